@@ -1,0 +1,41 @@
+#pragma once
+// The marker texts of the song-collection (TUN) file. Writers and readers of
+// every program take them from here, so the file format is spelt once.
+#include <string_view>
+
+namespace melotar::tun {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Lines as the writers produce them (a number or text follows where the
+// marker ends in a blank).
+inline constexpr std::string_view kIdentification = "; Melotar File v1.0";
+inline constexpr std::string_view kTitleLine = "; $TITLE ";
+inline constexpr std::string_view kGenDateLine = "; $GENDATE ";
+inline constexpr std::string_view kGenTimeLine = "; $GENTIME ";
+inline constexpr std::string_view kSongsBeginLine = "; $SONGS BEGIN";
+inline constexpr std::string_view kSongLine = "; $SONG ";
+inline constexpr std::string_view kSongEndsLine = "; $SONG ENDS";
+inline constexpr std::string_view kSongsEndLine = "; $SONGS END";
+inline constexpr std::string_view kEofLine = "; $EOF";
+inline constexpr std::string_view kSongTitleLine = "; $SONG TITLE ";
+
+// Substrings by which the player's library recognises marker lines anywhere
+// in a line (case-sensitive).
+inline constexpr std::string_view kTitleMarker = "$TITLE ";
+inline constexpr std::string_view kGenDateMarker = "$GENDATE ";
+inline constexpr std::string_view kGenTimeMarker = "$GENTIME ";
+inline constexpr std::string_view kSongTitleMarker = "$SONG TITLE";
+inline constexpr std::string_view kSongTitleWordMarker = "$SONG TITLE ";
+inline constexpr std::string_view kSongsMarker = "$SONGS ";
+inline constexpr std::string_view kSongsWordMarker = "$SONGS";
+inline constexpr std::string_view kSongMarker = "$SONG ";
+inline constexpr std::string_view kSongEndsMarker = "$SONG ENDS";
+inline constexpr std::string_view kEndsWord = "ENDS";
+inline constexpr std::string_view kTitleWord = "TITLE";
+inline constexpr std::string_view kEndWord = "END";
+
+// The player keeps songs 1 to this number.
+inline constexpr int kMaxSongs = 500;
+
+}  // namespace melotar::tun
