@@ -1,0 +1,130 @@
+#pragma once
+// The player's view of one open song-collection (TUN) file: header values, the
+// start line, length and title of songs 1 to 500, and a line counter naming
+// the line that the next ReadLine returns. Music is never held in memory; it
+// is read from the file one line at a time while playing.
+//
+// GotoLine remembers the byte offset of every line start it has passed, so a
+// jump costs one seek instead of a re-read from the first line; the line
+// counter and the line returned next behave exactly as if it had re-read.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/TunMarkers.h"
+
+namespace melotar {
+
+class SongLibrary {
+ public:
+  static constexpr int kMaxSongs = tun::kMaxSongs;
+
+  SongLibrary() = default;
+  ~SongLibrary();
+  SongLibrary(const SongLibrary&) = delete;
+  SongLibrary& operator=(const SongLibrary&) = delete;
+
+  // Opens the file for reading; line counter = 1. Throws RunTimeError (53 file
+  // not found, 70 permission denied, ...) when it cannot be opened. Opening
+  // again closes the file opened before and forgets its line offsets.
+  void OpenLibrary(const std::string& fileName);
+
+  // The next line without its line end (CR LF, LF alone or CR alone); line
+  // counter + 1. Throws RunTimeError 62 (input past end of file) at the end.
+  std::string ReadLine();
+
+  // True when no byte of the file is left to read.
+  bool AtEnd();
+
+  // Positions so that the next ReadLine returns line n (1-based) and sets the
+  // line counter to n. Throws RunTimeError 62 for n < 1 or n beyond the last
+  // line plus one, as reading forward from line 1 would.
+  void GotoLine(std::int32_t lineNumber);
+
+  // Header pass over the whole file (line counter expected to be 1): first
+  // line, collection title, generation date and time, song titles.
+  void ReadHeaders();
+
+  // Index pass from line 1: raises the song count (set it to 0 beforehand)
+  // and records each song's first body line. Song numbers outside 1..500,
+  // and start markers beyond the 500th, are skipped.
+  void IndexSongs();
+
+  // From the current position, reads lines until one contains "$SONG ENDS"
+  // or the file ends; returns how many lines came before that line.
+  std::int32_t CountSongLines();
+
+  // Steps 4 and 5 of loading: song count 0, IndexSongs, then GotoLine and
+  // CountSongLines for every song found.
+  void IndexAndMeasureSongs();
+
+  // Appends "; $SONG TITLE <n> <name>" CR LF to the file in one write at its
+  // physical end, then restores the read position (the next ReadLine returns
+  // what it would have returned before) and sets the song's title to the name
+  // as typed. If the file cannot be written, throws RunTimeError and leaves
+  // both the file and the read position as they were.
+  void AppendSongTitle(std::int32_t songNumber, std::string_view name);
+
+  // The word after the first occurrence of a marker: the rest of the line,
+  // blanks trimmed, cut before its first blank. "" when the marker is absent.
+  static std::string WordAfter(std::string_view line, std::string_view marker);
+  // Every "~" turned into a blank.
+  static std::string TildeToSpace(std::string_view text);
+  // The leading decimal number of a text; 0 when it does not begin with one.
+  // Values too large for the tables come out above kMaxSongs.
+  static std::int32_t NumericValue(std::string_view text);
+
+  // Values read by the passes.
+  const std::string& fileName() const { return fileName_; }
+  const std::string& firstLine() const { return firstLine_; }
+  const std::string& collectionTitle() const { return collectionTitle_; }
+  const std::string& generationDate() const { return generationDate_; }
+  const std::string& generationTime() const { return generationTime_; }
+  std::int32_t lineCounter() const { return lineCounter_; }
+  std::int32_t songCount() const { return songCount_; }
+  void setSongCount(std::int32_t count) { songCount_ = count; }
+
+  // Song tables; a song number outside 1..500 reads as 0 / "" and setting it
+  // does nothing.
+  std::int32_t songStartLine(std::int32_t song) const;
+  std::int32_t songLength(std::int32_t song) const;
+  const std::string& songTitle(std::int32_t song) const;
+  void setSongTitle(std::int32_t song, std::string title);
+
+  static bool IsSongNumber(std::int32_t song) { return song >= 1 && song <= kMaxSongs; }
+
+ private:
+  bool fillBuffer();
+  void seekTo(std::int64_t offset);
+  void closeFile();
+  void rememberLineStart();
+
+  int fd_ = -1;
+  std::string fileName_;
+  std::filesystem::path absolutePath_;
+  std::int32_t lineCounter_ = 1;
+
+  std::string firstLine_;
+  std::string collectionTitle_;
+  std::string generationDate_;
+  std::string generationTime_;
+  std::int32_t songCount_ = 0;
+  // Index 0 is unused so that song n lives at [n].
+  std::array<std::int32_t, kMaxSongs + 1> songStartLine_{};
+  std::array<std::int32_t, kMaxSongs + 1> songLength_{};
+  std::array<std::string, kMaxSongs + 1> songTitle_{};
+
+  // Read buffer over the file: bytes [bufferPos_, bufferEnd_) of buffer_
+  // start at file offset bufferOffset_ + bufferPos_.
+  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  std::size_t bufferPos_ = 0;
+  std::size_t bufferEnd_ = 0;
+  std::int64_t bufferOffset_ = 0;
+  // lineStarts_[k] is the byte offset of line k + 1; lines 1..size() known.
+  std::vector<std::int64_t> lineStarts_;
+};
+
+}  // namespace melotar
