@@ -1,0 +1,151 @@
+#include "studio/SongData.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "common/RunTimeError.h"
+#include "common/TunMarkers.h"
+#include "studio/TextCase.h"
+
+namespace melotar::studio {
+namespace {
+
+constexpr std::string_view kTunEnding = ".tun";
+constexpr std::string_view kSongEndsLower = "; $song ends";
+constexpr std::string_view kSongMarkerTwoBlanks = "; $SONG  ";
+
+// Reads a text file line by line. Lines end with CR LF; a lone LF ends a line
+// as well. Opening a directory or failing to read raises the run-time error
+// that matches errno.
+class TextLineReader {
+ public:
+  explicit TextLineReader(const std::string& path) : path_(path) {
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) throwFromErrno(errno, path);
+  }
+
+  // The next line without its line end; false at the end of the file.
+  bool next(std::string& line) {
+    line.clear();
+    bool readAny = false;
+    for (;;) {
+      const int c = std::fgetc(file_.get());
+      if (c == EOF) {
+        if (std::ferror(file_.get())) throwFromErrno(errno ? errno : EIO, path_);
+        break;
+      }
+      readAny = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return readAny;
+  }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::string path_;
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The number that leads a word, as BASIC's VAL reads it: digits up to the
+// first other character, 0 when there are none.
+int leadingNumber(std::string_view word) {
+  int value = 0;
+  const auto* end = word.data() + word.size();
+  const auto result = std::from_chars(word.data(), end, value);
+  if (result.ec != std::errc{}) return 0;
+  return value;
+}
+
+// A song-title line names a song number, then one blank, then the title.
+SongEntry entryFromTitleLine(std::string_view trimmedLine, int entryNumber) {
+  std::string_view rest = trimmedLine.substr(tun::kSongTitleLine.size());
+  rest = trimBlanks(rest);
+  const auto blank = rest.find(' ');
+  const std::string_view numberWord = rest.substr(0, blank);
+  const std::string_view title =
+      blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+  SongEntry entry;
+  entry.songNumber = leadingNumber(numberWord);
+  entry.text = " " + std::to_string(entryNumber) + ". " + std::string(title);
+  return entry;
+}
+
+}  // namespace
+
+std::string CollectionPathFor(std::string_view path) {
+  std::string result(path);
+  const bool endsInTun =
+      result.size() >= kTunEnding.size() &&
+      toLowerAscii(std::string_view(result).substr(result.size() - kTunEnding.size())) == kTunEnding;
+  if (!endsInTun) result += kTunEnding;
+  return result;
+}
+
+LoadedCollection LoadCollection(const std::string& collectionPath) {
+  TextLineReader reader(collectionPath);
+  LoadedCollection collection;
+  std::string line;
+  while (reader.next(line)) {
+    const std::string_view trimmed = trimBlanks(line);
+    const std::string upper = toUpperAscii(trimmed);
+    if (startsWith(upper, tun::kTitleLine)) {
+      collection.title = std::string(trimmed.substr(tun::kTitleLine.size()));
+    }
+    if (startsWith(upper, tun::kSongTitleLine)) {
+      const int entryNumber = static_cast<int>(collection.entries.size()) + 1;
+      collection.entries.push_back(entryFromTitleLine(trimmed, entryNumber));
+    }
+  }
+  return collection;
+}
+
+std::string SongCountTag(int count) { return " " + std::to_string(count); }
+
+int SongCountFromTag(std::string_view tag) { return leadingNumber(trimBlanks(tag)); }
+
+bool ForEachSongLine(const std::string& collectionPath, int songNumber,
+                     const std::function<void(const std::string&)>& playLine) {
+  std::unique_ptr<TextLineReader> reader;
+  try {
+    reader = std::make_unique<TextLineReader>(collectionPath);
+  } catch (const RunTimeError&) {
+    return false;
+  }
+  // A file that fails while it is read (a directory, a device error) ends the
+  // song where it failed, like the end of the file.
+  std::string line;
+  auto readLine = [&] {
+    try {
+      return reader->next(line);
+    } catch (const RunTimeError&) {
+      return false;
+    }
+  };
+  const std::string number = std::to_string(songNumber);
+  const std::string oneBlank = std::string(tun::kSongLine) + number;
+  const std::string twoBlanks = std::string(kSongMarkerTwoBlanks) + number;
+  bool found = false;
+  while (!found && readLine()) {
+    const std::string upper = toUpperAscii(trimBlanks(line));
+    found = upper == oneBlank || upper == twoBlanks;
+  }
+  if (!found) return true;
+  while (readLine()) {
+    const std::string lower = toLowerAscii(trimBlanks(line));
+    if (lower == kSongEndsLower) break;
+    playLine(lower);
+  }
+  return true;
+}
+
+}  // namespace melotar::studio

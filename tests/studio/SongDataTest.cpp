@@ -1,0 +1,153 @@
+#include "studio/SongData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/RunTimeError.h"
+
+namespace melotar::studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) { return std::string(STUDIO_FIXTURES) + "/" + name; }
+
+std::vector<std::string> texts(const LoadedCollection& collection) {
+  std::vector<std::string> out;
+  for (const auto& entry : collection.entries) out.push_back(entry.text);
+  return out;
+}
+
+std::vector<int> songNumbers(const LoadedCollection& collection) {
+  std::vector<int> out;
+  for (const auto& entry : collection.entries) out.push_back(entry.songNumber);
+  return out;
+}
+
+TEST(CollectionPathForTest, AppendsTunUnlessItEndsSoInAnyCaseAndKeepsCase) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"/Music/Town", "/Music/Town.tun"},
+      {"/Music/Town.TUN", "/Music/Town.TUN"},
+      {"/Music/Town.tun", "/Music/Town.tun"},
+      {"/Music/Town.Tun", "/Music/Town.Tun"},
+      {"town.txt", "town.txt.tun"},
+      {"/Music/", "/Music/.tun"},
+      {"tun", "tun.tun"},
+      {"", ".tun"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(CollectionPathFor(path), expected) << path;
+}
+
+TEST(LoadCollectionTest, FreshCollectionHasTitleAndNoEntries) {
+  const auto collection = LoadCollection(fixture("fresh.tun"));
+  EXPECT_EQ(collection.title, "Fresh Set");
+  EXPECT_TRUE(collection.entries.empty());
+}
+
+TEST(LoadCollectionTest, EntryShowsTheTitleAfterTheSongNumberWhateverItsWidth) {
+  const auto collection = LoadCollection(fixture("titled.tun"));
+  EXPECT_EQ(collection.title, "Town");
+  EXPECT_EQ(texts(collection),
+            (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
+  EXPECT_EQ(songNumbers(collection), (std::vector<int>{1, 12, 123}));
+}
+
+TEST(LoadCollectionTest, EntriesStayInFileOrderAndASongNamedTwiceHasTwo) {
+  const auto collection = LoadCollection(fixture("named-twice.tun"));
+  EXPECT_EQ(texts(collection),
+            (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
+  EXPECT_EQ(songNumbers(collection), (std::vector<int>{2, 1, 2}));
+}
+
+TEST(LoadCollectionTest, EmptyTitleLineDoesNotMatchSoNoTitleIsGiven) {
+  const auto collection = LoadCollection(fixture("empty-title.tun"));
+  EXPECT_FALSE(collection.title.has_value());
+  EXPECT_TRUE(collection.entries.empty());
+}
+
+TEST(LoadCollectionTest, MarkersMatchTrimmedInAnyCaseAndTextKeepsItsCase) {
+  const auto collection = LoadCollection(fixture("mixed-case.TUN"));
+  EXPECT_EQ(collection.title, "Later Town");  // the last title line stays
+  EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Quiet Lane"}));
+}
+
+TEST(LoadCollectionTest, PathWithoutTunEndingLoadsTheTunFile) {
+  const auto collection = LoadCollection(CollectionPathFor(fixture("titled")));
+  EXPECT_EQ(collection.entries.size(), 3u);
+}
+
+TEST(LoadCollectionTest, MissingFileAndDirectoryRaiseRunTimeErrors) {
+  const fs::path dir = fs::temp_directory_path() / "studio-load-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.tun");
+  EXPECT_THROW(LoadCollection(CollectionPathFor(dir.string() + "/")), RunTimeError);
+  EXPECT_THROW(LoadCollection((dir / "folder.tun").string()), RunTimeError);
+  fs::remove_all(dir);
+}
+
+TEST(LoadCollectionTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
+  const fs::path file = fs::temp_directory_path() / "studio-bare-title.tun";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "; $SONG TITLE 7\r\n; $SONG TITLE x Odd\r\n";
+  }
+  const auto collection = LoadCollection(file.string());
+  EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. ", " 2. Odd"}));
+  EXPECT_EQ(songNumbers(collection), (std::vector<int>{7, 0}));
+  fs::remove(file);
+}
+
+TEST(SongCountTagTest, LeadingBlankAndBack) {
+  EXPECT_EQ(SongCountTag(0), " 0");
+  EXPECT_EQ(SongCountTag(12), " 12");
+  EXPECT_EQ(SongCountFromTag(" 12"), 12);
+  EXPECT_EQ(SongCountFromTag(""), 0);
+  EXPECT_EQ(SongCountFromTag("abc"), 0);
+}
+
+std::vector<std::string> songLines(const std::string& path, int song, bool* opened = nullptr) {
+  std::vector<std::string> lines;
+  const bool ok = ForEachSongLine(path, song, [&](const std::string& line) { lines.push_back(line); });
+  if (opened) *opened = ok;
+  return lines;
+}
+
+TEST(ForEachSongLineTest, FindsTheWholeStartLineAndPlaysTrimmedLowerCaseLines) {
+  struct Case {
+    std::string file;
+    int song;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"titled.tun", 1, {"tcdefg"}},
+      // "; $SONG 12" does not start song 1, and a lower-case end marker ends song 12.
+      {"titled.tun", 12, {"icegc", "+c-c"}},
+      {"titled.tun", 123, {"ggg"}},
+      {"titled.tun", 2, {}},
+      {"titled.tun", 0, {}},
+      // Two blanks after SONG; without an end marker every line to the end is played.
+      {"empty-title.tun", 1, {"abc", "; $song  2", "gfe", "; $songs end"}},
+      {"empty-title.tun", 2, {"gfe", "; $songs end"}},
+  };
+  for (const auto& c : cases) {
+    bool opened = false;
+    EXPECT_EQ(songLines(fixture(c.file), c.song, &opened), c.lines) << c.file << " song " << c.song;
+    EXPECT_TRUE(opened);
+  }
+}
+
+TEST(ForEachSongLineTest, UnopenablePathPlaysNothing) {
+  bool opened = true;
+  EXPECT_TRUE(songLines("", 1, &opened).empty());
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(songLines(fixture("no-such.tun"), 1, &opened).empty());
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(songLines(STUDIO_FIXTURES, 1).empty());
+}
+
+}  // namespace
+}  // namespace melotar::studio
