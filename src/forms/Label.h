@@ -1,0 +1,25 @@
+#pragma once
+// A label: shows its caption row by row. A CR (byte 13) starts a new row; a
+// row longer than the label's width wraps at blanks (or is cut where a word
+// is wider than the label); rows beyond the label's height are not shown.
+// Labels never take the focus; their access letter moves the focus to the
+// next control in the focus order.
+#include <string>
+#include <vector>
+
+#include "forms/Control.h"
+
+namespace melotar::forms {
+
+class Label : public Control {
+ public:
+  using Control::Control;
+
+  // The caption laid out into rows as drawn (access markers removed), at
+  // most the label's height rows, each at most its width.
+  std::vector<std::string> captionRows() const;
+
+  void draw(Painter& painter) const override;
+};
+
+}  // namespace melotar::forms

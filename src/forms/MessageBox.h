@@ -1,0 +1,14 @@
+#pragma once
+// A modal message box: the text (wrapped over as many rows as it needs), an
+// "OK" button, centred on the screen. Returns when OK is pressed (Enter,
+// Space, Esc, Alt+O or a click). The box is a form of the application,
+// created on first use and reused.
+#include <string>
+
+#include "forms/Application.h"
+
+namespace melotar::forms {
+
+void messageBox(Application& app, const std::string& text, const std::string& title = "");
+
+}  // namespace melotar::forms
