@@ -1,0 +1,284 @@
+#include "player/SongLibrary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "common/RunTimeError.h"
+
+namespace melotar {
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+// "; $TITLE " is cut off the collection title line whatever its first
+// characters are.
+constexpr std::size_t kTitleCut = tun::kTitleLine.size();
+// "; $SONG TITLE " + n + " " is cut off a song-title line: 15 + length of n.
+constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
+
+bool contains(std::string_view text, std::string_view marker) {
+  return text.find(marker) != std::string_view::npos;
+}
+
+std::string dropFirst(std::string_view text, std::size_t count) {
+  return count >= text.size() ? std::string{} : std::string(text.substr(count));
+}
+
+}  // namespace
+
+SongLibrary::~SongLibrary() { closeFile(); }
+
+void SongLibrary::closeFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void SongLibrary::OpenLibrary(const std::string& fileName) {
+  closeFile();
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwFromErrno(errno, fileName);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw RunTimeError(err::kPathFileAccessError, fileName);
+  }
+  fd_ = fd;
+  fileName_ = fileName;
+  // The naming command appends through the path as it was when opened, even
+  // if the current directory has changed since.
+  std::error_code ignored;
+  absolutePath_ = std::filesystem::absolute(fileName, ignored);
+  if (absolutePath_.empty()) absolutePath_ = fileName;
+  bufferPos_ = bufferEnd_ = 0;
+  bufferOffset_ = 0;
+  lineStarts_.assign(1, 0);
+  lineCounter_ = 1;
+}
+
+bool SongLibrary::fillBuffer() {
+  if (bufferPos_ < bufferEnd_) return true;
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
+  bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
+  bufferPos_ = bufferEnd_ = 0;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throwFromErrno(errno, fileName_);
+    bufferEnd_ = static_cast<std::size_t>(got);
+    return got > 0;
+  }
+}
+
+void SongLibrary::seekTo(std::int64_t offset) {
+  // A target inside the bytes already buffered needs no system call.
+  std::int64_t bufferedEnd = bufferOffset_ + static_cast<std::int64_t>(bufferEnd_);
+  if (offset >= bufferOffset_ && offset <= bufferedEnd && bufferEnd_ > 0) {
+    bufferPos_ = static_cast<std::size_t>(offset - bufferOffset_);
+    return;
+  }
+  if (::lseek(fd_, offset, SEEK_SET) < 0) throwFromErrno(errno, fileName_);
+  bufferOffset_ = offset;
+  bufferPos_ = bufferEnd_ = 0;
+}
+
+void SongLibrary::rememberLineStart() {
+  if (static_cast<std::size_t>(lineCounter_) == lineStarts_.size() + 1)
+    lineStarts_.push_back(bufferOffset_ + static_cast<std::int64_t>(bufferPos_));
+}
+
+bool SongLibrary::AtEnd() { return !fillBuffer(); }
+
+std::string SongLibrary::ReadLine() {
+  if (!fillBuffer()) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  std::string line;
+  bool ended = false;
+  while (!ended && fillBuffer()) {
+    const char* begin = buffer_.data() + bufferPos_;
+    const char* end = buffer_.data() + bufferEnd_;
+    const char* stop = std::find_if(begin, end, [](char c) { return c == kCR || c == kLF; });
+    line.append(begin, stop);
+    bufferPos_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    ended = true;
+    char terminator = *stop;
+    ++bufferPos_;
+    // CR LF is one line end; a CR alone or an LF alone is one too.
+    if (terminator == kCR && fillBuffer() && buffer_[bufferPos_] == kLF) ++bufferPos_;
+  }
+  ++lineCounter_;
+  rememberLineStart();
+  return line;
+}
+
+void SongLibrary::GotoLine(std::int32_t lineNumber) {
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
+  // Line 0 and negative lines are never reached by reading forward from line
+  // 1: the read runs off the end of the file.
+  if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  std::size_t known = lineStarts_.size();
+  std::size_t target = static_cast<std::size_t>(lineNumber);
+  std::size_t startLine = std::min(target, known);
+  seekTo(lineStarts_[startLine - 1]);
+  lineCounter_ = static_cast<std::int32_t>(startLine);
+  while (lineCounter_ != lineNumber) ReadLine();
+}
+
+void SongLibrary::ReadHeaders() {
+  firstLine_ = ReadLine();
+  while (!AtEnd()) {
+    std::string t = ReadLine();
+    if (contains(t, tun::kTitleMarker)) {
+      collectionTitle_ = TildeToSpace(dropFirst(t, kTitleCut));
+    } else if (contains(t, tun::kGenDateMarker)) {
+      generationDate_ = TildeToSpace(WordAfter(t, tun::kGenDateMarker));
+    } else if (contains(t, tun::kGenTimeMarker)) {
+      generationTime_ = TildeToSpace(WordAfter(t, tun::kGenTimeMarker));
+    } else if (contains(t, tun::kSongTitleMarker)) {
+      std::string n = WordAfter(t, tun::kSongTitleWordMarker);
+      setSongTitle(NumericValue(n), TildeToSpace(dropFirst(t, kSongTitleCutBase + n.size())));
+    }
+  }
+}
+
+void SongLibrary::IndexSongs() {
+  GotoLine(1);
+  while (!AtEnd()) {
+    std::string t = ReadLine();
+    if (contains(t, tun::kSongsMarker)) {
+      if (WordAfter(t, tun::kSongsWordMarker) == tun::kEndWord) return;
+    } else if (contains(t, tun::kSongMarker)) {
+      std::string w = WordAfter(t, tun::kSongMarker);
+      if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
+      std::int32_t song = NumericValue(w);
+      // Numbers outside the tables, and songs beyond the tables' size, are
+      // not songs of this collection.
+      if (!IsSongNumber(song) || songCount_ >= kMaxSongs) continue;
+      ++songCount_;
+      songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
+    }
+  }
+}
+
+std::int32_t SongLibrary::CountSongLines() {
+  std::int32_t count = 0;
+  while (!AtEnd()) {
+    if (contains(ReadLine(), tun::kSongEndsMarker)) break;
+    ++count;
+  }
+  return count;
+}
+
+void SongLibrary::IndexAndMeasureSongs() {
+  setSongCount(0);
+  IndexSongs();
+  for (std::int32_t song = 1; song <= songCount_; ++song) {
+    GotoLine(songStartLine(song));
+    songLength_[static_cast<std::size_t>(song)] = CountSongLines();
+  }
+}
+
+void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
+  std::int32_t rememberedLine = lineCounter_;
+
+  int out = ::open(absolutePath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (out < 0) throwFromErrno(errno, fileName_);
+  struct stat info {};
+  if (::fstat(out, &info) != 0) {
+    int saved = errno;
+    ::close(out);
+    throwFromErrno(saved, fileName_);
+  }
+  const off_t oldSize = info.st_size;
+
+  // A file whose last line has no line end would otherwise have the title
+  // glued to that line.
+  std::string record;
+  bool addsLineEnd = false;
+  if (oldSize > 0) {
+    char last = 0;
+    addsLineEnd = ::pread(fd_, &last, 1, oldSize - 1) == 1 && last != kCR && last != kLF;
+    if (addsLineEnd) record += tun::kLineEnd;
+  }
+  record += tun::kSongTitleLine;
+  record += std::to_string(songNumber);
+  record += ' ';
+  record += name;
+  record += tun::kLineEnd;
+
+  ssize_t written = ::write(out, record.data(), record.size());
+  int writeErrno = errno;
+  bool complete = written == static_cast<ssize_t>(record.size());
+  if (!complete) {
+    // Take back a partial line so the file stays as it was.
+    if (written > 0 && ::ftruncate(out, oldSize) != 0) { /* nothing more to do */ }
+    ::close(out);
+    throwFromErrno(written < 0 ? writeErrno : ENOSPC, fileName_);
+  }
+  if (::close(out) != 0) {
+    int saved = errno;
+    if (::truncate(absolutePath_.c_str(), oldSize) != 0) { /* best effort */ }
+    throwFromErrno(saved, fileName_);
+  }
+
+  // With a line end added before the title, the old end of the file no longer
+  // starts a line; it is found again by reading.
+  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back() >= oldSize) lineStarts_.pop_back();
+  // The cached bytes end at the old end of the file; read the rest afresh.
+  bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
+  bufferPos_ = bufferEnd_ = 0;
+  if (::lseek(fd_, bufferOffset_, SEEK_SET) < 0) throwFromErrno(errno, fileName_);
+  GotoLine(rememberedLine);
+  setSongTitle(songNumber, std::string(name));
+}
+
+std::string SongLibrary::WordAfter(std::string_view line, std::string_view marker) {
+  std::size_t found = line.find(marker);
+  if (found == std::string_view::npos) return {};
+  std::string_view rest = line.substr(found + marker.size());
+  std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  rest.remove_prefix(first);
+  std::size_t blank = rest.find(' ');
+  return std::string(rest.substr(0, blank));
+}
+
+std::string SongLibrary::TildeToSpace(std::string_view text) {
+  std::string result(text);
+  std::replace(result.begin(), result.end(), '~', ' ');
+  return result;
+}
+
+std::int32_t SongLibrary::NumericValue(std::string_view text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min<std::int64_t>(value * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t SongLibrary::songStartLine(std::int32_t song) const {
+  return IsSongNumber(song) ? songStartLine_[static_cast<std::size_t>(song)] : 0;
+}
+
+std::int32_t SongLibrary::songLength(std::int32_t song) const {
+  return IsSongNumber(song) ? songLength_[static_cast<std::size_t>(song)] : 0;
+}
+
+const std::string& SongLibrary::songTitle(std::int32_t song) const {
+  static const std::string kNone;
+  return IsSongNumber(song) ? songTitle_[static_cast<std::size_t>(song)] : kNone;
+}
+
+void SongLibrary::setSongTitle(std::int32_t song, std::string title) {
+  if (IsSongNumber(song)) songTitle_[static_cast<std::size_t>(song)] = std::move(title);
+}
+
+}  // namespace melotar

@@ -1,0 +1,46 @@
+#pragma once
+// The player's five drawing routines on the 80x25 text screen. Each leaves
+// the colours in force that the callers rely on (stated per routine).
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/TextScreen.h"
+
+namespace melotar {
+
+// Text row r of the main box is screen row r + kTextRowOffset, from column
+// kTextColumn.
+inline constexpr int kTextRowOffset = 3;
+inline constexpr int kTextColumn = 7;
+inline constexpr int kButtonCount = 7;
+
+using ButtonLabels = std::array<std::string, kButtonCount>;
+
+// The labels of the player's button bar (CP437 17 and 16 are the arrows).
+inline ButtonLabels PlayerButtonLabels() {
+  return {"Play", "Stop", "pAuse", "Load", "\x11 Back", "Next \x10", "< Seek >"};
+}
+
+// A filled panel over columns left..right-1, rows top..bottom, with a title
+// bar (white on blue) on the top row when the title is not empty. Leaves
+// colours 0 on `colour` when there was a title, else `colour` on 0.
+void DrawBox(TextScreen& screen, int top, int left, int bottom, int right, int colour, std::string_view title);
+
+// The text at screen row r + 3, column 7, black on grey (left in force). The
+// rest of the row is not cleared.
+void ShowTextRow(TextScreen& screen, int textRow, std::string_view text);
+
+// 51 horizontal line characters in dark grey on grey at text row r; leaves
+// 0 on 7.
+void DrawRule(TextScreen& screen, int textRow);
+
+// The seven labels at row 8, column 7, each followed by two blanks: the
+// active one (1..7) white, the others dark grey, background unchanged.
+void DrawButtonBar(TextScreen& screen, const ButtonLabels& labels, int activeButton);
+
+// "R" in white then "epeat One" (mode not 0) or "epeat All" in dark grey at
+// row 5, column 48; background unchanged.
+void DrawRepeatLabel(TextScreen& screen, int repeatMode);
+
+}  // namespace melotar
