@@ -1,0 +1,30 @@
+#pragma once
+// Code page 437, the character set of the DOS text screen: every byte has a
+// glyph, including the control codes 1-31 and 127, so a screen can be shown
+// on a Unicode terminal cell for cell.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace melotar {
+
+// The Unicode code point shown for a CP437 byte. 0 and 255 are blanks (U+0020),
+// as the DOS screen shows them.
+char32_t cp437ToUnicode(std::uint8_t code);
+
+// The CP437 byte whose glyph is `codePoint`, if there is one. U+0020 gives 32;
+// the ASCII control characters have no byte (their glyphs do: U+263A gives 1).
+std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
+
+// UTF-8 encoding of one code point.
+std::string utf8Encode(char32_t codePoint);
+
+// A CP437 byte string as UTF-8 text (one code point per byte).
+std::string cp437ToUtf8(std::string_view bytes);
+
+// UTF-8 text back to CP437 bytes; code points without a CP437 glyph, and
+// malformed UTF-8, become `replacement`.
+std::string utf8ToCp437(std::string_view utf8, char replacement = '?');
+
+}  // namespace melotar

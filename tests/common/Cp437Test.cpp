@@ -1,0 +1,70 @@
+#include "common/Cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace melotar {
+namespace {
+
+struct GlyphCase {
+  int code;
+  char32_t glyph;
+};
+
+TEST(Cp437, GlyphsOfControlCodesShadesBlocksAndSigns) {
+  const GlyphCase cases[] = {
+      {0, U' '},       {1, U'\u263A'},  {4, U'\u2666'},  {7, U'\u2022'},  {13, U'\u266A'},
+      {16, U'\u25BA'}, {17, U'\u25C4'}, {24, U'\u2191'}, {27, U'\u2190'}, {31, U'\u25BC'},
+      {32, U' '},      {65, U'A'},      {126, U'~'},     {127, U'\u2302'}, {128, U'\u00C7'},
+      {176, U'\u2591'}, {177, U'\u2592'}, {178, U'\u2593'}, {179, U'\u2502'}, {196, U'\u2500'},
+      {201, U'\u2554'}, {205, U'\u2550'}, {219, U'\u2588'}, {220, U'\u2584'}, {223, U'\u2580'},
+      {224, U'\u03B1'}, {227, U'\u03C0'}, {248, U'\u00B0'}, {249, U'\u2219'}, {250, U'\u00B7'},
+      {254, U'\u25A0'}, {255, U' '},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(c.code)), c.glyph) << "code " << c.code;
+  }
+}
+
+TEST(Cp437, EveryCodeHasAPrintableGlyphAndOnlyTheBlanksShareOne) {
+  std::set<char32_t> seen;
+  int blanks = 0;
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = cp437ToUnicode(static_cast<std::uint8_t>(code));
+    EXPECT_FALSE(glyph < 0x20 || glyph == 0x7F) << "control character shown for code " << code;
+    if (glyph == U' ') {
+      ++blanks;
+    } else {
+      EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats a glyph";
+    }
+  }
+  EXPECT_EQ(blanks, 3);  // 0, 32 and 255
+}
+
+TEST(Cp437, EveryGlyphMapsBackToItsByte) {
+  for (int code = 1; code < 255; ++code) {
+    const auto back = unicodeToCp437(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    ASSERT_TRUE(back.has_value()) << "code " << code;
+    EXPECT_EQ(*back, code);
+  }
+  EXPECT_FALSE(unicodeToCp437(U'\u20AC').has_value());  // euro sign: not in the code page
+  EXPECT_FALSE(unicodeToCp437(U'\n').has_value());
+}
+
+TEST(Cp437, Utf8RoundTripOfAllBytesButTheExtraBlanks) {
+  std::string bytes;
+  for (int code = 1; code < 255; ++code) bytes += static_cast<char>(code);
+  EXPECT_EQ(utf8ToCp437(cp437ToUtf8(bytes)), bytes);
+  EXPECT_EQ(cp437ToUtf8("\x10 A\xdb"), "\u25BA A\u2588");
+  EXPECT_EQ(cp437ToUtf8(std::string("\0\xff", 2)), "  ");
+}
+
+TEST(Cp437, MalformedOrForeignUtf8BecomesTheReplacement) {
+  EXPECT_EQ(utf8ToCp437("a\xe2\x82\xac" "b"), "a?b");   // euro sign
+  EXPECT_EQ(utf8ToCp437("a\xe2\x96" "b"), "a??b");       // truncated sequence
+  EXPECT_EQ(utf8ToCp437("\xff", '_'), "_");
+}
+
+}  // namespace
+}  // namespace melotar
