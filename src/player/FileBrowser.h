@@ -1,0 +1,30 @@
+#pragma once
+// The jukebox file browser: lists the sub-directories and TUN files of the
+// current directory in columns over the main box, moves a highlight with the
+// arrow keys, enters directories, deletes files after a yes/no question and
+// returns the chosen file name (relative to the directory it leaves current)
+// or "" when the user presses Escape.
+#include <string>
+#include <vector>
+
+#include "platform/Terminal.h"
+#include "platform/TextScreen.h"
+
+namespace melotar {
+
+// Character 255 ends a directory entry; it is the only mark that tells a
+// directory from a file and shows as a blank cell.
+inline constexpr char kDirectoryMark = '\xFF';
+
+// The entries of one listing of `directory`: "..", then the sub-directories,
+// then the files whose names end in ".tun" in any case, each group sorted by
+// name without regard to case; names that start with "." are left out.
+// Directory entries carry kDirectoryMark at their end. Returns the number of
+// file entries through `tunCount`.
+std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount);
+
+// Runs the browser on the current directory. Saves the visible page to spare
+// page 1 and restores it on return; the cursor is left hidden.
+std::string ChooseFile(TextScreen& screen, Terminal& terminal);
+
+}  // namespace melotar
