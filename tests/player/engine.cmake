@@ -1,0 +1,6 @@
+# The player's engine pieces: notation translator, drums, song library,
+# widgets and level meters.
+melotar_add_test(player_notation_test LABEL player
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/NotationTranslatorTest.cpp LIBS melotar_player)
+melotar_add_test(player_drums_test LABEL player
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DrumsTest.cpp LIBS melotar_player)
