@@ -1,0 +1,160 @@
+#include "common/QueuedToneOutput.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "common/RunTimeError.h"
+
+namespace melotar {
+
+namespace {
+constexpr int kMinToneHz = 37;
+constexpr int kMaxToneHz = 32767;
+constexpr double kUnitsPerClockTick = 22.0;
+constexpr float kMaxToneClockTicks = 65535.0f;
+
+bool toneFrequencyAllowed(int frequencyHz) {
+  return frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
+}
+}  // namespace
+
+QueuedToneOutput::QueuedToneOutput(Speaker& speaker) : speaker_(speaker) { speaker_.open(*this); }
+
+QueuedToneOutput::QueuedToneOutput(std::unique_ptr<Speaker> speaker)
+    : ownedSpeaker_(std::move(speaker)),
+      speaker_(ownedSpeaker_ ? *ownedSpeaker_ : throw std::invalid_argument("QueuedToneOutput: no speaker")) {
+  speaker_.open(*this);
+}
+
+QueuedToneOutput::~QueuedToneOutput() {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+    playing_ = false;
+  }
+  // Without the mutex: closing waits for a tick in flight, which needs it.
+  speaker_.stop();
+  speaker_.close();
+}
+
+void QueuedToneOutput::playMusic(std::string_view text) {
+  std::unique_lock lock(mutex_);
+  bool added = false;
+  auto queueCommand = [&](std::span<const ToneEntry> entries) {
+    added = true;
+    for (const ToneEntry& entry : entries) appendWaitingForRoom(lock, entry);
+  };
+  try {
+    parseMusicMacro(text, settings_, queueCommand);
+  } catch (const RunTimeError&) {
+    // What was queued before the fault still sounds.
+    if (added) startPlayback();
+    throw;
+  }
+  if (added) startPlayback();
+  if (!settings_.background) waitForLastNote(lock);
+}
+
+void QueuedToneOutput::playTone(int frequencyHz, float durationClockTicks) {
+  if (!toneFrequencyAllowed(frequencyHz)) throw RunTimeError(err::kIllegalFunctionCall, "playTone");
+  if (!(durationClockTicks >= 0.0f) || durationClockTicks > kMaxToneClockTicks)
+    throw RunTimeError(err::kIllegalFunctionCall, "playTone");
+
+  std::unique_lock lock(mutex_);
+  if (durationClockTicks == 0.0f) {
+    queue_.clear();
+    stopPlayback();
+    changed_.notify_all();
+    return;
+  }
+  int units = toneUnits(durationClockTicks);
+  if (units == 0) return;
+  if (!settings_.background) waitForLastNote(lock);
+  appendWaitingForRoom(lock, ToneEntry{true, static_cast<std::uint16_t>(ticksForUnits(units)), frequencyHz});
+  startPlayback();
+}
+
+int QueuedToneOutput::pendingNotes() const {
+  std::lock_guard lock(mutex_);
+  return queue_.notesWaiting();
+}
+
+bool QueuedToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (queue_.notesWaiting() == 0) return true;
+  auto deadline = speaker_.now() + timeout;
+  return speaker_.waitUntil(lock, changed_, [this] { return queue_.notesWaiting() == 0; }, deadline);
+}
+
+std::chrono::microseconds QueuedToneOutput::now() const { return speaker_.now(); }
+
+MusicSettings QueuedToneOutput::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+int QueuedToneOutput::queuedEntries() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+int QueuedToneOutput::ticksLeft() const {
+  std::lock_guard lock(mutex_);
+  return queue_.ticksLeft();
+}
+
+bool QueuedToneOutput::playing() const {
+  std::lock_guard lock(mutex_);
+  return playing_;
+}
+
+int QueuedToneOutput::toneUnits(float durationClockTicks) {
+  // nearbyint rounds halves to the even neighbour in the default mode.
+  double units = std::nearbyint(static_cast<double>(durationClockTicks) * kUnitsPerClockTick);
+  return units > kMaxUnits ? kMaxUnits : static_cast<int>(units);
+}
+
+TickOutcome QueuedToneOutput::onTick() {
+  std::lock_guard lock(mutex_);
+  if (!playing_) return TickOutcome{};
+  TickOutcome outcome = queue_.tick();
+  bool wake = outcome.entryStarted;
+  if (!outcome.keepTicking) {
+    playing_ = false;
+    wake = true;
+  }
+  if (queue_.lastNoteNearlyDone()) {
+    ++nearlyDoneCount_;
+    wake = true;
+  }
+  if (wake) changed_.notify_all();
+  return outcome;
+}
+
+void QueuedToneOutput::appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry) {
+  if (queue_.full()) {
+    startPlayback();
+    speaker_.waitUntil(lock, changed_, [this] { return !queue_.full(); }, std::nullopt);
+  }
+  queue_.push(entry);
+}
+
+void QueuedToneOutput::waitForLastNote(std::unique_lock<std::mutex>& lock) {
+  if (queue_.lastNoteNearlyDone()) return;
+  std::uint64_t seen = nearlyDoneCount_;
+  speaker_.waitUntil(
+      lock, changed_, [&] { return nearlyDoneCount_ != seen || queue_.lastNoteNearlyDone(); }, std::nullopt);
+}
+
+void QueuedToneOutput::startPlayback() {
+  if (playing_) return;
+  playing_ = true;
+  speaker_.start();
+}
+
+void QueuedToneOutput::stopPlayback() {
+  playing_ = false;
+  speaker_.stop();
+}
+
+}  // namespace melotar

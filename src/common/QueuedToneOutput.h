@@ -1,0 +1,68 @@
+#pragma once
+// ToneOutput over a Speaker: music macro strings and single tones become
+// entries of the 38-entry tone queue, which the speaker's tick plays. The
+// program side appends and reads counters; the tick side removes. Both work
+// under one mutex, and the program waits on a condition variable (through the
+// speaker, whose clock decides how time passes) instead of polling.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "common/MusicMacro.h"
+#include "common/Speaker.h"
+#include "common/ToneOutput.h"
+#include "common/ToneQueue.h"
+
+namespace melotar {
+
+class QueuedToneOutput final : public ToneOutput, private TickListener {
+ public:
+  // Plays through `speaker`, which must outlive this object.
+  explicit QueuedToneOutput(Speaker& speaker);
+  // Plays through and owns `speaker`.
+  explicit QueuedToneOutput(std::unique_ptr<Speaker> speaker);
+  // Silences the speaker and detaches from it.
+  ~QueuedToneOutput() override;
+  QueuedToneOutput(const QueuedToneOutput&) = delete;
+  QueuedToneOutput& operator=(const QueuedToneOutput&) = delete;
+
+  void playMusic(std::string_view text) override;
+  void playTone(int frequencyHz, float durationClockTicks) override;
+  int pendingNotes() const override;
+  bool waitForNoPendingNotes(std::chrono::microseconds timeout) override;
+  std::chrono::microseconds now() const override;
+
+  // For tests and displays.
+  MusicSettings settings() const;
+  int queuedEntries() const;
+  int ticksLeft() const;
+  bool playing() const;
+
+  // Units of 1/400 s for a single tone of `durationClockTicks` clock ticks:
+  // ticks x 22 rounded to nearest (ties to even), at most 65535.
+  static int toneUnits(float durationClockTicks);
+
+ private:
+  TickOutcome onTick() override;
+
+  void appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry);
+  void waitForLastNote(std::unique_lock<std::mutex>& lock);
+  void startPlayback();  // with mutex_ held
+  void stopPlayback();   // with mutex_ held
+
+  std::unique_ptr<Speaker> ownedSpeaker_;
+  Speaker& speaker_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  ToneQueue queue_;
+  bool playing_ = false;
+  // Counts the ticks after which the last queued note had started with at
+  // most one tick left, so a waiter cannot miss that moment between wakeups.
+  std::uint64_t nearlyDoneCount_ = 0;
+  MusicSettings settings_;  // program side only
+};
+
+}  // namespace melotar

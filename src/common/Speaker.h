@@ -1,0 +1,66 @@
+#pragma once
+// The sink that QueuedToneOutput drives, in the manner of a small output table:
+// open / start / stop / close. A speaker owns the clock: once started it calls
+// its listener's onTick() 582.6 times per second (every 2048/1193180 s) and
+// plays the frequency the tick hands back as a square wave. Waiting for the
+// queue is also delegated to the speaker, because only the speaker knows how
+// its time passes: a real-time speaker blocks on the condition variable, the
+// virtual clock runs the ticks itself, so a wait costs no real time.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace melotar {
+
+// The PC timer: 1193180 Hz input, divided by 2048 for the playback tick.
+inline constexpr std::int64_t kTimerInputHz = 1193180;
+inline constexpr std::int64_t kTickDivisor = 2048;
+
+// Microseconds from the start of tick 0 to the start of tick `ticks`.
+constexpr std::chrono::microseconds ticksToMicroseconds(std::int64_t ticks) {
+  return std::chrono::microseconds(ticks * kTickDivisor * 1'000'000 / kTimerInputHz);
+}
+
+// What one tick leaves sounding.
+struct TickOutcome {
+  int frequencyHz = 0;       // 0: silent
+  bool keepTicking = false;  // false: the queue ran dry; stop the tick
+  bool entryStarted = false;  // this tick began a new queue entry
+};
+
+class TickListener {
+ public:
+  virtual ~TickListener() = default;
+  // One playback tick, called from the speaker's clock (any thread).
+  virtual TickOutcome onTick() = 0;
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+
+  // Attaches the listener; ticks begin only after start().
+  virtual void open(TickListener& listener) = 0;
+  // Stops the tick and detaches; no onTick() runs after it returns.
+  virtual void close() = 0;
+  // Runs the tick (no effect while it runs). From a stopped speaker the first
+  // tick comes at once, then one every tick period.
+  virtual void start() = 0;
+  // Stops the tick and silences at once.
+  virtual void stop() = 0;
+
+  // Time on this speaker's clock since it was made.
+  virtual std::chrono::microseconds now() const = 0;
+
+  // Waits until ready() holds or `deadline` (on now()'s scale) has passed.
+  // `lock` holds the mutex that guards what ready() reads; the listener
+  // notifies `changed` whenever ready() may have become true. Returns ready().
+  virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                         const std::function<bool()>& ready,
+                         std::optional<std::chrono::microseconds> deadline) = 0;
+};
+
+}  // namespace melotar
