@@ -2,23 +2,31 @@
 // frmVmu, the note display: one bar per note name and drum digit that jumps
 // to full height when the line player strikes it and falls one block with
 // every later strike, and the time of day below the bars.
-#include <array>
-#include <string>
 #include <string_view>
+
+#include "studio/LinePlayer.h"
+#include "studio/VmuLevels.h"
+
+namespace melotar::forms {
+class Application;
+class Form;
+}  // namespace melotar::forms
 
 namespace melotar::studio {
 
-inline constexpr int kVmuBars = 16;
+// Adds frmVmu (hidden; frmMain shows it when it loads).
+forms::Form& BuildFrmVmu(forms::Application& app);
 
-// Each bar's level buffer: 0 to 4 blocks, each block a medium shade (178)
-// followed by a CR, so that the bar label shows one shaded cell per row.
-using VmuBuffers = std::array<std::string, kVmuBars>;
+// strike on frmVmu: the bars' buffers live in their labels' tags, found by
+// name ("LBLVMU" with an index) on the form named frmVmu; each caption is set
+// to its buffer.
+class VmuStriker : public NoteStriker {
+ public:
+  explicit VmuStriker(forms::Application& app) : app_(app) {}
+  void strike(std::string_view value) override;
 
-// The text that strikes bar i ("a" to "g", then the drum digits; no "3").
-std::string_view VmuBarName(int bar);
-
-// strike on the buffers: the bar that `value` names (whole, case-sensitive)
-// gets four blocks, then every bar loses one block.
-void StrikeVmuBuffers(VmuBuffers& buffers, std::string_view value);
+ private:
+  forms::Application& app_;
+};
 
 }  // namespace melotar::studio

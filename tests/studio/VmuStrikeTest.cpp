@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/frmVmu.h"
+#include "studio/VmuLevels.h"
 
 namespace melotar::studio {
 namespace {

@@ -1,0 +1,93 @@
+#include "studio/HandOffFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/RunTimeError.h"
+
+namespace melotar::studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HandOffFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("studio-handoff-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  static void write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  fs::path dir_;
+  fs::path handOff() const { return dir_ / "lala.tmp"; }
+};
+
+TEST_F(HandOffFileTest, WritesOneQuotedLineWithCrLfReplacingAnOldFile) {
+  write(handOff(), "\"/old/path.tun\"\r\nmore\r\n");
+  WriteHandOffFile(handOff(), "/Music/Town.TUN");
+  EXPECT_EQ(contents(handOff()), "\"/Music/Town.TUN\"\r\n");
+  // Only the hand-off file is left: no temporary name stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(HandOffFileTest, ASymbolicLinkIsReplacedNotWrittenThrough) {
+  const fs::path victim = dir_ / "victim.txt";
+  write(victim, "precious");
+  fs::create_symlink(victim, handOff());
+  WriteHandOffFile(handOff(), "/a/b.tun");
+  EXPECT_EQ(contents(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(handOff()));
+  EXPECT_EQ(contents(handOff()), "\"/a/b.tun\"\r\n");
+}
+
+TEST_F(HandOffFileTest, UnwritableDirectoryRaisesARunTimeError) {
+  EXPECT_THROW(WriteHandOffFile(dir_ / "missing" / "lala.tmp", "/x.tun"), RunTimeError);
+}
+
+TEST_F(HandOffFileTest, TakeReadsTheFirstItemAndDeletesTheFile) {
+  struct Case {
+    std::string content;
+    std::string item;
+  };
+  const std::vector<Case> cases{
+      {"\"/Music/Town.TUN\"\r\n", "/Music/Town.TUN"},
+      {"\"/a, b/c.tun\"\r\n", "/a, b/c.tun"},  // a comma inside quotes belongs to the item
+      {"  /plain/path.tun , rest\r\n", "/plain/path.tun"},
+      {"\"/no/end/quote\r\n", "/no/end/quote"},
+      {"\"\"\r\n", ""},
+      {"\"/only/lf.tun\"\n", "/only/lf.tun"},
+  };
+  for (const auto& c : cases) {
+    write(handOff(), c.content);
+    EXPECT_EQ(TakeHandOffFile(handOff()), c.item) << c.content;
+    EXPECT_FALSE(fs::exists(handOff()));
+  }
+}
+
+TEST_F(HandOffFileTest, RoundTripKeepsThePath) {
+  WriteHandOffFile(handOff(), "/Dir With Blanks/Song File.tun");
+  EXPECT_EQ(TakeHandOffFile(handOff()), "/Dir With Blanks/Song File.tun");
+}
+
+TEST_F(HandOffFileTest, TakeWithoutAFileGivesNothing) {
+  EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace melotar::studio

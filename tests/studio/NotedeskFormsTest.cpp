@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "forms/Forms.h"
+#include "platform/Keys.h"
+#include "platform/MemoryTerminal.h"
+#include "platform/TextScreen.h"
+#include "studio/Studio.h"
+#include "studio/frmMain.h"
+#include "support/RecordingToneOutput.h"
+
+namespace melotar::studio {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace melotar::forms;
+
+constexpr double kTenPastTwo = 14 * 3600 + 10 * 60 + 5.4;
+
+void copyFixture(const std::string& name, const fs::path& to) {
+  fs::copy_file(fs::path(STUDIO_FIXTURES) / name, to, fs::copy_options::overwrite_existing);
+}
+
+class NotedeskFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("notedesk-forms-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(music() / "Sub");
+    fs::create_directories(empty());
+    copyFixture("titled.tun", music() / "Town.TUN");
+    copyFixture("named-twice.tun", music() / "pair.tun");
+    copyFixture("fresh.tun", music() / "zfresh.tun");
+    studio_.handOffFile = root_ / "lala.tmp";
+    studio_.secondsSinceMidnight = [] { return kTenPastTwo; };
+    frmMain_ = &BuildNotedesk(studio_);
+    form("frmOpen").find<DirList>("dirMain")->setPath(music().string());
+    terminal_.setIdleLimit(1000);
+    frmMain_->show();
+    app_.runUntilIdle();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path music() const { return root_ / "Music"; }
+  fs::path empty() const { return root_ / "Empty"; }
+  Form& form(const char* name) { return *app_.findForm(name); }
+  template <class T>
+  T& main(const char* name) {
+    return *frmMain_->find<T>(name);
+  }
+  std::vector<std::string> listEntries() {
+    auto& list = main<ListBox>("lstSongs");
+    std::vector<std::string> out;
+    for (int i = 0; i < list.listCount(); ++i) out.push_back(list.list(i));
+    return out;
+  }
+  void keys(std::initializer_list<std::string_view> script) {
+    terminal_.pushKeys(script);
+    app_.runUntilIdle();
+  }
+  void openMenuEntry(char menuLetter, std::string_view entryLetter) {
+    keys({keys::altKey(menuLetter), entryLetter});
+  }
+  bool screenShows(std::string_view text) const {
+    for (const auto& row : screen_.pageText())
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Open, then Alt+O in the file-open form.
+  void openAndConfirm() {
+    openMenuEntry('F', "o");
+    keys({keys::altKey('O')});
+  }
+
+  fs::path root_;
+  TextScreen screen_;
+  MemoryTerminal terminal_;
+  ManualClock clock_;
+  Application app_{terminal_, screen_, clock_.eventClock()};
+  melotar::testing::RecordingToneOutput tones_;
+  Studio studio_{app_, tones_};
+  Form* frmMain_ = nullptr;
+};
+
+TEST_F(NotedeskFormsTest, StartsWithVmuShownFillSetAndFocusInTheTestField) {
+  EXPECT_TRUE(form("frmVmu").visible());
+  EXPECT_EQ(app_.activeForm(), frmMain_);
+  EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 0");
+  EXPECT_EQ(app_.screenFill(), (ScreenFill{4, 14, 1}));
+  const Cell& uncovered = screen_.cell(25, 1);
+  EXPECT_EQ(uncovered.ch, 4);
+  EXPECT_EQ(uncovered.fg, 14);
+  EXPECT_EQ(uncovered.bg, 1);
+  EXPECT_EQ(frmMain_->focused(), frmMain_->findControl("txtPlayLine"));
+  EXPECT_TRUE(screenShows("ABCDEFG012456789"));
+}
+
+TEST_F(NotedeskFormsTest, OpenThenOkLoadsTheFirstFileKeepingTheCaseOfItsPath) {
+  openAndConfirm();
+  EXPECT_FALSE(form("frmOpen").visible());
+  EXPECT_EQ(studio_.collectionPath, (music() / "Town.TUN").string());
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+  EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
+  EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
+  EXPECT_FALSE(fs::exists(studio_.handOffFile));
+}
+
+TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
+  openAndConfirm();
+  const auto entries = listEntries();
+  const auto path = studio_.collectionPath;
+  openMenuEntry('F', "o");
+  EXPECT_TRUE(form("frmOpen").visible());
+  keys({keys::kEsc});
+  EXPECT_FALSE(form("frmOpen").visible());
+  EXPECT_EQ(listEntries(), entries);
+  EXPECT_EQ(studio_.collectionPath, path);
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+  EXPECT_FALSE(fs::exists(studio_.handOffFile));
+}
+
+TEST_F(NotedeskFormsTest, FileOpenFormRemembersDirectoryAndSelection) {
+  openMenuEntry('F', "o");
+  Form& frmOpen = form("frmOpen");
+  auto& fileMain = *frmOpen.find<FileList>("fileMain");
+  EXPECT_EQ(fileMain.selectedIndex(), 0);
+  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "pair.tun");
+  keys({keys::altKey('F'), keys::kDown});  // to the file list, next file
+  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "Town.TUN");
+  keys({keys::kEsc});
+  openMenuEntry('F', "o");
+  EXPECT_EQ(frmOpen.find<DirList>("dirMain")->path(), music().string());
+  EXPECT_EQ(fileMain.selectedIndex(), 1);
+  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "Town.TUN");
+  keys({keys::altKey('O')});
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+}
+
+TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
+  LoadCollectionIntoList(studio_, (music() / "Town").string());
+  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  EXPECT_EQ(listEntries().size(), 3u);
+  LoadCollectionIntoList(studio_, (music() / "pair.tun").string());
+  EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
+  EXPECT_EQ(studio_.entrySongNumbers, (std::vector<int>{2, 1, 2}));
+  // A collection without titles and a title line empties the list but keeps the title.
+  LoadCollectionIntoList(studio_, (music() / "zfresh.tun").string());
+  EXPECT_TRUE(listEntries().empty());
+  EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 0");
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Fresh Set");
+  copyFixture("empty-title.tun", music() / "untitled.tun");
+  LoadCollectionIntoList(studio_, (music() / "untitled").string());
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Fresh Set");
+}
+
+TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsTheList) {
+  openAndConfirm();
+  openMenuEntry('F', "o");
+  form("frmOpen").find<DirList>("dirMain")->setPath(empty().string());
+  EXPECT_EQ(form("frmOpen").find<Label>("lblFile")->caption(), "");
+  keys({keys::altKey('O')});
+  EXPECT_TRUE(screenShows("Error in program!"));
+  keys({keys::kEnter});
+  EXPECT_FALSE(screenShows("Error in program!"));
+  EXPECT_EQ(studio_.collectionPath, empty().string() + "/.tun");
+  EXPECT_EQ(listEntries().size(), 3u);
+  EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+}
+
+TEST_F(NotedeskFormsTest, SaveSaveAsAndOptionsDoNothing) {
+  openAndConfirm();
+  const auto before = screen_.pageText();
+  const auto entries = listEntries();
+  openMenuEntry('F', "s");
+  openMenuEntry('F', "a");
+  keys({keys::altKey('O')});
+  keys({keys::kEsc});  // closes the menu bar, should it still be active
+  EXPECT_EQ(screen_.pageText(), before);
+  EXPECT_EQ(listEntries(), entries);
+  EXPECT_EQ(app_.activeForm(), frmMain_);
+  EXPECT_TRUE(tones_.calls().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator{}), 2);
+}
+
+TEST_F(NotedeskFormsTest, AboutShowsAndEscDoesNotCloseIt) {
+  openMenuEntry('H', "a");
+  Form& frmAbout = form("frmAbout");
+  EXPECT_TRUE(frmAbout.visible());
+  EXPECT_TRUE(screenShows("Notedesk"));
+  const auto shown = screen_.pageText();
+  keys({keys::kEsc});
+  EXPECT_TRUE(frmAbout.visible());
+  EXPECT_EQ(screen_.pageText(), shown);
+  keys({keys::altKey('O')});
+  EXPECT_FALSE(frmAbout.visible());
+  openMenuEntry('H', "a");
+  EXPECT_EQ(screen_.pageText(), shown);
+}
+
+TEST_F(NotedeskFormsTest, PlayPlaysTheSongItsTitleLineNamesAndKeepsTheLastLine) {
+  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  main<ListBox>("lstSongs").setSelectedIndex(1);  // " 2. Evening walk", song 12
+  main<CommandButton>("cmdPlay").click();
+  EXPECT_EQ(tones_.musicStrings(),
+            (std::vector<std::string>{"MF L11 O3c", "MF L11 O3e", "MF L11 O3g", "MF L11 O3c", "MF L38 O4c",
+                                      "MF L38 O3c"}));
+  EXPECT_EQ(main<Label>("lblPlaying").caption(), "+c-c");
+  // The last strike was c: its bar shows three cells, e (three strikes ago) none.
+  Form& frmVmu = form("frmVmu");
+  EXPECT_EQ(frmVmu.findControl("lblVMU", 2)->caption(), "\xB2\r\xB2\r\xB2\r");
+  EXPECT_EQ(frmVmu.findControl("lblVMU", 4)->caption(), "");
+  EXPECT_EQ(frmVmu.findControl("LBLVMU", 2)->tag(), "\xB2\r\xB2\r\xB2\r");
+}
+
+TEST_F(NotedeskFormsTest, DoubleClickOnAnEntryPlaysIt) {
+  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  keys({keys::kTab, keys::kTab, keys::kTab});  // txtPlayLine -> cmdTestLine -> lstSongs
+  ASSERT_EQ(frmMain_->focused(), frmMain_->findControl("lstSongs"));
+  keys({keys::kEnd, keys::kEnter});
+  EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L38 O3g", "MF L38 O3g", "MF L38 O3g"}));
+  EXPECT_EQ(main<Label>("lblPlaying").caption(), "ggg");
+}
+
+TEST_F(NotedeskFormsTest, PlayWithoutCollectionOrSelectionOrFileDoesNothing) {
+  main<Label>("lblPlaying").setCaption("before");
+  main<CommandButton>("cmdPlay").click();
+  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  main<CommandButton>("cmdPlay").click();  // no entry selected
+  main<ListBox>("lstSongs").setSelectedIndex(0);
+  fs::remove(music() / "Town.TUN");
+  main<CommandButton>("cmdPlay").click();
+  EXPECT_TRUE(tones_.calls().empty());
+  EXPECT_EQ(main<Label>("lblPlaying").caption(), "before");
+}
+
+TEST_F(NotedeskFormsTest, TestPlaysTheFieldAsTyped) {
+  keys({"C", "d", "e"});
+  EXPECT_EQ(main<TextBox>("txtPlayLine").text(), "Cde");
+  keys({keys::altKey('T')});
+  EXPECT_EQ(main<Label>("lblPlaying").caption(), "Cde");
+  EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L38 O3c", "MF L38 O3d", "MF L38 O3e"}));
+  tones_.clearCalls();
+  main<TextBox>("txtPlayLine").setText("");
+  main<CommandButton>("cmdTestLine").click();
+  EXPECT_EQ(main<Label>("lblPlaying").caption(), "");
+  EXPECT_TRUE(tones_.calls().empty());
+}
+
+TEST_F(NotedeskFormsTest, ClockShowsTheTimeOnceASecond) {
+  Control& lblTime = *form("frmVmu").findControl("lblTime");
+  EXPECT_EQ(lblTime.caption(), "");
+  clock_.advance(std::chrono::milliseconds(1000));
+  app_.runUntilIdle();
+  EXPECT_EQ(lblTime.caption(), "14:10:05");
+  EXPECT_TRUE(screenShows("14:10:05"));
+}
+
+TEST_F(NotedeskFormsTest, ExitEndsTheProgram) {
+  EXPECT_FALSE(app_.quitting());
+  openMenuEntry('F', "x");
+  EXPECT_TRUE(app_.quitting());
+}
+
+TEST(FormatTimeOfDayTest, RoundsToTheNearestSecond) {
+  EXPECT_EQ(FormatTimeOfDay(0), "00:00:00");
+  EXPECT_EQ(FormatTimeOfDay(3600 * 9 + 60 * 5 + 7.4), "09:05:07");
+  EXPECT_EQ(FormatTimeOfDay(3600 * 9 + 60 * 5 + 7.5), "09:05:08");
+  EXPECT_EQ(FormatTimeOfDay(86399.7), "00:00:00");
+}
+
+}  // namespace
+}  // namespace melotar::studio
