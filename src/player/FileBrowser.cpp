@@ -68,14 +68,6 @@ std::string upperKey(std::string key) {
   return key;
 }
 
-// A file without any write permission is read-only, as a DOS file with that
-// attribute: it is not deleted (the check does not depend on who runs us).
-bool isReadOnly(const std::string& name) {
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return false;
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
 class FileBrowser {
  public:
   FileBrowser(TextScreen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
@@ -232,7 +224,7 @@ class FileBrowser {
       showInfoRow("Not deleted");
       return Outcome::Stay;
     }
-    if (isReadOnly(e)) {
+    if (IsReadOnlyFile(e)) {
       showInfoRow("Can't delete " + e + ": read-only");
       return Outcome::Stay;
     }
@@ -287,6 +279,12 @@ std::vector<std::string> ListBrowserEntries(const std::string& directory, int& t
   for (const auto& f : files) entries.push_back(f);
   tunCount = static_cast<int>(files.size());
   return entries;
+}
+
+bool IsReadOnlyFile(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal) {

@@ -23,6 +23,11 @@ inline constexpr char kDirectoryMark = '\xFF';
 // file entries through `tunCount`.
 std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount);
 
+// True for a file without any write permission: read-only, as a DOS file
+// with that attribute, so the player neither deletes nor writes it, whoever
+// runs it.
+bool IsReadOnlyFile(const std::string& name);
+
 // Runs the browser on the current directory. Saves the visible page to spare
 // page 1 and restores it on return; the cursor is left hidden.
 std::string ChooseFile(TextScreen& screen, Terminal& terminal);

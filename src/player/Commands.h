@@ -1,0 +1,44 @@
+#pragma once
+// The player's keys: the dispatcher that the main loop hands one key per
+// pass, and the naming of the current song.
+#include <string>
+#include <string_view>
+
+#include "player/PlayerIo.h"
+#include "player/PlayerState.h"
+
+namespace melotar {
+
+enum class CommandOutcome {
+  Continue,  // the pass goes on
+  NextLine,  // the pass ends; the next music line is read
+  Quit,      // Escape: screen, cursor and start directory restored
+  Restart,   // Load: start directory restored; the program starts again
+};
+
+// Longest song name the naming prompt takes: the prompt and the name fill
+// one text row of the main box.
+inline constexpr std::size_t kMaxSongNameLength = 48;
+
+// The key with its letters in upper case (extended keys unchanged).
+std::string UpperCaseKey(std::string_view key);
+
+// Acts on one key (already upper-cased; "" for none), in the order of the
+// player's key table.
+CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
+
+// Blanks the row of the song counter and the progress bar (row 6, columns 5
+// to 59) in foreground 7, then a line break.
+void ClearSongRow(TextScreen& screen);
+
+// The N command: asks for a name on text rows 10 and 11 and appends it as the
+// current song's title line. A file that cannot be written gets a message and
+// is left as it was; playback goes on.
+void NameThisSong(PlayerState& state, PlayerIo& io);
+
+// Reads one line at the cursor after writing `prompt`: typed characters are
+// echoed, Backspace corrects, Enter ends, Escape gives "". At most
+// `maxLength` characters.
+std::string ReadTextLine(PlayerIo& io, std::string_view prompt, std::size_t maxLength);
+
+}  // namespace melotar

@@ -1,0 +1,25 @@
+#pragma once
+// The whole player from start to end: start-up, the line loop, restarts by
+// the Load key and the error policy. main supplies the terminal, the screen
+// and the tone output and prints what this returns once the terminal is
+// restored.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/PlayerIo.h"
+
+namespace melotar {
+
+struct JukeboxEnd {
+  int exitCode = 0;
+  // Lines for the normal screen, printed after the terminal is restored.
+  std::vector<std::string> messages;
+};
+
+// Runs the player until Escape, no file chosen, a collection without songs
+// or a run-time error. `randomSeed` is asked at every (re)start.
+JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed);
+
+}  // namespace melotar

@@ -1,0 +1,95 @@
+#pragma once
+// The player's line loop: walks the music lines of the current song, moves on
+// at song ends, and runs one pass per symbol (status rows, one key, meters,
+// one symbol). Resumable, so a test can run a number of passes, look at the
+// screen, press a key and go on.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "player/Commands.h"
+#include "player/PlayerIo.h"
+#include "player/PlayerState.h"
+
+namespace melotar {
+
+// Every music line starts from this music macro string: foreground, normal
+// articulation, octave 2, length 32, tempo 137.
+inline constexpr std::string_view kLineResetString = "mfmno2l32t137";
+// The half-note rest between songs in Repeat All.
+inline constexpr std::string_view kSongGapRest = "p2";
+
+// Positions the collection so that the next ReadMusicLine returns the first
+// line of `song`. A song without a start marker has no lines.
+void GoToSongStart(PlayerState& state, std::int32_t song);
+
+// The next music line of the current song. The end of the file, and a song
+// without a start marker, read as "; $SONG ENDS", so the last song of a file
+// ends like any other.
+std::string ReadMusicLine(PlayerState& state);
+
+// The percentage of the song done as the title bar shows it: the number's
+// text cut to its first six characters. A song of length 0 shows 0.
+std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength);
+
+// Divisor of the progress bar: one bar cell per this many lines.
+int ProgressDivisor(std::int32_t songLength);
+
+// Text row 3 and the progress display (bar, title-bar percentage).
+void ShowSongRowAndProgress(PlayerState& state, TextScreen& screen);
+// Text row 7 ("Line:", "Octave:", "Speed:") and text row 8 (the music line in
+// the colours of the play mode).
+void ShowLineRows(PlayerState& state, TextScreen& screen);
+// The song numbers, 17 to a row upward from row 21, the current one white.
+void DrawSongGrid(PlayerState& state, TextScreen& screen);
+// "Song Title: " and the current song's title on row 22.
+void DrawSongTitleRow(PlayerState& state, TextScreen& screen);
+
+enum class LoopExit {
+  Quit,       // Escape
+  Restart,    // Load
+  PassLimit,  // the passes asked for have run; Run may be called again
+};
+
+class LineLoop {
+ public:
+  static constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+
+  // Expects the state as the start-up leaves it: the first music line of the
+  // current song read.
+  LineLoop(PlayerState& state, PlayerIo& io) : state_(state), io_(io) {}
+
+  // Runs the loop until a command ends or restarts the program, or until
+  // `maxPasses` more passes have run.
+  LoopExit Run(std::int64_t maxPasses = kNoLimit);
+
+  std::int64_t passCount() const { return passCount_; }
+
+ private:
+  enum class PassEnd { Continue, NextLine, Quit, Restart };
+
+  // Line loop steps 1 to 5; false when the pass budget ran out or a command
+  // ended the program (then `exit` says which).
+  bool StartLine(LoopExit& exit);
+  bool HandleSongEnds(LoopExit& exit);
+  PassEnd RunPass();
+  PassEnd RunIdlePass();
+  PassEnd ReadAndDispatchKey();
+  void PlayOrIdle();
+  bool BudgetSpent() const { return passCount_ >= passLimit_; }
+  static bool IsEnd(PassEnd end) { return end == PassEnd::Quit || end == PassEnd::Restart; }
+  static LoopExit ExitOf(PassEnd end) { return end == PassEnd::Quit ? LoopExit::Quit : LoopExit::Restart; }
+
+  PlayerState& state_;
+  PlayerIo& io_;
+  bool inLine_ = false;         // steps 1-5 done for the current line
+  std::int32_t lineLength_ = 0;  // taken once when the line starts
+  // Song ends met since a music line last started; past the number of songs
+  // (one in Repeat One) every song is empty, and the loop idles reading keys.
+  std::int32_t songEndsWithoutMusic_ = 0;
+  std::int64_t passCount_ = 0;
+  std::int64_t passLimit_ = kNoLimit;
+};
+
+}  // namespace melotar

@@ -1,0 +1,32 @@
+#pragma once
+// The player's start-up: tables, the background and boxes, the file browser,
+// loading the chosen collection and reading its first music line.
+#include <cstdint>
+#include <string>
+
+#include "player/PlayerIo.h"
+#include "player/PlayerState.h"
+
+namespace melotar {
+
+inline constexpr std::string_view kPlayerVersion = "2.2";
+
+enum class StartUpOutcome {
+  Ready,         // the first music line of song 1 is read; the loop may run
+  NoFileChosen,  // the browser returned no name
+  NoSongs,       // the chosen collection holds no song
+};
+
+// Start-up from seeding the random numbers to reading the first line.
+// `randomSeed` comes from the time of day (main) or a test.
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed);
+
+// The shaded background in 0 on 1: random shade glyphs, then the grid of
+// full blocks (columns 1, 11 ... 71) and half blocks (rows 1, 6 ... 21).
+void PaintBackground(PlayerState& state, TextScreen& screen);
+
+// Loads `fileName` as the collection and prepares playback of song 1 (the
+// steps after the browser). NoSongs when the index finds no song start.
+StartUpOutcome LoadCollection(PlayerState& state, PlayerIo& io, const std::string& fileName);
+
+}  // namespace melotar
