@@ -1,0 +1,25 @@
+#pragma once
+// Common ground of the speakers whose time is the steady clock: now() counts
+// from construction, and waiting blocks on the condition variable.
+#include <chrono>
+
+#include "common/Speaker.h"
+
+namespace melotar {
+
+class RealTimeSpeaker : public Speaker {
+ public:
+  std::chrono::microseconds now() const override;
+  bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                 const std::function<bool()>& ready,
+                 std::optional<std::chrono::microseconds> deadline) override;
+
+ protected:
+  RealTimeSpeaker();
+  std::chrono::steady_clock::time_point origin() const { return origin_; }
+
+ private:
+  std::chrono::steady_clock::time_point origin_;
+};
+
+}  // namespace melotar

@@ -1,0 +1,43 @@
+#pragma once
+// The sound card, through SDL2's audio subsystem alone (no video, no window).
+// The device callback runs the playback tick from a sample accumulator, so
+// ticks are sample-exact, and renders the band-limited square wave. Nothing
+// SDL or ALSA prints reaches the terminal.
+#include <memory>
+
+#include "platform/RealTimeSpeaker.h"
+#include "platform/SampleBlock.h"
+#include "platform/SquareWaveSynth.h"
+#include "platform/TickGate.h"
+
+namespace melotar {
+
+class SdlAudioSpeaker final : public RealTimeSpeaker {
+ public:
+  static constexpr int kWantedSampleRate = 48000;
+  static constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz
+  // The device speaker, or nullptr when no real output device opens.
+  static std::unique_ptr<SdlAudioSpeaker> tryOpenDevice();
+  ~SdlAudioSpeaker() override;
+
+  void open(TickListener& listener) override;
+  void close() override;
+  void start() override;
+  void stop() override;
+
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  SdlAudioSpeaker(unsigned deviceId, int sampleRate);
+  static void callback(void* self, unsigned char* stream, int bytes);
+  void fill(std::int16_t* samples, int frames);
+
+  unsigned deviceId_;
+  int sampleRate_;
+  TickGate gate_;
+  TickClock tickClock_;
+  SquareWaveSynth synth_;
+  std::unique_ptr<SampleBlockRenderer> renderer_;  // while open, used by the callback only
+};
+
+}  // namespace melotar

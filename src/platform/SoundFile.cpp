@@ -1,0 +1,52 @@
+#include "platform/SoundFile.h"
+
+#include <sndfile.h>
+
+#include "common/RunTimeError.h"
+
+namespace melotar {
+
+namespace {
+SNDFILE* asFile(void* file) { return static_cast<SNDFILE*>(file); }
+}  // namespace
+
+SoundFileWriter::SoundFileWriter(const std::filesystem::path& path, int sampleRate, SoundFileFormat format) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = 1;
+  info.format = (format == SoundFileFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file_) throw RunTimeError(err::kPathFileAccessError, path.string());
+}
+
+SoundFileWriter::~SoundFileWriter() {
+  if (file_) sf_close(asFile(file_));
+}
+
+void SoundFileWriter::write(std::span<const std::int16_t> samples) {
+  sf_count_t count = static_cast<sf_count_t>(samples.size());
+  if (sf_write_short(asFile(file_), samples.data(), count) != count)
+    throw RunTimeError(err::kDeviceIoError, "sound file");
+  frames_ += count;
+}
+
+void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
+                    SoundFileFormat format) {
+  SoundFileWriter writer(path, sampleRate, format);
+  writer.write(samples);
+}
+
+SoundFileContents readSoundFile(const std::filesystem::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) throw RunTimeError(err::kFileNotFound, path.string());
+  SoundFileContents contents;
+  contents.sampleRate = info.samplerate;
+  contents.channels = info.channels;
+  contents.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  sf_read_short(file, contents.samples.data(), static_cast<sf_count_t>(contents.samples.size()));
+  sf_close(file);
+  return contents;
+}
+
+}  // namespace melotar

@@ -1,0 +1,41 @@
+#pragma once
+// 16-bit mono sound files through libsndfile: a streaming writer for the WAV
+// speaker and a one-call writer for offline rendering.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace melotar {
+
+enum class SoundFileFormat { Wav, Flac };
+
+class SoundFileWriter {
+ public:
+  // Throws RunTimeError 75 when the file cannot be created.
+  SoundFileWriter(const std::filesystem::path& path, int sampleRate, SoundFileFormat format = SoundFileFormat::Wav);
+  ~SoundFileWriter();
+  SoundFileWriter(const SoundFileWriter&) = delete;
+  SoundFileWriter& operator=(const SoundFileWriter&) = delete;
+
+  // Throws RunTimeError 57 when the write fails.
+  void write(std::span<const std::int16_t> samples);
+  std::int64_t framesWritten() const { return frames_; }
+
+ private:
+  void* file_ = nullptr;  // SNDFILE*
+  std::int64_t frames_ = 0;
+};
+
+void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
+                    SoundFileFormat format = SoundFileFormat::Wav);
+
+// Reads a mono sound file back (for tests and checks).
+struct SoundFileContents {
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;
+};
+SoundFileContents readSoundFile(const std::filesystem::path& path);
+
+}  // namespace melotar

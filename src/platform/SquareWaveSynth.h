@@ -1,0 +1,72 @@
+#pragma once
+// How the speaker's frequency becomes samples, apart from any clock or device:
+// a sample-exact tick schedule for a sample rate, and a band-limited square
+// wave (the level averaged over each sample period, a short fade at sound
+// edges, a gentle high-pass that also drains DC, and a low-pass). The audio
+// device, the WAV writer and offline rendering all use these.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace melotar {
+
+// Playback tick n falls on the first sample at or after n x 2048/1193180 s;
+// an integer accumulator keeps this exact over any length.
+class TickClock {
+ public:
+  explicit TickClock(int sampleRate);
+  // Advances one sample; true when a tick falls on it.
+  bool advanceSample();
+  // The next sample carries a tick.
+  void restart();
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  int sampleRate_;
+  std::int64_t threshold_;
+  std::int64_t accumulator_;
+};
+
+class SquareWaveSynth {
+ public:
+  static constexpr float kDefaultVolume = 0.2f;
+  explicit SquareWaveSynth(int sampleRate, float volume = kDefaultVolume);
+  // One sample (about -1..1) while `frequencyHz` sounds (0: speaker off).
+  float next(int frequencyHz);
+
+ private:
+  float averageLevel(double cycles);
+
+  int sampleRate_;
+  float volume_;
+  double phase_ = 0.0;  // in cycles, 0..1
+  int soundingHz_ = 0;  // keeps oscillating while the fade-out runs
+  float envelope_ = 0.0f;
+  float envelopeStep_;
+  // One-pole high-pass (DC blocker) and a biquad low-pass.
+  float highPassCoefficient_;
+  float highPassIn_ = 0.0f;
+  float highPassOut_ = 0.0f;
+  float b0_, b1_, b2_, a1_, a2_;
+  float lowPassIn1_ = 0.0f, lowPassIn2_ = 0.0f, lowPassOut1_ = 0.0f, lowPassOut2_ = 0.0f;
+};
+
+std::int16_t toPcm16(float sample);
+
+// One stretch of the speaker's life: a frequency (0 = silent) from a tick on.
+struct SoundSegment {
+  int frequencyHz = 0;
+  std::int64_t startTick = 0;
+  std::int64_t durationTicks = 0;
+  bool operator==(const SoundSegment&) const = default;
+};
+
+// Number of samples that cover ticks 0..totalTicks-1 at `sampleRate`.
+std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate);
+
+// Renders segments (sorted, not overlapping; the gaps between them silent)
+// from tick 0 to `totalTicks` as 16-bit mono samples.
+std::vector<std::int16_t> renderSegments(std::span<const SoundSegment> segments, std::int64_t totalTicks,
+                                         int sampleRate, float volume = SquareWaveSynth::kDefaultVolume);
+
+}  // namespace melotar

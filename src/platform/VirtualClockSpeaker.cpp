@@ -1,0 +1,80 @@
+#include "platform/VirtualClockSpeaker.h"
+
+#include <stdexcept>
+
+namespace melotar {
+
+VirtualClockSpeaker::VirtualClockSpeaker(int sampleRate) : sampleRate_(sampleRate) {}
+
+void VirtualClockSpeaker::open(TickListener& listener) { listener_ = &listener; }
+
+void VirtualClockSpeaker::close() {
+  stop();
+  listener_ = nullptr;
+}
+
+void VirtualClockSpeaker::start() { running_ = listener_ != nullptr; }
+
+void VirtualClockSpeaker::stop() {
+  running_ = false;
+  frequencyHz_ = 0;
+}
+
+std::chrono::microseconds VirtualClockSpeaker::now() const { return ticksToMicroseconds(elapsedTicks_); }
+
+bool VirtualClockSpeaker::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable&,
+                                    const std::function<bool()>& ready,
+                                    std::optional<std::chrono::microseconds> deadline) {
+  while (!ready()) {
+    if (deadline && now() >= *deadline) return false;
+    if (!running_) {
+      if (!deadline) throw std::logic_error("VirtualClockSpeaker: waiting with the tick stopped");
+      while (now() < *deadline) ++elapsedTicks_;
+      return ready();
+    }
+    // The tick takes the listener's mutex itself.
+    lock.unlock();
+    advanceOneTick();
+    lock.lock();
+  }
+  return true;
+}
+
+void VirtualClockSpeaker::advanceTicks(std::int64_t ticks) {
+  for (std::int64_t i = 0; i < ticks; ++i) advanceOneTick();
+}
+
+std::int64_t VirtualClockSpeaker::runUntilIdle() {
+  std::int64_t ran = 0;
+  while (running_) {
+    advanceOneTick();
+    ++ran;
+  }
+  return ran;
+}
+
+std::vector<std::int16_t> VirtualClockSpeaker::renderSamples() const {
+  return renderSegments(segments_, elapsedTicks_, sampleRate_);
+}
+
+void VirtualClockSpeaker::advanceOneTick() {
+  if (running_ && listener_) {
+    TickOutcome outcome = listener_->onTick();
+    if (!outcome.keepTicking) {
+      running_ = false;
+      frequencyHz_ = 0;
+    } else {
+      frequencyHz_ = outcome.frequencyHz;
+      bool continues = !segments_.empty() && !outcome.entryStarted &&
+                       segments_.back().startTick + segments_.back().durationTicks == elapsedTicks_;
+      if (continues) {
+        ++segments_.back().durationTicks;
+      } else {
+        segments_.push_back(SoundSegment{outcome.frequencyHz, elapsedTicks_, 1});
+      }
+    }
+  }
+  ++elapsedTicks_;
+}
+
+}  // namespace melotar

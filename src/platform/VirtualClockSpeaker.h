@@ -1,0 +1,56 @@
+#pragma once
+// A speaker whose clock is a tick counter that moves only when asked: for
+// tests and offline rendering. Waiting on it runs the ticks at once, so a
+// whole song "plays" in a moment. It records what sounded as segments (one
+// per queue entry) and can render them as samples. One thread only.
+#include <cstdint>
+#include <vector>
+
+#include "common/Speaker.h"
+#include "platform/SquareWaveSynth.h"
+
+namespace melotar {
+
+class VirtualClockSpeaker final : public Speaker {
+ public:
+  static constexpr int kDefaultSampleRate = 48000;
+  explicit VirtualClockSpeaker(int sampleRate = kDefaultSampleRate);
+
+  void open(TickListener& listener) override;
+  void close() override;
+  void start() override;
+  void stop() override;
+  std::chrono::microseconds now() const override;
+  // Runs ticks until ready() holds; with a deadline and a stopped tick, time
+  // jumps to the deadline. Throws std::logic_error when the wait could never
+  // end (no deadline, tick stopped, not ready).
+  bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                 const std::function<bool()>& ready,
+                 std::optional<std::chrono::microseconds> deadline) override;
+
+  // Moves the clock on by `ticks` playback ticks, ticking while started.
+  void advanceTicks(std::int64_t ticks);
+  // Ticks until the tick stops (the queue ran dry); returns the ticks run.
+  std::int64_t runUntilIdle();
+
+  bool running() const { return running_; }
+  std::int64_t elapsedTicks() const { return elapsedTicks_; }
+  int frequencyHz() const { return frequencyHz_; }
+  // What sounded: one segment per queue entry (frequency 0 for rests and gaps).
+  const std::vector<SoundSegment>& segments() const { return segments_; }
+  // The whole timeline so far, silence where nothing played.
+  std::vector<std::int16_t> renderSamples() const;
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  void advanceOneTick();
+
+  int sampleRate_;
+  TickListener* listener_ = nullptr;
+  bool running_ = false;
+  int frequencyHz_ = 0;
+  std::int64_t elapsedTicks_ = 0;
+  std::vector<SoundSegment> segments_;
+};
+
+}  // namespace melotar
