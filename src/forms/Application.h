@@ -105,6 +105,7 @@ class Application {
   bool idleStopRequested_ = false;
   bool idleReached_ = false;
   int updateDepth_ = 0;
+  bool dirty_ = false;
 };
 
 }  // namespace melotar::forms

@@ -83,7 +83,7 @@ class Control {
 
   // ---- engine side -------------------------------------------------------
   // The access letter of the caption in upper case, or 0.
-  char accessLetter() const;
+  virtual char accessLetter() const;
   // Draws the control; the painter's origin is the control's top left cell.
   virtual void draw(Painter& painter) const = 0;
   // Draws what lies over other controls (an open drop-down); origin as draw.
@@ -96,6 +96,10 @@ class Control {
   virtual void handleMouse(int /*row*/, int /*col*/, bool /*doubleClick*/) {}
   // Where the text cursor stands while focused (relative), if shown.
   virtual std::optional<std::pair<int, int>> cursorCell() const { return std::nullopt; }
+  // Whether the control occupies cells of its form (timers and menus do not).
+  virtual bool hasArea() const { return true; }
+  // Called after the rectangle changed.
+  virtual void rectChanged() {}
   // Called when the focus leaves the control.
   virtual void focusLost() {}
   // The control's rectangle in 0-based screen cells.

@@ -23,6 +23,7 @@ class DriveList : public Control {
   bool droppedDown() const { return dropped_; }
 
   bool takesFocus() const override { return true; }
+  char accessLetter() const override { return 0; }
   void draw(Painter& painter) const override;
   void drawOverlay(Painter& painter) const override;
   std::optional<Rect> overlayRect() const override;

@@ -19,7 +19,16 @@ class Label : public Control {
   // most the label's height rows, each at most its width.
   std::vector<std::string> captionRows() const;
 
+  // Whether "&" marks an access letter (the default). A label that shows
+  // data (a title, a file name) turns it off so an "&" shows as typed.
+  bool useMnemonic() const { return useMnemonic_; }
+  void setUseMnemonic(bool use);
+
+  char accessLetter() const override;
   void draw(Painter& painter) const override;
+
+ private:
+  bool useMnemonic_ = true;
 };
 
 }  // namespace melotar::forms

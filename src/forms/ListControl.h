@@ -13,6 +13,10 @@ class ListControl : public Control {
  public:
   using Control::Control;
 
+  // The run-time error for an index a list does not have ("Invalid
+  // property value").
+  static constexpr int kInvalidPropertyValue = 380;
+
   int listCount() const { return static_cast<int>(entries_.size()); }
   // Entry i (0-based); a RunTimeError for an index outside the list.
   const std::string& list(int i) const;
@@ -31,9 +35,11 @@ class ListControl : public Control {
   int visibleRows() const;
 
   bool takesFocus() const override { return true; }
+  char accessLetter() const override { return 0; }
   void draw(Painter& painter) const override;
   bool handleKey(const std::string& key) override;
   void handleMouse(int row, int col, bool doubleClick) override;
+  void rectChanged() override;
 
  protected:
   // Replaces the entries; the selection becomes `selected` (no event).

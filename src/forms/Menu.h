@@ -20,6 +20,7 @@ class MenuItem : public Control {
   bool checked() const { return checked_; }
   void setChecked(bool checked) { checked_ = checked; }
   void draw(Painter&) const override {}  // drawn by its menu bar
+  bool hasArea() const override { return false; }
 
  private:
   bool checked_ = false;
@@ -32,6 +33,7 @@ class Menu : public Control {
   MenuItem& addItem(std::string name, std::string caption);
   const std::vector<MenuItem*>& items() const { return items_; }
   void draw(Painter&) const override {}  // drawn by its menu bar
+  bool hasArea() const override { return false; }
 
  private:
   std::vector<MenuItem*> items_;

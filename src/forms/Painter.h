@@ -30,12 +30,12 @@ class Painter {
   void caption(int row, int col, std::string_view caption, ColorPair colors,
                int accentForeground, int maxWidth = -1) const;
 
-  TextScreen& screen() const { return screen_; }
+  TextScreen& screen() const { return *screen_; }
   int originRow() const { return originRow_; }
   int originCol() const { return originCol_; }
 
  private:
-  TextScreen& screen_;
+  TextScreen* screen_;
   int originRow_;
   int originCol_;
   Rect clip_;

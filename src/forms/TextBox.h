@@ -21,6 +21,7 @@ class TextBox : public Control {
   int cursorPosition() const { return cursor_; }
 
   bool takesFocus() const override { return true; }
+  char accessLetter() const override { return 0; }
   void draw(Painter& painter) const override;
   bool handleKey(const std::string& key) override;
   void handleMouse(int row, int col, bool doubleClick) override;

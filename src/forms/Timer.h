@@ -29,6 +29,7 @@ class Timer : public Control {
   void tick();     // fires onTimer and restarts
 
   void draw(Painter&) const override {}
+  bool hasArea() const override { return false; }
 
  private:
   int intervalMs_ = 0;

@@ -1,0 +1,95 @@
+#include "forms/DirList.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/RunTimeError.h"
+#include "forms/PathText.h"
+
+namespace melotar::forms {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The visible sub-directories of `path`, sorted; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> subdirectories(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_directory(path, error) || error) return std::nullopt;
+  fs::directory_iterator it(path, error);
+  if (error) return std::nullopt;
+  std::vector<std::string> names;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code statusError;
+    if (it->is_directory(statusError) && !statusError) names.push_back(name);
+  }
+  sortIgnoringCase(names);
+  return names;
+}
+
+// The parts of an absolute path: "/" first, then each directory name.
+std::vector<std::string> ancestors(const std::string& path) {
+  std::vector<std::string> parts{"/"};
+  std::size_t start = 1;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+DirList::DirList(Form& form, std::string name, int index)
+    : ListControl(form, std::move(name), index), path_(currentPath()) {
+  refreshEntries();
+}
+
+void DirList::setPath(const std::string& path) {
+  const std::string resolved = resolvePath(path_, path);
+  const auto names = subdirectories(resolved);
+  if (!names) throw RunTimeError(err::kPathNotFound, path);
+  const bool changed = resolved != path_;
+  path_ = resolved;
+  refreshEntries();
+  if (changed) fire(onChange);
+}
+
+void DirList::refreshEntries() {
+  std::vector<std::string> entries = ancestors(path_);
+  currentEntry_ = static_cast<int>(entries.size()) - 1;
+  if (const auto names = subdirectories(path_)) entries.insert(entries.end(), names->begin(), names->end());
+  setEntries(std::move(entries), currentEntry_);
+}
+
+std::string DirList::entryPath(int i) const {
+  const std::string& entry = list(i);
+  if (i > currentEntry_) return path_ == "/" ? "/" + entry : path_ + "/" + entry;
+  std::string path;
+  for (int k = 1; k <= i; ++k) path += "/" + list(k);
+  return path.empty() ? std::string("/") : path;
+}
+
+// Ancestors indented by their depth, sub-directories one step further.
+std::string DirList::displayText(int i) const {
+  const int depth = i <= currentEntry_ ? i : currentEntry_ + 1;
+  return std::string(static_cast<std::size_t>(depth), ' ') + list(i);
+}
+
+// Entering a directory that cannot be read leaves the list where it was.
+void DirList::activateSelected() {
+  if (selectedIndex() < 0) return;
+  try {
+    setPath(entryPath(selectedIndex()));
+  } catch (const RunTimeError&) {
+    refreshEntries();
+  }
+  doubleClick();
+}
+
+}  // namespace melotar::forms

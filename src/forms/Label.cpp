@@ -1,0 +1,58 @@
+#include "forms/Label.h"
+
+#include "forms/AccessKey.h"
+#include "forms/Painter.h"
+#include "forms/TextLayout.h"
+
+namespace melotar::forms {
+
+namespace {
+
+struct LaidOut {
+  std::string shown;
+  int accent = -1;
+  std::vector<RowSpan> rows;
+};
+
+LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
+  LaidOut laid;
+  laid.shown = useMnemonic ? shownCaption(caption) : caption;
+  laid.accent = useMnemonic ? accessPositionOf(caption) : -1;
+  laid.rows = layoutRows(laid.shown, rect.width);
+  if (static_cast<int>(laid.rows.size()) > rect.height) laid.rows.resize(static_cast<std::size_t>(std::max(0, rect.height)));
+  return laid;
+}
+
+}  // namespace
+
+std::vector<std::string> Label::captionRows() const {
+  const LaidOut laid = layOut(caption(), useMnemonic_, rect());
+  std::vector<std::string> rows;
+  for (const RowSpan& span : laid.rows) rows.push_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
+  return rows;
+}
+
+void Label::setUseMnemonic(bool use) {
+  useMnemonic_ = use;
+  refresh();
+}
+
+char Label::accessLetter() const { return useMnemonic_ ? Control::accessLetter() : 0; }
+
+void Label::draw(Painter& painter) const {
+  const ColorPair colors = this->colors();
+  painter.fill({0, 0, rect().height, rect().width}, ' ', colors);
+  const LaidOut laid = layOut(caption(), useMnemonic_, rect());
+  ColorPair accent = colors;
+  accent.foreground = accentForeground(colors.foreground);
+  for (std::size_t row = 0; row < laid.rows.size(); ++row) {
+    const RowSpan& span = laid.rows[row];
+    for (int i = 0; i < span.length; ++i) {
+      const int at = span.start + i;
+      painter.put(static_cast<int>(row), i, static_cast<std::uint8_t>(laid.shown[static_cast<std::size_t>(at)]),
+                  at == laid.accent ? accent : colors);
+    }
+  }
+}
+
+}  // namespace melotar::forms

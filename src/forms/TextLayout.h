@@ -1,0 +1,20 @@
+#pragma once
+// Laying a caption out into rows: CR (or CR LF, or LF) starts a new row; a
+// row longer than the width wraps at the last blank that fits (blanks at
+// the wrap are dropped) or is cut where one word is wider than the width.
+#include <string_view>
+#include <vector>
+
+namespace melotar::forms {
+
+struct RowSpan {
+  int start = 0;   // offset in the laid-out text
+  int length = 0;
+};
+
+std::vector<RowSpan> layoutRows(std::string_view text, int width);
+
+// The colours an access letter is drawn in on top of `foreground`.
+int accentForeground(int foreground);
+
+}  // namespace melotar::forms
