@@ -25,6 +25,13 @@ void handOver(ToneOutput& tone, const std::string& text) {
   }
 }
 
+// A command letter followed by a number in plain decimal.
+std::string withNumber(std::string_view command, std::int32_t value) {
+  std::string text(command);
+  text += std::to_string(value);
+  return text;
+}
+
 char upperAt(std::string_view line, std::int32_t position) {
   if (position < 1 || static_cast<std::size_t>(position) > line.size()) return '\0';
   return static_cast<char>(std::toupper(static_cast<unsigned char>(line[static_cast<std::size_t>(position - 1)])));
@@ -59,12 +66,12 @@ void playNote(PlayerState& state, ToneOutput& tone, std::string_view line, std::
   std::int32_t& lengthValue = state.noteLengthValue;
   std::int32_t n = lengthValue;
   if (state.tripletCounter != -1) {
-    handOver(tone, "L" + std::to_string(3 * lengthValue));
+    handOver(tone, withNumber("L", 3 * lengthValue));
     n = 3 * lengthValue;
     --state.tripletCounter;
     if (state.tripletCounter == 0) {
       state.tripletCounter = -1;
-      handOver(tone, "L" + std::to_string(lengthValue));
+      handOver(tone, withNumber("L", lengthValue));
       n = lengthValue;
     }
   }
@@ -118,11 +125,11 @@ void PlaySymbol(PlayerState& state, ToneOutput& tone, std::string_view musicLine
   if (symbol >= 'A' && symbol <= 'G') {
     playNote(state, tone, musicLine, symbolPosition, symbol);
   } else if (std::int32_t length = lengthOfSymbol(symbol); length != 0) {
-    handOver(tone, "L" + std::to_string(length));
+    handOver(tone, withNumber("L", length));
     lengthValue = length;
   } else if (symbol == '.') {
     lengthValue = DottedLength(lengthValue);
-    handOver(tone, "L" + std::to_string(lengthValue));
+    handOver(tone, withNumber("L", lengthValue));
   } else if (symbol == '3') {
     state.tripletCounter = kTripletStart;
   } else if (symbol == '+') {
@@ -132,13 +139,13 @@ void PlaySymbol(PlayerState& state, ToneOutput& tone, std::string_view musicLine
     handOver(tone, "<");
     if (state.octaveCounter > 0) --state.octaveCounter;
   } else if (symbol == 'X') {
-    handOver(tone, "P" + std::to_string(lengthValue));
+    handOver(tone, withNumber("P", lengthValue));
   } else if (isDrumDigit(symbol)) {
     PlayDrum(state, tone, symbol - '0');
     drumPlayed = true;
   }
 
-  if (drumPlayed) handOver(tone, "p" + std::to_string(DrumRestLength(lengthValue)));
+  if (drumPlayed) handOver(tone, withNumber("p", DrumRestLength(lengthValue)));
   waitForQueue(tone, redraw);
 }
 

@@ -67,7 +67,7 @@ bool SongLibrary::fillBuffer() {
   bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
   bufferPos_ = bufferEnd_ = 0;
   for (;;) {
-    ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), bufferOffset_);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throwFromErrno(errno, fileName_);
     bufferEnd_ = static_cast<std::size_t>(got);
@@ -82,7 +82,7 @@ void SongLibrary::seekTo(std::int64_t offset) {
     bufferPos_ = static_cast<std::size_t>(offset - bufferOffset_);
     return;
   }
-  if (::lseek(fd_, offset, SEEK_SET) < 0) throwFromErrno(errno, fileName_);
+  // Reads name their offset (pread), so a jump is no system call of its own.
   bufferOffset_ = offset;
   bufferPos_ = bufferEnd_ = 0;
 }
@@ -233,7 +233,6 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   // The cached bytes end at the old end of the file; read the rest afresh.
   bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
   bufferPos_ = bufferEnd_ = 0;
-  if (::lseek(fd_, bufferOffset_, SEEK_SET) < 0) throwFromErrno(errno, fileName_);
   GotoLine(rememberedLine);
   setSongTitle(songNumber, std::string(name));
 }
