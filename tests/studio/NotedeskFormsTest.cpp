@@ -34,7 +34,7 @@ class NotedeskFormsTest : public ::testing::Test {
     fs::create_directories(music() / "Sub");
     fs::create_directories(empty());
     copyFixture("titled.tun", music() / "Town.TUN");
-    copyFixture("named-twice.tun", music() / "pair.tun");
+    copyFixture("named-twice.tun", music() / "twice.tun");
     copyFixture("fresh.tun", music() / "zfresh.tun");
     studio_.handOffFile = root_ / "lala.tmp";
     studio_.secondsSinceMidnight = [] { return kTenPastTwo; };
@@ -63,8 +63,13 @@ class NotedeskFormsTest : public ::testing::Test {
     terminal_.pushKeys(script);
     app_.runUntilIdle();
   }
-  void openMenuEntry(char menuLetter, std::string_view entryLetter) {
-    keys({keys::altKey(menuLetter), entryLetter});
+  // The menu entry, then `more` keys in the same script: a modal form that
+  // the entry shows takes them, and the entry's handler ends once it hides.
+  void openMenuEntry(char menuLetter, std::string_view entryLetter,
+                     std::initializer_list<std::string_view> more = {}) {
+    terminal_.pushKeys({keys::altKey(menuLetter), entryLetter});
+    terminal_.pushKeys(more);
+    app_.runUntilIdle();
   }
   bool screenShows(std::string_view text) const {
     for (const auto& row : screen_.pageText())
@@ -72,10 +77,7 @@ class NotedeskFormsTest : public ::testing::Test {
     return false;
   }
   // Open, then Alt+O in the file-open form.
-  void openAndConfirm() {
-    openMenuEntry('F', "o");
-    keys({keys::altKey('O')});
-  }
+  void openAndConfirm() { openMenuEntry('F', "o", {keys::altKey('O')}); }
 
   fs::path root_;
   TextScreen screen_;
@@ -114,9 +116,7 @@ TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
   openAndConfirm();
   const auto entries = listEntries();
   const auto path = studio_.collectionPath;
-  openMenuEntry('F', "o");
-  EXPECT_TRUE(form("frmOpen").visible());
-  keys({keys::kEsc});
+  openMenuEntry('F', "o", {keys::kEsc});
   EXPECT_FALSE(form("frmOpen").visible());
   EXPECT_EQ(listEntries(), entries);
   EXPECT_EQ(studio_.collectionPath, path);
@@ -125,27 +125,31 @@ TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
 }
 
 TEST_F(NotedeskFormsTest, FileOpenFormRemembersDirectoryAndSelection) {
-  openMenuEntry('F', "o");
   Form& frmOpen = form("frmOpen");
   auto& fileMain = *frmOpen.find<FileList>("fileMain");
-  EXPECT_EQ(fileMain.selectedIndex(), 0);
-  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "pair.tun");
-  keys({keys::altKey('F'), keys::kDown});  // to the file list, next file
-  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "Town.TUN");
-  keys({keys::kEsc});
+  auto& lblFile = *frmOpen.find<Label>("lblFile");
+  // The first showing selects the first file; Alt+F and Down pick the next.
+  openMenuEntry('F', "o", {keys::altKey('F'), keys::kDown, keys::kEsc});
+  EXPECT_EQ(fileMain.selectedIndex(), 1);
+  EXPECT_EQ(lblFile.caption(), "twice.tun");
+  EXPECT_TRUE(listEntries().empty());
   openMenuEntry('F', "o");
+  EXPECT_TRUE(frmOpen.visible());
   EXPECT_EQ(frmOpen.find<DirList>("dirMain")->path(), music().string());
   EXPECT_EQ(fileMain.selectedIndex(), 1);
-  EXPECT_EQ(frmOpen.find<Label>("lblFile")->caption(), "Town.TUN");
-  keys({keys::altKey('O')});
-  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+  EXPECT_EQ(lblFile.caption(), "twice.tun");
+  keys({keys::kEsc});
+  openMenuEntry('F', "o", {keys::altKey('O')});
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Pair");
+  EXPECT_EQ(studio_.collectionPath, (music() / "twice.tun").string());
 }
 
 TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
-  LoadCollectionIntoList(studio_, (music() / "Town").string());
+  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   EXPECT_EQ(listEntries().size(), 3u);
-  LoadCollectionIntoList(studio_, (music() / "pair.tun").string());
+  EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
+  LoadCollectionIntoList(studio_, (music() / "twice").string());
   EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
   EXPECT_EQ(studio_.entrySongNumbers, (std::vector<int>{2, 1, 2}));
   // A collection without titles and a title line empties the list but keeps the title.
@@ -160,10 +164,10 @@ TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
 
 TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsTheList) {
   openAndConfirm();
-  openMenuEntry('F', "o");
   form("frmOpen").find<DirList>("dirMain")->setPath(empty().string());
   EXPECT_EQ(form("frmOpen").find<Label>("lblFile")->caption(), "");
-  keys({keys::altKey('O')});
+  // The message box stays up while the script has no key for it.
+  openMenuEntry('F', "o", {keys::altKey('O')});
   EXPECT_TRUE(screenShows("Error in program!"));
   keys({keys::kEnter});
   EXPECT_FALSE(screenShows("Error in program!"));
@@ -189,15 +193,14 @@ TEST_F(NotedeskFormsTest, SaveSaveAsAndOptionsDoNothing) {
 }
 
 TEST_F(NotedeskFormsTest, AboutShowsAndEscDoesNotCloseIt) {
-  openMenuEntry('H', "a");
+  openMenuEntry('H', "a", {keys::kEsc});
   Form& frmAbout = form("frmAbout");
   EXPECT_TRUE(frmAbout.visible());
   EXPECT_TRUE(screenShows("Notedesk"));
   const auto shown = screen_.pageText();
-  keys({keys::kEsc});
-  EXPECT_TRUE(frmAbout.visible());
-  EXPECT_EQ(screen_.pageText(), shown);
   keys({keys::altKey('O')});
+  EXPECT_FALSE(frmAbout.visible());
+  openMenuEntry('H', "a", {keys::kEnter});
   EXPECT_FALSE(frmAbout.visible());
   openMenuEntry('H', "a");
   EXPECT_EQ(screen_.pageText(), shown);
@@ -220,7 +223,7 @@ TEST_F(NotedeskFormsTest, PlayPlaysTheSongItsTitleLineNamesAndKeepsTheLastLine) 
 
 TEST_F(NotedeskFormsTest, DoubleClickOnAnEntryPlaysIt) {
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
-  keys({keys::kTab, keys::kTab, keys::kTab});  // txtPlayLine -> cmdTestLine -> lstSongs
+  keys({keys::kTab, keys::kTab});  // txtPlayLine -> cmdTestLine -> lstSongs
   ASSERT_EQ(frmMain_->focused(), frmMain_->findControl("lstSongs"));
   keys({keys::kEnd, keys::kEnter});
   EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L38 O3g", "MF L38 O3g", "MF L38 O3g"}));
