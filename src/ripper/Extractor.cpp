@@ -89,7 +89,7 @@ class Extraction {
         reader_(world, limits.blockBytes),
         prefixCapBytes_(std::max(limits.prefixCapBytes, kSmallestPrefixCap)),
         minimumLength_(static_cast<std::int64_t>(settings.minimumLineLength) + 6),
-        decisionLength_(std::max<std::int64_t>(minimumLength_, kPlayCommand.size())) {}
+        decisionLength_(std::max<std::int64_t>(minimumLength_, kMusicOffset)) {}
 
   ExtractionResult run() {
     writeHeader();
