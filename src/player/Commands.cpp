@@ -7,6 +7,7 @@
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "platform/Keys.h"
+#include "platform/LineInput.h"
 #include "player/FileBrowser.h"
 #include "player/MainLoop.h"
 #include "player/Meters.h"
@@ -142,47 +143,13 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
   return CommandOutcome::Continue;
 }
 
-std::string ReadTextLine(PlayerIo& io, std::string_view prompt, std::size_t maxLength) {
-  TextScreen& screen = io.screen;
-  screen.print(prompt);
-  const int startRow = screen.cursorRow();
-  const int startCol = screen.cursorCol();
-  const bool cursorWasVisible = screen.cursorVisible();
-  screen.setCursorVisible(true);
-  std::string text;
-  for (;;) {
-    io.present();
-    const std::string key = io.terminal.waitKey();
-    if (key == keys::kEnter || key == keys::kCtrlEnter) break;
-    if (key == keys::kEsc) {
-      text.clear();
-      break;
-    }
-    if (key == keys::kBackspace || key == "\x7f") {
-      if (!text.empty()) {
-        text.pop_back();
-        screen.locate(startRow, startCol + static_cast<int>(text.size()));
-        screen.print(" ");
-        screen.locate(startRow, startCol + static_cast<int>(text.size()));
-      }
-      continue;
-    }
-    const bool printable = key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
-    if (printable && text.size() < maxLength && startCol + static_cast<int>(text.size()) < TextScreen::kCols) {
-      text += key;
-      screen.print(key);
-    }
-  }
-  screen.setCursorVisible(cursorWasVisible);
-  return text;
-}
-
 void NameThisSong(PlayerState& state, PlayerIo& io) {
   TextScreen& screen = io.screen;
   ShowTextRow(screen, kPromptTextRow, "Name this song, or press Enter to cancel:" + std::string(9, ' '));
   screen.setColor(15, 7);
   screen.locate(kMessageTextRow + kTextRowOffset, kTextColumn);
-  const std::string name = ReadTextLine(io, ": ", kMaxSongNameLength);
+  const std::string name =
+      readLine(screen, io.terminal, ": ", LineInputOptions{kMaxSongNameLength, /*lineBreakAfter=*/false});
   if (!name.empty()) {
     ShowTextRow(screen, kPromptTextRow, "Writing file..." + std::string(35, ' '));
     ShowTextRow(screen, kMessageTextRow, kBlankTextRow);

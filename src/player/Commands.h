@@ -36,9 +36,4 @@ void ClearSongRow(TextScreen& screen);
 // is left as it was; playback goes on.
 void NameThisSong(PlayerState& state, PlayerIo& io);
 
-// Reads one line at the cursor after writing `prompt`: typed characters are
-// echoed, Backspace corrects, Enter ends, Escape gives "". At most
-// `maxLength` characters.
-std::string ReadTextLine(PlayerIo& io, std::string_view prompt, std::size_t maxLength);
-
 }  // namespace melotar

@@ -229,10 +229,29 @@ bool LineLoop::StartLine(LoopExit& exit) {
 }
 
 bool LineLoop::HandleSongEnds(LoopExit& exit) {
-  while (state_.currentMusicLine.find(tun::kSongEndsMarker) != std::string::npos) {
+  const auto atSongEnd = [this] { return state_.currentMusicLine.find(tun::kSongEndsMarker) != std::string::npos; };
+  const auto emptyLimit = [this] {
+    return state_.repeatMode == RepeatMode::One ? 1 : std::max<std::int32_t>(1, state_.library.songCount());
+  };
+  while (atSongEnd()) {
+    // Stop before the next song end when it would need an idle pass the
+    // budget has no room for, so the screen stays as the last pass drew it.
+    if (songEndsWithoutMusic_ >= emptyLimit() && BudgetSpent()) {
+      exit = LoopExit::PassLimit;
+      return false;
+    }
+    ++songEndsWithoutMusic_;
     const std::int32_t songCount = state_.library.songCount();
-    const std::int32_t emptyLimit = state_.repeatMode == RepeatMode::One ? 1 : std::max(1, songCount);
-    if (songEndsWithoutMusic_ >= emptyLimit) {
+    if (state_.repeatMode == RepeatMode::All) {
+      ++state_.currentSong;
+      io_.tone.playMusic(kSongGapRest);
+    }
+    if (state_.currentSong > songCount) state_.currentSong = 1;
+    ClearSongRow(io_.screen);
+    GoToSongStart(state_, state_.currentSong);
+    state_.currentMusicLine = ReadMusicLine(state_);
+
+    if (atSongEnd() && songEndsWithoutMusic_ >= emptyLimit()) {
       // Nothing but empty songs in sight: keep reading keys at the pace of
       // one silent clock tick, as Stop does.
       if (BudgetSpent()) {
@@ -248,18 +267,8 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
       if (end == PassEnd::NextLine) {
         songEndsWithoutMusic_ = 0;
         state_.currentMusicLine = ReadMusicLine(state_);
-        continue;
       }
     }
-    ++songEndsWithoutMusic_;
-    if (state_.repeatMode == RepeatMode::All) {
-      ++state_.currentSong;
-      io_.tone.playMusic(kSongGapRest);
-    }
-    if (state_.currentSong > songCount) state_.currentSong = 1;
-    ClearSongRow(io_.screen);
-    GoToSongStart(state_, state_.currentSong);
-    state_.currentMusicLine = ReadMusicLine(state_);
   }
   return true;
 }
