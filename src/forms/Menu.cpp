@@ -80,6 +80,7 @@ int MenuBar::firstSelectable(int from, int step) const {
 void MenuBar::open(int menu, bool dropDown) {
   if (menu < 0 || menu >= static_cast<int>(menus_.size())) return;
   activeMenu_ = menu;
+  dropMode_ = dropDown;
   dropped_ = dropDown && !shownItems(*menus_[static_cast<std::size_t>(menu)]).empty();
   activeItem_ = dropped_ ? firstSelectable(0, 1) : -1;
   form_.refresh();
@@ -90,6 +91,7 @@ void MenuBar::close() {
   activeMenu_ = -1;
   activeItem_ = -1;
   dropped_ = false;
+  dropMode_ = false;
   form_.refresh();
 }
 
@@ -141,7 +143,7 @@ bool MenuBar::handleKey(const std::string& key) {
   if (key == keys::kEsc || key == keys::kF10) {
     close();
   } else if (key == keys::kLeft || key == keys::kRight) {
-    open(neighbour(key == keys::kLeft ? -1 : 1), dropped_);
+    open(neighbour(key == keys::kLeft ? -1 : 1), dropMode_);
   } else if (!dropped_) {
     if (key == keys::kEnter || key == keys::kDown) {
       Menu* menu = menus_[static_cast<std::size_t>(activeMenu_)];

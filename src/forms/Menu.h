@@ -78,6 +78,8 @@ class MenuBar {
   int activeMenu_ = -1;
   int activeItem_ = -1;
   bool dropped_ = false;
+  // Left/Right keep menus dropped down, also across a menu without entries.
+  bool dropMode_ = false;
 };
 
 }  // namespace melotar::forms
