@@ -10,3 +10,5 @@ melotar_add_test(player_widgets_test LABEL player
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WidgetsTest.cpp LIBS melotar_player)
 melotar_add_test(player_meters_test LABEL player
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MetersTest.cpp LIBS melotar_player)
+melotar_add_test(player_translator_playback_test LABEL player
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TranslatorPlaybackTest.cpp LIBS melotar_player)
