@@ -1,0 +1,41 @@
+#pragma once
+// A one-line progress bar for a terminal, rewritten in place with a carriage
+// return, at most a few times a second. Safe to update from several threads.
+// Disabled (prints nothing) when its stream is not a terminal.
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+namespace melotar::cli {
+
+class ProgressBar {
+ public:
+  ProgressBar(std::ostream& out, bool enabled, std::string label, std::int64_t total);
+
+  // Records `done` of the total; redraws when the last redraw is old enough.
+  void update(std::int64_t done);
+  // Draws the final state and ends the line. Called again, does nothing.
+  void finish();
+
+  // The bar as it would be drawn for `done` of `total`, without the CR.
+  static std::string Line(const std::string& label, std::int64_t done, std::int64_t total, int barCells);
+
+ private:
+  void draw(std::int64_t done);
+
+  std::ostream& out_;
+  bool enabled_;
+  bool finished_ = false;
+  std::string label_;
+  std::int64_t total_;
+  std::int64_t done_ = 0;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  std::mutex mutex_;
+};
+
+// True when the file descriptor is a terminal.
+bool IsTerminal(int fd);
+
+}  // namespace melotar::cli

@@ -1,0 +1,130 @@
+#include "cli/SongPlayback.h"
+
+#include <cmath>
+
+#include "cli/ZztEngine.h"
+#include "common/QueuedToneOutput.h"
+#include "common/TunMarkers.h"
+#include "platform/VirtualClockSpeaker.h"
+#include "player/Drums.h"
+#include "player/MainLoop.h"
+#include "player/NotationTranslator.h"
+#include "studio/LinePlayer.h"
+#include "studio/SongData.h"
+
+namespace melotar::cli {
+namespace {
+
+class SilentStriker : public studio::NoteStriker {
+ public:
+  void strike(std::string_view) override {}
+};
+
+// One playback tick in clock ticks of 18.2 per second, a little over half a
+// unit of 1/400 s so that the tone output makes it exactly one tick.
+constexpr float kOnePlaybackTickInClockTicks = 0.03f;
+
+}  // namespace
+
+std::optional<Translator> TranslatorNamed(std::string_view name) {
+  if (name == "jukebox" || name == "player") return Translator::Jukebox;
+  if (name == "studio" || name == "notedesk") return Translator::Studio;
+  if (name == "zzt") return Translator::Zzt;
+  return std::nullopt;
+}
+
+std::string_view TranslatorName(Translator translator) {
+  switch (translator) {
+    case Translator::Jukebox: return "jukebox";
+    case Translator::Studio: return "studio";
+    case Translator::Zzt: return "zzt";
+  }
+  return "jukebox";
+}
+
+void LoadCollection(PlayerState& state, const std::string& path) {
+  LoadDrumTable(state.drumTable);
+  state.library.OpenLibrary(path);
+  state.library.ReadHeaders();
+  state.library.IndexAndMeasureSongs();
+}
+
+std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song) {
+  std::vector<std::string> lines;
+  state.currentSong = song;
+  if (state.library.songStartLine(song) <= 0) return lines;
+  GoToSongStart(state, song);
+  for (;;) {
+    std::string line = ReadMusicLine(state);
+    if (line.find(tun::kSongEndsMarker) != std::string::npos) break;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine) {
+  tone.playMusic(kLineResetString);
+  state.noteLengthValue = 32;
+  state.octaveCounter = 2;
+  state.tripletCounter = -1;
+  state.currentMusicLine = std::string(musicLine);
+  // The length is taken once, when the line starts, as the line loop does.
+  const auto length = static_cast<std::int32_t>(musicLine.size());
+  for (std::int32_t position = 1; position <= length; ++position) {
+    PlaySymbol(state, tone, musicLine, position, {});
+  }
+}
+
+void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
+  SilentStriker striker;
+  studio::PlayMusicLine(musicLine, tone, striker);
+}
+
+void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
+  tone.playMusic("mb");
+  for (const zzt::ZztNote& note : zzt::ParseZztLine(musicLine)) {
+    if (note.kind == zzt::NoteKind::Drum) {
+      const auto values = zzt::DrumFrequenciesHz(note.drum);
+      for (const std::int32_t valueHz : values) {
+        tone.playTone(static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(valueHz))), kOnePlaybackTickInClockTicks);
+      }
+      const double restTicks = note.durationTicks - values.size() * (2048.0 / 1193180.0) / zzt::kTickSeconds;
+      tone.playTone(0, static_cast<float>(restTicks));
+      continue;
+    }
+    const int frequencyHz =
+        note.kind == zzt::NoteKind::Tone ? static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))) : 0;
+    tone.playTone(frequencyHz, static_cast<float>(note.durationTicks));
+  }
+}
+
+void PlaySong(Translator translator, PlayerState& state, const std::string& collectionPath, ToneOutput& tone,
+              std::int32_t song, bool restAfter, const LineDone& lineDone) {
+  if (translator == Translator::Studio) {
+    studio::ForEachSongLine(collectionPath, song, [&](const std::string& line) {
+      PlayLineAsStudio(tone, line);
+      if (lineDone) lineDone();
+    });
+    return;
+  }
+  for (const std::string& line : JukeboxSongLines(state, song)) {
+    if (translator == Translator::Zzt) {
+      PlayLineAsZzt(tone, line);
+    } else {
+      PlayLineAsJukebox(state, tone, line);
+    }
+    if (lineDone) lineDone();
+  }
+  if (translator == Translator::Jukebox && restAfter) tone.playMusic(kSongGapRest);
+}
+
+double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
+  VirtualClockSpeaker speaker;
+  QueuedToneOutput tone(speaker);
+  for (const std::string& line : JukeboxSongLines(state, song)) PlayLineAsJukebox(state, tone, line);
+  speaker.runUntilIdle();
+  return static_cast<double>(speaker.elapsedTicks()) * static_cast<double>(kTickDivisor) /
+         static_cast<double>(kTimerInputHz);
+}
+
+}  // namespace melotar::cli

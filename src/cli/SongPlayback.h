@@ -1,0 +1,59 @@
+#pragma once
+// Songs of a collection played as the programs play them, offline: through
+// jukebox's translator (line reset, one symbol at a time, the half-note rest
+// between songs), notedesk's (its own song search and rules) or the game's own
+// engine, on a virtual clock so that a song of minutes takes milliseconds.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ToneOutput.h"
+#include "player/PlayerState.h"
+
+namespace melotar::cli {
+
+enum class Translator { Jukebox, Studio, Zzt };
+
+// "jukebox" (also "player"), "studio" (also "notedesk"), "zzt".
+std::optional<Translator> TranslatorNamed(std::string_view name);
+std::string_view TranslatorName(Translator translator);
+
+// Called after each music line has been handed to the tone output.
+using LineDone = std::function<void()>;
+
+// The collection as jukebox loads it: headers, index, song lengths. Throws
+// RunTimeError when the file cannot be read.
+void LoadCollection(PlayerState& state, const std::string& path);
+
+// The music lines of `song` as jukebox reads them: from its start line up to
+// the "$SONG ENDS" line or the end of the file.
+std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song);
+
+// Plays one music line as jukebox's line loop does: the reset string, the
+// notation state reset, then one PlaySymbol per symbol position.
+void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine);
+
+// Plays one music line as notedesk does.
+void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
+
+// Plays the game's notes of one line through a tone output (for the live
+// speaker): notes and rests in clock ticks, each drum value for one playback
+// tick, the frequencies rounded to whole hertz.
+void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
+
+// Plays song `song` of the collection loaded in `state` (jukebox, studio) and,
+// for jukebox with `restAfter`, the half-note rest that follows a song when
+// another one comes. For the studio translator the song is found in
+// `collectionPath` by notedesk's rules; a song it cannot find plays nothing.
+void PlaySong(Translator translator, PlayerState& state, const std::string& collectionPath, ToneOutput& tone,
+              std::int32_t song, bool restAfter, const LineDone& lineDone = {});
+
+// How long jukebox plays song `song`, from its first line's reset string to
+// the end of its last note, measured on a virtual clock. The rest between
+// songs is not part of it.
+double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
+
+}  // namespace melotar::cli
