@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // row 5, column 8. Four columns fit the black listing area (columns 7 to 57);
 // a longer list scrolls by whole columns.
 constexpr int kEntriesPerColumn = 14;
-constexpr int kColumnWidthCols = 12;
+constexpr std::size_t kColumnWidthCols = 12;
 constexpr int kFirstEntryRow = 5;
 constexpr int kFirstEntryCol = 8;
 constexpr int kVisibleColumns = 4;
@@ -137,10 +137,18 @@ class FileBrowser {
     const bool directory = isDirectoryEntry(entry(k));
     const int fg = directory ? kDirectoryFg : (highlighted ? kFileHighlightFg : kFileFg);
     screen_.setColor(fg, highlighted ? kHighlightBg : kNormalBg);
-    screen_.locate(kFirstEntryRow + row, kFirstEntryCol + kColumnWidthCols * column);
-    // Long names are cut at the column width so that columns never overlap;
-    // the information row shows the whole name.
-    screen_.print(std::string_view(entry(k)).substr(0, kColumnWidthCols));
+    screen_.locate(kFirstEntryRow + row, kFirstEntryCol + static_cast<int>(kColumnWidthCols) * column);
+    // A name longer than the column is cut, its last cell a "~" as in short
+    // DOS names, so that columns never overlap; the information row shows the
+    // whole name.
+    const std::string& text = entry(k);
+    const std::size_t shownLength = isDirectoryEntry(text) ? text.size() - 1 : text.size();
+    if (shownLength > kColumnWidthCols) {
+      screen_.print(std::string_view(text).substr(0, kColumnWidthCols - 1));
+      screen_.print("~");
+    } else {
+      screen_.print(text);
+    }
   }
 
   // Scrolls by whole columns so that the selected entry's column is shown.

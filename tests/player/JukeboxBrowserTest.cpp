@@ -125,6 +125,15 @@ TEST_F(BrowserTest, HighlightIsClampedAtBothEndsAndRightFromLastColumnGoesToLast
   }
 }
 
+TEST_F(BrowserTest, NameLongerThanItsColumnIsCutWithATilde) {
+  ScopedTestDirectory::write("greensleeves.tun", "x");
+  ScopedTestDirectory::write("twelve_c.tun", "x");
+  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 6, 8, 13), "greensleeve~ ");
+  EXPECT_EQ(textAt(shown(), 7, 8, 13), "twelve_c.tun ");
+  EXPECT_EQ(infoRow(shown()), padded("greensleeves.tun: JUKEBOX file, 1 bytes.", 50));
+}
+
 TEST_F(BrowserTest, UpOnFirstEntryRedrawsItHighlighted) {
   ScopedTestDirectory::write("a.tun", "x");
   EXPECT_EQ(choose({keys::kUp, keys::kEsc}), "");
