@@ -1,6 +1,9 @@
 // The song library on small collection files written to a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -328,6 +331,35 @@ TEST_F(SongLibraryTest, AppendToAReadOnlyFileFailsAndLeavesItAsItWas) {
   EXPECT_EQ(contents(path), before);
   EXPECT_EQ(library.songTitle(2), "Evening walk");
   EXPECT_EQ(library.ReadLine(), "; $SONG 2");
+}
+
+// A file-size limit makes the write stop part way, as a full disk does; the
+// part written must be taken back.
+TEST_F(SongLibraryTest, AppendCutShortLeavesTheFileAsItWas) {
+  std::string path = write(kExample);
+  load(path);
+  const std::string before = contents(path);
+  library.GotoLine(11);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(before.size() + 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool threw = false;
+  try {
+    library.AppendSongTitle(2, "A name longer than ten bytes");
+  } catch (const RunTimeError&) {
+    threw = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(contents(path), before);
+  EXPECT_EQ(library.songTitle(2), "Evening walk");
+  EXPECT_EQ(library.ReadLine(), "icegc");
 }
 
 TEST(SongLibraryText, WordAfterTrimsAndCutsAtTheFirstBlank) {
