@@ -209,7 +209,9 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   record += tun::kSongTitleLine;
   record += std::to_string(songNumber);
   record += ' ';
-  record += name;
+  // A line end inside the name would split the title line and could forge
+  // marker lines; it is written as a blank.
+  for (char c : name) record += (c == kCR || c == kLF) ? ' ' : c;
   record += tun::kLineEnd;
 
   ssize_t written = ::write(out, record.data(), record.size());

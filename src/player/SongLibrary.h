@@ -64,8 +64,10 @@ class SongLibrary {
   // Appends "; $SONG TITLE <n> <name>" CR LF to the file in one write at its
   // physical end, then restores the read position (the next ReadLine returns
   // what it would have returned before) and sets the song's title to the name
-  // as typed. If the file cannot be written, throws RunTimeError and leaves
-  // both the file and the read position as they were.
+  // as typed (a CR or LF in the name is written as a blank). A last line
+  // without a line end gets one first. If the file cannot be written, throws
+  // RunTimeError and leaves the file, the title and the read position as they
+  // were.
   void AppendSongTitle(std::int32_t songNumber, std::string_view name);
 
   // The word after the first occurrence of a marker: the rest of the line,

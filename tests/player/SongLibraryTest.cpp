@@ -303,6 +303,15 @@ TEST_F(SongLibraryTest, AppendAfterALastLineWithoutLineEndStartsANewLine) {
   EXPECT_EQ(again.songTitle(1), "Tune");
 }
 
+TEST_F(SongLibraryTest, LineEndsInsideANameDoNotSplitTheTitleLine) {
+  std::string path = write(kExample);
+  load(path);
+  library.AppendSongTitle(1, "One\r\n; $SONG 9");
+  std::string expected;
+  for (const auto& line : kExample) expected += line + "\r\n";
+  EXPECT_EQ(contents(path), expected + "; $SONG TITLE 1 One  ; $SONG 9\r\n");
+}
+
 TEST_F(SongLibraryTest, AppendToARemovedFileFailsAndCreatesNothing) {
   std::string path = write(kExample);
   load(path);
