@@ -178,8 +178,10 @@ void DrawSongGrid(PlayerState& state, TextScreen& screen) {
 }
 
 void DrawSongTitleRow(PlayerState& state, TextScreen& screen) {
-  screen.locate(kTitleRow, 20);
-  screen.print(std::string(38, ' '));
+  // The title's own cells, columns 19 to 57, so that no character of a
+  // longer earlier title stays behind a shorter or empty one.
+  screen.locate(kTitleRow, 19);
+  screen.print(std::string(kTitleMaxChars, ' '));
   screen.setColor(0, 7);
   screen.locate(kTitleRow, 7);
   screen.print("Song Title: ");

@@ -126,11 +126,14 @@ TEST_F(LoopTest, SongGridWithEighteenSongsHasTwoRows) {
 TEST_F(LoopTest, SongTitleRowShowsUpToThirtyNineCharacters) {
   const std::string title39(39, 'a');
   const std::string title40 = std::string(36, 'b') + "cdef";
-  Load({Song{{"cdefgab"}}, Song{{"cdefgab"}}}, {"; $SONG TITLE 1 " + title39, "; $SONG TITLE 2 " + title40});
+  Load({Song{{"cdefgab"}}, Song{{"cdefgab"}}, Song{{"cdefgab"}}},
+       {"; $SONG TITLE 1 " + title39, "; $SONG TITLE 2 " + title40});
   ASSERT_EQ(Passes(1), LoopExit::PassLimit);
   EXPECT_EQ(TextAt(screen, 22, 7, 51), "Song Title: " + title39);
   Press(keys::kRight);
   EXPECT_EQ(TextAt(screen, 22, 7, 52), Padded("Song Title: " + std::string(36, 'b') + "...", 52));
+  Press(keys::kRight);  // song 3 has no title: nothing of the last one stays
+  EXPECT_EQ(TextAt(screen, 22, 7, 52), Padded("Song Title: ", 52));
 }
 
 TEST_F(LoopTest, PercentageKeepsSixCharacters) {
