@@ -9,6 +9,7 @@
 #include <string>
 
 #include "RipperTestSupport.h"
+#include "ripper/ErrorRoutine.h"
 
 namespace melotar {
 namespace {
@@ -223,6 +224,22 @@ TEST_F(TunemineDialogue, OnATerminalColoursAndTheQuestionRowTrick) {
   EXPECT_NE(s.find("\x1b[1A\rMinimum line length? 6\x1b[K\x1b[4B\r"), std::string::npos) << s;
   EXPECT_NE(s.find("\rVirtual line: 4  byte 35 of 47 - Songs found: 1 "), std::string::npos);
   EXPECT_EQ(s.find("Town"), std::string::npos) << "answers are echoed by the terminal, not by us";
+}
+
+TEST(RipperErrorMessage, ChosenByErrorNumber) {
+  const struct {
+    int number;
+    const char* message;
+  } cases[] = {{51, "Internal error, can't continue."},
+               {52, "Error: Bad filename."},
+               {53, "Error: Bad filename or file not found."},
+               {54, "Error: Bad file mode."},
+               {55, "Error: Device I/O error."},
+               {61, "Disk full, can't continue."},
+               {57, "Internal error 57 "},
+               {70, "Internal error 70 "},
+               {5, "Internal error 5 "}};
+  for (const auto& c : cases) EXPECT_EQ(RipperErrorMessage(c.number), c.message) << c.number;
 }
 
 TEST(TunemineAnswers, TrimAndNumbers) {
