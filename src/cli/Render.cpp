@@ -47,7 +47,7 @@ std::vector<std::int16_t> RenderThroughToneOutput(int sampleRate, Play&& play) {
   QueuedToneOutput tone(speaker);
   play(tone);
   speaker.runUntilIdle();
-  return speaker.renderSamples();
+  return renderSegments(speaker.segments(), SoundEndTick(speaker), sampleRate);
 }
 
 std::vector<std::int16_t> RenderZztLines(std::span<const std::string> lines, int sampleRate) {

@@ -123,8 +123,16 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
   QueuedToneOutput tone(speaker);
   for (const std::string& line : JukeboxSongLines(state, song)) PlayLineAsJukebox(state, tone, line);
   speaker.runUntilIdle();
-  return static_cast<double>(speaker.elapsedTicks()) * static_cast<double>(kTickDivisor) /
-         static_cast<double>(kTimerInputHz);
+  return PlaybackTicksToSeconds(SoundEndTick(speaker));
+}
+
+std::int64_t SoundEndTick(const VirtualClockSpeaker& speaker) {
+  const auto& segments = speaker.segments();
+  return segments.empty() ? 0 : segments.back().startTick + segments.back().durationTicks;
+}
+
+double PlaybackTicksToSeconds(std::int64_t ticks) {
+  return static_cast<double>(ticks) * static_cast<double>(kTickDivisor) / static_cast<double>(kTimerInputHz);
 }
 
 }  // namespace melotar::cli

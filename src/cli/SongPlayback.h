@@ -13,6 +13,10 @@
 #include "common/ToneOutput.h"
 #include "player/PlayerState.h"
 
+namespace melotar {
+class VirtualClockSpeaker;
+}
+
 namespace melotar::cli {
 
 enum class Translator { Jukebox, Studio, Zzt };
@@ -55,5 +59,12 @@ void PlaySong(Translator translator, PlayerState& state, const std::string& coll
 // the end of its last note, measured on a virtual clock. The rest between
 // songs is not part of it.
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
+
+// The playback tick at which the last sound of the speaker's timeline ended
+// (0 when nothing sounded). The tick that finds the queue empty comes after.
+std::int64_t SoundEndTick(const VirtualClockSpeaker& speaker);
+
+// Seconds of `ticks` playback ticks.
+double PlaybackTicksToSeconds(std::int64_t ticks);
 
 }  // namespace melotar::cli

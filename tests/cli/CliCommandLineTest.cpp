@@ -1,0 +1,78 @@
+// The command line's own behaviour: help and version everywhere, usage errors
+// and failures as one line on stderr with a non-zero exit code.
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.h"
+
+namespace melotar::testing {
+namespace {
+
+TEST(MelotarCommandLine, EverySubcommandHasHelpAndVersion) {
+  for (const std::string command : {"", "info", "render", "line", "extract"}) {
+    std::vector<std::string> prefix;
+    if (!command.empty()) prefix.push_back(command);
+
+    auto helpArgs = prefix;
+    helpArgs.push_back("--help");
+    const CliRun help = RunCli(helpArgs);
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_NE(help.out.find("Usage: melotar" + (command.empty() ? "" : " " + command)), std::string::npos)
+        << command << ": " << help.out;
+    EXPECT_EQ(help.err, "") << command;
+
+    auto versionArgs = prefix;
+    versionArgs.push_back("--version");
+    const CliRun version = RunCli(versionArgs);
+    EXPECT_EQ(version.exitCode, 0) << command;
+    EXPECT_EQ(version.out.rfind("melotar ", 0), 0u) << command << ": " << version.out;
+  }
+}
+
+TEST(MelotarCommandLine, TheMainHelpNamesTheFourCommands) {
+  const CliRun help = RunCli({"--help"});
+  for (const char* command : {"info", "render", "line", "extract"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+}
+
+TEST(MelotarCommandLine, MistakesAreOneLineOnStderrWithANonZeroExit) {
+  TempDir dir;
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"bogus"},
+      {"info"},
+      {"info", "--frobnicate", "x.tun"},
+      {"render", "x.tun"},
+      {"render", "x.tun", "-o", "out.wav", "--translator", "nobody"},
+      {"render", "x.tun", "-o", "out.wav", "--song", "0"},
+      {"render", "x.tun", "-o", "out.wav", "--engine", "zzt", "--translator", "studio"},
+      {"line"},
+      {"extract"},
+      {"extract", "w.zzt", "--min-length", "many"},
+      // Failures of the work itself.
+      {"info", (dir / "missing.tun").string()},
+      {"render", (dir / "missing.tun").string(), "-o", (dir / "out.wav").string()},
+      {"line", "cde", "-o", (dir / "out.mp3").string()},
+      {"line", "cde", "-o", (dir / "no-such-dir" / "out.wav").string()},
+      {"extract", "w.zzt", "-d", (dir / "no-such-dir").string()},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = RunCli(args);
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    EXPECT_NE(run.exitCode, 0) << shown;
+    EXPECT_EQ(CountLines(run.err), 1) << shown << "-> " << run.err;
+    EXPECT_EQ(run.err.rfind("melotar: ", 0), 0u) << shown << "-> " << run.err;
+    EXPECT_EQ(run.out, "") << shown;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.mp3"));
+}
+
+TEST(MelotarCommandLine, UsageErrorsAndFailuresHaveDifferentCodes) {
+  EXPECT_EQ(RunCli({"info"}).exitCode, cli::kExitUsage);
+  EXPECT_EQ(RunCli({"info", "/nonexistent/x.tun"}).exitCode, cli::kExitFailure);
+}
+
+}  // namespace
+}  // namespace melotar::testing
