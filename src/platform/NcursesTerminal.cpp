@@ -354,8 +354,9 @@ short NcursesTerminal::Impl::pairFor(const Cell& cell, attr_t& attrs, wchar_t& g
   return static_cast<short>((fg & 7) * 8 + bg);
 }
 
-// Terminals and multiplexers send Home and End in several ways besides the one
-// their terminfo entry names (tmux sends the VT220 forms, for one).
+// Terminals and multiplexers send Home, End and the arrows in several ways
+// besides the one their terminfo entry names (tmux sends the VT220 forms of
+// Home and End, for one).
 void NcursesTerminal::Impl::defineAlternateKeySequences() {
   const struct {
     const char* sequence;
@@ -365,6 +366,10 @@ void NcursesTerminal::Impl::defineAlternateKeySequences() {
       {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
       {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
       {"\033[Z", KEY_BTAB},  {"\033OM", KEY_ENTER},
+      // Arrows in both cursor modes, and the VT220 forms of F1-F4.
+      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+      {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},  {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+      {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
   };
   for (const auto& alternate : alternates) {
     if (key_defined(alternate.sequence) <= 0) define_key(alternate.sequence, alternate.code);
