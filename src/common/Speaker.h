@@ -29,6 +29,10 @@ struct TickOutcome {
   int frequencyHz = 0;       // 0: silent
   bool keepTicking = false;  // false: the queue ran dry; stop the tick
   bool entryStarted = false;  // this tick began a new queue entry
+  // Ticks after this one that change nothing but the countdown of the entry
+  // now sounding. A clock that makes no sound may run them late, in one go,
+  // and so wake up once per entry instead of once per tick.
+  std::int64_t quietTicksAfter = 0;
 };
 
 class TickListener {

@@ -16,9 +16,15 @@ void ToneQueue::clear() {
   frequencyHz_ = 0;
 }
 
+std::int64_t ToneQueue::quietTicks() const {
+  // The tick that leaves one tick (when a foreground wait may end) and the
+  // one that starts the next entry are not quiet.
+  return ticksLeft_ > 2 ? ticksLeft_ - 2 : 0;
+}
+
 TickOutcome ToneQueue::tick() {
   if (ticksLeft_ > 0) --ticksLeft_;
-  if (ticksLeft_ > 0) return TickOutcome{frequencyHz_, true, false};
+  if (ticksLeft_ > 0) return TickOutcome{frequencyHz_, true, false, quietTicks()};
   if (count_ == 0) {
     frequencyHz_ = 0;
     return TickOutcome{0, false, false};
@@ -30,7 +36,7 @@ TickOutcome ToneQueue::tick() {
   // An entry always lasts at least one tick, so the queue cannot stall.
   ticksLeft_ = next.ticks > 0 ? next.ticks : 1;
   frequencyHz_ = next.frequencyHz;
-  return TickOutcome{frequencyHz_, true, true};
+  return TickOutcome{frequencyHz_, true, true, quietTicks()};
 }
 
 }  // namespace melotar

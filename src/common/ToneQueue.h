@@ -34,6 +34,8 @@ class ToneQueue {
   bool lastNoteNearlyDone() const { return notesWaiting_ == 0 && ticksLeft_ <= 1; }
 
  private:
+  std::int64_t quietTicks() const;
+
   std::array<ToneEntry, kCapacity> entries_{};
   int head_ = 0;
   int count_ = 0;

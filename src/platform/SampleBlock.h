@@ -21,7 +21,7 @@ class SampleBlockRenderer {
       // A tick started from stopped comes on the next sample.
       if (running && !wasRunning_) clock_.restart();
       wasRunning_ = running;
-      if (clock_.advanceSample() && running) wasRunning_ = gate_.tick(listener_);
+      if (clock_.advanceSample() && running) wasRunning_ = gate_.tick(listener_).keepTicking;
       sample = toPcm16(synth_.next(gate_.frequencyHz()));
     }
   }

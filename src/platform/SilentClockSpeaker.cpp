@@ -44,17 +44,27 @@ void SilentClockSpeaker::run() {
   for (;;) {
     gate_.changed().wait(lock, [this] { return quit_ || gate_.running(); });
     if (quit_) return;
-    auto firstTick = std::chrono::steady_clock::now();
-    for (std::int64_t n = 0;; ++n) {
-      auto due = firstTick + tickOffset(n);
-      // Sleeps until the tick is due; start() and stop() wake it early.
-      gate_.changed().wait_until(lock, due, [&] { return quit_ || !gate_.running(); });
+    const std::uint64_t requests = gate_.requestsLocked();
+    const auto firstTick = std::chrono::steady_clock::now();
+    std::int64_t tick = 0;       // the next tick to run
+    std::int64_t quietTicks = 0;  // ticks to run late, just before `tick`
+    for (;;) {
+      // Nothing is silent-clock-visible during quiet ticks, so the thread
+      // sleeps until the next tick that can change a counter; a start or
+      // stop wakes it at once.
+      bool interrupted = gate_.changed().wait_until(lock, firstTick + tickOffset(tick), [&] {
+        return quit_ || gate_.requestsLocked() != requests;
+      });
       if (quit_) return;
-      if (!gate_.running()) break;
+      // After a stop (and perhaps a new start) the queue begins afresh.
+      if (interrupted) break;
       lock.unlock();
-      bool keepsRunning = gate_.tick(*listener_);
+      for (std::int64_t i = 0; i < quietTicks; ++i) gate_.tick(*listener_);
+      TickOutcome outcome = gate_.tick(*listener_);
       lock.lock();
-      if (!keepsRunning) break;
+      if (!outcome.keepTicking) break;
+      quietTicks = outcome.quietTicksAfter;
+      tick += 1 + quietTicks;
     }
   }
 }

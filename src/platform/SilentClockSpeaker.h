@@ -1,8 +1,9 @@
 #pragma once
 // The speaker for machines without sound: the same ticks from the steady
 // clock on a thread of its own, no sound and no message. The thread sleeps
-// until the next tick time (absolute, so it does not drift) and waits on a
-// condition variable while the tick is stopped.
+// until the next tick that can change what the program sees (absolute times,
+// so it does not drift), runs the quiet ticks before it in one go, and waits
+// on a condition variable while the tick is stopped.
 #include <thread>
 
 #include "platform/RealTimeSpeaker.h"

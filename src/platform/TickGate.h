@@ -36,22 +36,27 @@ class TickGate {
   bool running() const { return running_.load(); }
   int frequencyHz() const { return frequencyHz_.load(); }
 
-  // One tick; returns whether the tick still runs afterwards.
-  bool tick(TickListener& listener) {
+  // One tick. Returns what sounds afterwards: keepTicking tells whether the
+  // tick still runs, quietTicksAfter is 0 when the outcome was discarded.
+  TickOutcome tick(TickListener& listener) {
     std::uint64_t startsBefore, stopsBefore;
     {
       std::lock_guard lock(mutex_);
-      if (!running_.load()) return false;
+      if (!running_.load()) return TickOutcome{};
       startsBefore = starts_;
       stopsBefore = stops_;
     }
     TickOutcome outcome = listener.onTick();
     std::lock_guard lock(mutex_);
-    if (stops_ != stopsBefore) return running_.load();
+    if (stops_ != stopsBefore) return TickOutcome{frequencyHz_.load(), running_.load(), false, 0};
     frequencyHz_.store(outcome.keepTicking ? outcome.frequencyHz : 0);
     if (!outcome.keepTicking && starts_ == startsBefore) running_.store(false);
-    return running_.load();
+    return TickOutcome{frequencyHz_.load(), running_.load(), outcome.entryStarted,
+                       outcome.keepTicking ? outcome.quietTicksAfter : 0};
   }
+
+  // Counts start() and stop() calls; read it with mutex() held.
+  std::uint64_t requestsLocked() const { return starts_ + stops_; }
 
   // For a clock thread that sleeps between ticks.
   std::mutex& mutex() { return mutex_; }

@@ -17,7 +17,7 @@ namespace melotar {
 class WavFileSpeaker final : public RealTimeSpeaker {
  public:
   static constexpr int kSampleRate = 48000;
-  static constexpr int kBlockFrames = 256;
+  static constexpr int kBlockFrames = 512;  // as the device buffer: about 11 ms
   // Throws RunTimeError 75 when the file cannot be created.
   explicit WavFileSpeaker(const std::filesystem::path& path);
   ~WavFileSpeaker() override;

@@ -205,3 +205,26 @@ TEST_F(QueuedToneOutputTest, LegatoNotesOfOnePitchAreSeparateEntries) {
 
 }  // namespace
 }  // namespace melotar
+
+namespace melotar {
+namespace {
+
+TEST(ToneQueueTest, QuietTicksLeaveOutTheLastTwoTicksOfAnEntry) {
+  ToneQueue queue;
+  queue.push(ToneEntry{true, 5, 440});
+  queue.push(ToneEntry{false, 1, 0});
+  // Ticks that only count down; the one leaving 1 tick and the one starting
+  // the next entry are never quiet.
+  const std::int64_t expectedQuiet[] = {3, 2, 1, 0, 0, 0};
+  const int expectedLeft[] = {5, 4, 3, 2, 1, 1};
+  for (int i = 0; i < 6; ++i) {
+    TickOutcome outcome = queue.tick();
+    EXPECT_EQ(outcome.quietTicksAfter, expectedQuiet[i]) << i;
+    EXPECT_EQ(queue.ticksLeft(), expectedLeft[i]) << i;
+    EXPECT_EQ(outcome.entryStarted, i == 0 || i == 5) << i;
+  }
+  EXPECT_FALSE(queue.tick().keepTicking);
+}
+
+}  // namespace
+}  // namespace melotar

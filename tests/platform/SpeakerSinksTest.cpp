@@ -59,7 +59,7 @@ TEST(TickGateTest, StartDuringADryTickIsNotLostAndStopDuringATickWins) {
   ScriptedListener listener;
   gate.start();
   listener.script = [] { return TickOutcome{440, true, true}; };
-  EXPECT_TRUE(gate.tick(listener));
+  EXPECT_TRUE(gate.tick(listener).keepTicking);
   EXPECT_EQ(gate.frequencyHz(), 440);
 
   // The queue ran dry, but the program queued again and started meanwhile.
@@ -67,7 +67,7 @@ TEST(TickGateTest, StartDuringADryTickIsNotLostAndStopDuringATickWins) {
     gate.start();
     return TickOutcome{0, false, false};
   };
-  EXPECT_TRUE(gate.tick(listener));
+  EXPECT_TRUE(gate.tick(listener).keepTicking);
   EXPECT_TRUE(gate.running());
 
   // The program silenced while the tick was picking a tone: it stays silent.
@@ -75,13 +75,13 @@ TEST(TickGateTest, StartDuringADryTickIsNotLostAndStopDuringATickWins) {
     gate.stop();
     return TickOutcome{880, true, true};
   };
-  EXPECT_FALSE(gate.tick(listener));
+  EXPECT_FALSE(gate.tick(listener).keepTicking);
   EXPECT_FALSE(gate.running());
   EXPECT_EQ(gate.frequencyHz(), 0);
 
   gate.start();
   listener.script = [] { return TickOutcome{0, false, false}; };
-  EXPECT_FALSE(gate.tick(listener));
+  EXPECT_FALSE(gate.tick(listener).keepTicking);
   EXPECT_FALSE(gate.running());
 }
 
