@@ -11,7 +11,9 @@ Control::Control(Form& form, std::string name, int index) : form_(form), name_(s
 
 Control::~Control() = default;
 
+// An unchanged caption is on screen already: no redraw.
 void Control::setCaption(std::string caption) {
+  if (caption == caption_) return;
   caption_ = std::move(caption);
   refresh();
 }

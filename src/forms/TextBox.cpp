@@ -64,7 +64,7 @@ bool TextBox::handleKey(const std::string& key) {
     edited();
     return true;
   } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127) {
-    text_.insert(static_cast<std::size_t>(cursor_), key);
+    text_.insert(static_cast<std::size_t>(cursor_), 1, key[0]);
     ++cursor_;
     edited();
     return true;
