@@ -119,9 +119,9 @@ int convert(Console& console, const Answers& answers, const TunemineEnvironment&
   settings.minimumLineLength = answers.minimumLineLength;
   settings.songLineProximity = kSongLineProximity;
   ProgressLine progress(console, progressRow, world.sizeBytes(), environment.steadyClock);
-  ExtractMusic(world, tun, settings, &progress);
+  const ExtractionResult result = ExtractMusic(world, tun, settings, &progress);
   tun.close();
-  progress.finish();
+  progress.finish({result.virtualLines, result.bytesRead, result.songsFound});
 
   console.setForeground(kTextColour);
   console.writeLine();

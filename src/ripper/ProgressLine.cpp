@@ -27,7 +27,6 @@ ProgressLine::ProgressLine(Console& console, int row, std::uint64_t worldBytes, 
 
 void ProgressLine::lineStarted(const ExtractionProgress& progress) {
   last_ = progress;
-  reported_ = true;
   shown_ = false;
   if (console_.isTerminal() && timeToRedraw(progress)) draw();
 }
@@ -56,8 +55,12 @@ void ProgressLine::draw() {
   ++redraws_;
 }
 
-void ProgressLine::finish() {
-  if (reported_ && !shown_) draw();
+void ProgressLine::finish(const ExtractionProgress& endState) {
+  const bool same = endState.virtualLine == last_.virtualLine && endState.bytesRead == last_.bytesRead &&
+                    endState.songsFound == last_.songsFound;
+  if (shown_ && same) return;
+  last_ = endState;
+  draw();
 }
 
 }  // namespace melotar

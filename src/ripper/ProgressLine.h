@@ -2,8 +2,9 @@
 // The progress line of the conversion, rewritten in place on its row. The
 // extractor reports every virtual line; the line is redrawn only a few times
 // a second, since a person cannot read more and a terminal would slow the
-// conversion down. finish() always shows the last state reported. On plain
-// output only that last state is written.
+// conversion down. finish() shows the state at the end: the last line read,
+// every byte and every song, so the line never ends one song short or short
+// of the file's size. On plain output only that end state is written.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,8 @@ class ProgressLine : public ExtractionObserver {
                std::chrono::milliseconds redrawInterval = kRedrawInterval);
 
   void lineStarted(const ExtractionProgress& progress) override;
-  // Draws the last reported state unless it is already on screen.
-  void finish();
+  // Draws the end state unless it is already on screen.
+  void finish(const ExtractionProgress& endState);
 
   int redrawCount() const { return redraws_; }
 
@@ -42,7 +43,6 @@ class ProgressLine : public ExtractionObserver {
   SteadyClock clock_;
   std::chrono::milliseconds interval_;
   ExtractionProgress last_;
-  bool reported_ = false;
   bool shown_ = false;
   bool drawnOnce_ = false;
   std::chrono::steady_clock::time_point lastDraw_{};

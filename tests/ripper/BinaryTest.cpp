@@ -58,7 +58,7 @@ TEST_F(TunemineBinary, PipedAnswersWriteTheCollection) {
   const auto r = runTunemine(dir_, "world.zzt\nout.tun\nTown\n\n");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "no escape codes into a pipe";
-  EXPECT_NE(r.output.find("Virtual line: 8  byte 38 of 52 - Songs found: 1 \nComplete.\n"), std::string::npos)
+  EXPECT_NE(r.output.find("Virtual line: 8  byte 52 of 52 - Songs found: 2 \nComplete.\n"), std::string::npos)
       << r.output;
   std::ifstream in(dir_ / "out.tun", std::ios::binary);
   std::ostringstream tun;

@@ -91,7 +91,7 @@ TEST_F(TunemineDialogue, PipedAnswersGiveTheWholeTranscript) {
       "Maximum song line proximity is set to 4.\n"
       "Now converting, please wait...\n"
       "\n"
-      "Virtual line: 4  byte 35 of 47 - Songs found: 1 \n"
+      "Virtual line: 4  byte 47 of 47 - Songs found: 1 \n"
       "Complete.\n"
       "Thanks for using the Melotar Ripper!\n"
       "\n";
@@ -222,7 +222,7 @@ TEST_F(TunemineDialogue, OnATerminalColoursAndTheQuestionRowTrick) {
   // After Enter the cursor is one row below the question: back up for the 6,
   // then down to the continue row.
   EXPECT_NE(s.find("\x1b[1A\rMinimum line length? 6\x1b[K\x1b[4B\r"), std::string::npos) << s;
-  EXPECT_NE(s.find("\rVirtual line: 4  byte 35 of 47 - Songs found: 1 "), std::string::npos);
+  EXPECT_NE(s.find("\rVirtual line: 4  byte 47 of 47 - Songs found: 1 "), std::string::npos);
   EXPECT_EQ(s.find("Town"), std::string::npos) << "answers are echoed by the terminal, not by us";
 }
 
