@@ -136,12 +136,20 @@ void Application::loopStep(std::chrono::milliseconds maxWait) {
 }
 
 bool Application::processEvent(std::chrono::milliseconds maxWait) {
-  if (fireDueTimer()) return true;
+  if (!inputFirst_ && fireDueTimer()) {
+    inputFirst_ = true;
+    return true;
+  }
+  inputFirst_ = false;
   if (const auto event = terminal_.waitEvent(waitLimit(maxWait))) {
     dispatch(*event);
     return true;
   }
-  return fireDueTimer();
+  if (fireDueTimer()) {
+    inputFirst_ = true;
+    return true;
+  }
+  return false;
 }
 
 std::chrono::milliseconds Application::waitLimit(std::chrono::milliseconds maxWait) const {

@@ -106,6 +106,9 @@ class Application {
   bool idleReached_ = false;
   int updateDepth_ = 0;
   bool dirty_ = false;
+  // After a timer tick the next step looks at input first, so a timer
+  // whose handler outlasts its interval cannot starve keys and clicks.
+  bool inputFirst_ = false;
 };
 
 }  // namespace melotar::forms

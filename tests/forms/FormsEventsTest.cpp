@@ -188,6 +188,26 @@ TEST_F(Events, TimersKeepTickingWhileAModalFormIsShownButNotDuringAHandler) {
   EXPECT_EQ(ticks, 3);
 }
 
+TEST_F(Events, ATimerSlowerThanItsIntervalDoesNotStarveKeys) {
+  Form& form = makeForm("F", {0, 0, 21, 56});
+  TextBox& box = form.add<TextBox>("txt", {0, 0, 3, 20});
+  Timer& timer = form.add<Timer>("tmr");
+  timer.setIntervalMs(10);
+  std::vector<std::string> order;
+  timer.onTimer = [&] {
+    order.push_back("tick");
+    if (order.size() < 20) clock.advance(std::chrono::milliseconds(50));  // always due again
+  };
+  box.onChange = [&] { order.push_back("key " + box.text()); };
+  form.show();
+  clock.advance(std::chrono::milliseconds(10));
+  terminal.pushText("ab");
+  app.runUntilIdle();
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+            (std::vector<std::string>{"tick", "key a", "tick", "key ab"}));
+}
+
 TEST_F(Events, TheLoopWaitsNoLongerThanTheNextTimerIsDue) {
   Form& form = makeForm("F", {0, 0, 21, 56});
   Timer& timer = form.add<Timer>("tmr");
