@@ -34,7 +34,8 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   bool waitForNoPendingNotes(std::chrono::microseconds timeout) override;
   std::chrono::microseconds now() const override;
 
-  // For tests and displays.
+  // For tests and displays. ticksLeft() may lag behind real time on a
+  // silent clock, which runs the countdown of an entry late, in one go.
   MusicSettings settings() const;
   int queuedEntries() const;
   int ticksLeft() const;
