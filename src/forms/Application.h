@@ -53,8 +53,9 @@ class Application {
   bool quitting() const { return quitting_; }
 
   // One step of the event loop: fires one due timer, or waits up to
-  // `maxWait` for one key or click and dispatches it. False when nothing
-  // happened.
+  // `maxWait` (less when a timer falls due sooner) for one key or click and
+  // dispatches it; after a tick, waiting input goes first. False when
+  // nothing happened.
   bool processEvent(std::chrono::milliseconds maxWait);
   // For tests: dispatches events (without waiting) until the terminal has
   // none left and no timer is due, then returns. A showModal started on
