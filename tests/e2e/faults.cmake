@@ -1,0 +1,15 @@
+# Faults and bad input against the real programs: file systems that refuse
+# writes, unreadable and odd directories, collections changed under the
+# player, signals, resizes. Each script skips (77) where tmux cannot start and
+# says which parts need root when it is not root.
+function(melotar_add_fault_test name script)
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS "e2e;faults" SKIP_RETURN_CODE 77 TIMEOUT 180)
+endfunction()
+
+if(TARGET tunemine)
+  melotar_add_fault_test(e2e_faults_tunemine_writes faults_tunemine.sh $<TARGET_FILE:tunemine>)
+endif()
+if(TARGET jukebox)
+  melotar_add_fault_test(e2e_faults_jukebox_naming faults_naming.sh $<TARGET_FILE:jukebox>)
+endif()
