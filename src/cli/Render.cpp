@@ -1,6 +1,8 @@
 #include "cli/Render.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
@@ -12,6 +14,8 @@
 #include "platform/SquareWaveSynth.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "player/Drums.h"
+#include "player/MainLoop.h"
+#include "studio/SongData.h"
 
 namespace melotar::cli {
 namespace {
@@ -108,37 +112,88 @@ std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> 
   return samples;
 }
 
+namespace {
+
+// One song's part of a render: its lines, read up front in the order of the
+// file, and its samples, rendered on a worker of its own.
+struct SongJob {
+  std::int32_t song = 0;
+  std::vector<std::string> lines;
+  bool restAfter = false;
+  std::vector<std::int16_t> samples;
+};
+
+std::vector<std::string> StudioSongLines(const std::string& collectionPath, std::int32_t song) {
+  std::vector<std::string> lines;
+  studio::ForEachSongLine(collectionPath, song, [&](const std::string& line) { lines.push_back(line); });
+  return lines;
+}
+
+void RenderJob(SongJob& job, Translator translator, int sampleRate) {
+  if (translator == Translator::Zzt) {
+    job.samples = RenderZztLines(job.lines, sampleRate);
+    return;
+  }
+  job.samples = RenderThroughToneOutput(sampleRate, [&](ToneOutput& tone) {
+    if (translator == Translator::Studio) {
+      for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+      return;
+    }
+    PlayerState state;
+    LoadDrumTable(state.drumTable);
+    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
+    if (job.restAfter) tone.playMusic(kSongGapRest);
+  });
+}
+
+unsigned RenderThreads(const RenderRequest& request) {
+  const unsigned threads = request.threads != 0 ? request.threads : std::thread::hardware_concurrency();
+  return std::max(threads, 1u);
+}
+
+}  // namespace
+
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
   PlayerState state;
   LoadCollection(state, request.collectionPath);
   RenderReport report;
   report.songs = SongsToRender(state, request);
 
+  std::vector<SongJob> jobs(report.songs.size());
   std::int64_t totalLines = 0;
-  for (const std::int32_t song : report.songs) totalLines += state.library.songLength(song);
-  std::int64_t linesDone = 0;
-  const LineDone lineDone = [&] {
-    ++linesDone;
-    if (progress) progress(std::min(linesDone, totalLines), totalLines);
-  };
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    jobs[i].song = report.songs[i];
+    jobs[i].lines = request.translator == Translator::Studio ? StudioSongLines(request.collectionPath, jobs[i].song)
+                                                              : JukeboxSongLines(state, jobs[i].song);
+    // Jukebox rests a half note before the next song.
+    jobs[i].restAfter = i + 1 < jobs.size();
+    totalLines += static_cast<std::int64_t>(jobs[i].lines.size());
+  }
 
   SoundFileOutput output(request.output, request.sampleRate);
-  for (std::size_t i = 0; i < report.songs.size(); ++i) {
-    const std::int32_t song = report.songs[i];
-    const bool anotherFollows = i + 1 < report.songs.size();
-    std::vector<std::int16_t> samples;
-    if (request.translator == Translator::Zzt) {
-      const auto lines = JukeboxSongLines(state, song);
-      samples = RenderZztLines(lines, request.sampleRate);
-      for (std::size_t line = 0; line < lines.size(); ++line) lineDone();
-    } else {
-      samples = RenderThroughToneOutput(request.sampleRate, [&](ToneOutput& tone) {
-        PlaySong(request.translator, state, request.collectionPath, tone, song, anotherFollows, lineDone);
-      });
+  // Songs render side by side, a window of them at a time, and are written in
+  // order; the window bounds the samples held in memory.
+  const unsigned threads = RenderThreads(request);
+  const std::size_t window = std::size_t{threads} * 2;
+  std::int64_t linesDone = 0;
+  for (std::size_t first = 0; first < jobs.size(); first += window) {
+    const std::size_t last = std::min(jobs.size(), first + window);
+    std::atomic<std::size_t> next{first};
+    auto work = [&] {
+      for (std::size_t i = next++; i < last; i = next++) RenderJob(jobs[i], request.translator, request.sampleRate);
+    };
+    {
+      std::vector<std::jthread> workers;
+      for (unsigned t = 1; t < std::min<std::size_t>(threads, last - first); ++t) workers.emplace_back(work);
+      work();
     }
-    output.write(samples);
+    for (std::size_t i = first; i < last; ++i) {
+      output.write(jobs[i].samples);
+      linesDone += static_cast<std::int64_t>(jobs[i].lines.size());
+      std::vector<std::int16_t>().swap(jobs[i].samples);
+      if (progress) progress(linesDone, totalLines);
+    }
   }
-  if (progress) progress(totalLines, totalLines);
   output.commit();
   report.frames = output.frames();
   report.seconds = static_cast<double>(report.frames) / request.sampleRate;

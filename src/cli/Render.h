@@ -30,6 +30,7 @@ struct RenderRequest {
   Translator translator = Translator::Jukebox;
   std::filesystem::path output;
   int sampleRate = kDefaultSampleRate;
+  unsigned threads = 0;  // songs rendered side by side; 0: one per core
 };
 
 struct RenderReport {
@@ -38,7 +39,7 @@ struct RenderReport {
   double seconds = 0;  // of sound
 };
 
-// Progress in music lines: `done` of `total`.
+// Progress in music lines: `done` of `total`, called from the calling thread.
 using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Renders the songs in order. Throws RunTimeError for a collection or output

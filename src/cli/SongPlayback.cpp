@@ -10,7 +10,6 @@
 #include "player/MainLoop.h"
 #include "player/NotationTranslator.h"
 #include "studio/LinePlayer.h"
-#include "studio/SongData.h"
 
 namespace melotar::cli {
 namespace {
@@ -96,26 +95,6 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
         note.kind == zzt::NoteKind::Tone ? static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))) : 0;
     tone.playTone(frequencyHz, static_cast<float>(note.durationTicks));
   }
-}
-
-void PlaySong(Translator translator, PlayerState& state, const std::string& collectionPath, ToneOutput& tone,
-              std::int32_t song, bool restAfter, const LineDone& lineDone) {
-  if (translator == Translator::Studio) {
-    studio::ForEachSongLine(collectionPath, song, [&](const std::string& line) {
-      PlayLineAsStudio(tone, line);
-      if (lineDone) lineDone();
-    });
-    return;
-  }
-  for (const std::string& line : JukeboxSongLines(state, song)) {
-    if (translator == Translator::Zzt) {
-      PlayLineAsZzt(tone, line);
-    } else {
-      PlayLineAsJukebox(state, tone, line);
-    }
-    if (lineDone) lineDone();
-  }
-  if (translator == Translator::Jukebox && restAfter) tone.playMusic(kSongGapRest);
 }
 
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {

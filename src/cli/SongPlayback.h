@@ -25,9 +25,6 @@ enum class Translator { Jukebox, Studio, Zzt };
 std::optional<Translator> TranslatorNamed(std::string_view name);
 std::string_view TranslatorName(Translator translator);
 
-// Called after each music line has been handed to the tone output.
-using LineDone = std::function<void()>;
-
 // The collection as jukebox loads it: headers, index, song lengths. Throws
 // RunTimeError when the file cannot be read.
 void LoadCollection(PlayerState& state, const std::string& path);
@@ -47,13 +44,6 @@ void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 // speaker): notes and rests in clock ticks, each drum value for one playback
 // tick, the frequencies rounded to whole hertz.
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
-
-// Plays song `song` of the collection loaded in `state` (jukebox, studio) and,
-// for jukebox with `restAfter`, the half-note rest that follows a song when
-// another one comes. For the studio translator the song is found in
-// `collectionPath` by notedesk's rules; a song it cannot find plays nothing.
-void PlaySong(Translator translator, PlayerState& state, const std::string& collectionPath, ToneOutput& tone,
-              std::int32_t song, bool restAfter, const LineDone& lineDone = {});
 
 // How long jukebox plays song `song`, from its first line's reset string to
 // the end of its last note, measured on a virtual clock. The rest between
