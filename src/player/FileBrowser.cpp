@@ -44,7 +44,11 @@ const std::string kBlankRow(kTextRowWidth, ' ');
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lowerLess = [](char x, char y) { return asciiLower(x) < asciiLower(y); };
+  // As unsigned bytes: a signed char would put every name with a byte of 128
+  // or more before "A".
+  const auto lowerLess = [](char x, char y) {
+    return static_cast<unsigned char>(asciiLower(x)) < static_cast<unsigned char>(asciiLower(y));
+  };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
   return a < b;  // names equal but for case: a fixed order all the same
@@ -114,7 +118,12 @@ class FileBrowser {
   }
 
   void list() {
-    entries_ = ListBrowserEntries(".", tunCount_);
+    std::error_code listingError;
+    entries_ = ListBrowserEntries(".", tunCount_, &listingError);
+    // An unreadable directory would otherwise look empty.
+    if (listingError && notice_.empty()) {
+      notice_ = "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
+    }
     firstColumn_ = 0;
     selected_ = -1;
     drawListing();
@@ -263,7 +272,8 @@ class FileBrowser {
 
 }  // namespace
 
-std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount) {
+std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
+                                            std::error_code* listingError) {
   std::vector<std::string> directories;
   std::vector<std::string> files;
   std::error_code ec;
@@ -277,6 +287,7 @@ std::vector<std::string> ListBrowserEntries(const std::string& directory, int& t
       files.push_back(name);
     }
   }
+  if (listingError) *listingError = ec;
   std::sort(directories.begin(), directories.end(), lessIgnoringCase);
   std::sort(files.begin(), files.end(), lessIgnoringCase);
 

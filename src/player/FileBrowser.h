@@ -5,6 +5,7 @@
 // returns the chosen file name (relative to the directory it leaves current)
 // or "" when the user presses Escape.
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/Terminal.h"
@@ -20,8 +21,12 @@ inline constexpr char kDirectoryMark = '\xFF';
 // then the files whose names end in ".tun" in any case, each group sorted by
 // name without regard to case; names that start with "." are left out.
 // Directory entries carry kDirectoryMark at their end. Returns the number of
-// file entries through `tunCount`.
-std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount);
+// file entries through `tunCount`. Bytes compare as unsigned, so names with
+// bytes of 128 and above (CP437 letters, UTF-8) sort after the ASCII ones.
+// When the directory cannot be read (wholly or part way), `listingError`, if
+// given, receives the error and the entries hold what could be read.
+std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
+                                            std::error_code* listingError = nullptr);
 
 // True for a file without any write permission: read-only, as a DOS file
 // with that attribute, so the player neither deletes nor writes it, whoever
