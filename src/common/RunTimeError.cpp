@@ -29,6 +29,7 @@ std::string_view standardMessage(int errorNumber) {
     case 74: return "Rename across disks";
     case 75: return "Path/File access error";
     case 76: return "Path not found";
+    case 380: return "Invalid property value";
     default: return "Unprintable error";
   }
 }

@@ -25,6 +25,8 @@ inline constexpr int kDiskNotReady = 71;
 inline constexpr int kDiskMediaError = 72;
 inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
+// Raised by the forms engine for a list index or property value out of range.
+inline constexpr int kInvalidPropertyValue = 380;
 }  // namespace err
 
 // The standard message for an error number ("Illegal function call" for 5);

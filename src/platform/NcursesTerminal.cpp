@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "common/Cp437.h"
+#include "platform/KeyDecoder.h"
 #include "platform/Keys.h"
 
 // Last, and without its function-like macros (clear, erase, move, timeout ...),
@@ -135,70 +136,6 @@ void ensureUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-std::string extendedKey(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-// A curses key code as a DOS key string; "" for keys DOS had no code for.
-std::string dosKeyForCode(int code) {
-  switch (code) {
-    case KEY_UP: return std::string(keys::kUp);
-    case KEY_DOWN: return std::string(keys::kDown);
-    case KEY_LEFT: return std::string(keys::kLeft);
-    case KEY_RIGHT: return std::string(keys::kRight);
-    case KEY_HOME: return std::string(keys::kHome);
-    case KEY_END: return std::string(keys::kEnd);
-    case KEY_PPAGE: return std::string(keys::kPgUp);
-    case KEY_NPAGE: return std::string(keys::kPgDn);
-    case KEY_IC: return std::string(keys::kInsert);
-    case KEY_DC: return std::string(keys::kDelete);
-    case KEY_BTAB: return std::string(keys::kShiftTab);
-    case KEY_ENTER: return std::string(keys::kEnter);
-    case KEY_BACKSPACE: return std::string(keys::kBackspace);
-    default: break;
-  }
-  if (code >= KEY_F(1) && code <= KEY_F(12)) return keys::functionKey(code - KEY_F(0));
-  // Terminals number Shift+F1.. as F13.., Ctrl+F1.. as F25.., Alt+F1.. as F49..;
-  // DOS has Shift+F1-F10 at 0x54, Ctrl at 0x5E, Alt at 0x68.
-  const struct {
-    int firstTerminalKey;
-    unsigned char firstScan;
-  } shifted[] = {{13, 0x54}, {25, 0x5E}, {49, 0x68}};
-  for (const auto& range : shifted) {
-    const int n = code - KEY_F(range.firstTerminalKey);
-    if (n >= 0 && n < 10) return extendedKey(static_cast<unsigned char>(range.firstScan + n));
-  }
-  // Ctrl+arrows and the like have no fixed code; curses names them.
-  const char* name = keyname(code);
-  if (name == nullptr) return {};
-  const std::string_view view(name);
-  const struct {
-    std::string_view name;
-    std::string_view key;
-  } named[] = {
-      {"kLFT5", keys::kCtrlLeft}, {"kRIT5", keys::kCtrlRight}, {"kHOM5", keys::kCtrlHome},
-      {"kEND5", keys::kCtrlEnd},  {"kNXT5", keys::kCtrlPgDn},  {"kPRV5", keys::kCtrlPgUp},
-  };
-  for (const auto& entry : named) {
-    if (entry.name == view) return std::string(entry.key);
-  }
-  return {};
-}
-
-// A character from the terminal as a DOS key string; "" when the code page
-// has no byte for it.
-std::string dosKeyForCharacter(wint_t wch) {
-  switch (wch) {
-    case 13: return std::string(keys::kEnter);
-    case 10: return std::string(keys::kCtrlEnter);
-    case 8:
-    case 127: return std::string(keys::kBackspace);
-    default: break;
-  }
-  if (wch < 0x80) return std::string(1, static_cast<char>(wch));
-  const auto code = unicodeToCp437(static_cast<char32_t>(wch));
-  if (!code) return {};
-  return std::string(1, static_cast<char>(*code));
 }
 
 }  // namespace
@@ -548,6 +485,21 @@ std::optional<InputEvent> NcursesTerminal::Impl::mouseEvent() {
 }
 
 std::optional<InputEvent> NcursesTerminal::Impl::pollEvent() {
+  // Curses has already waited the Esc delay, so what follows an Esc at once
+  // is part of the same key press.
+  const auto nextInput = []() -> std::optional<TerminalInput> {
+    wint_t next = 0;
+    const int result = wget_wch(stdscr, &next);
+    if (result == ERR) return std::nullopt;
+    return TerminalInput{result == KEY_CODE_YES, static_cast<std::uint32_t>(next)};
+  };
+  const auto putBack = [](TerminalInput input) {
+    if (input.isKeyCode) {
+      ungetch(static_cast<int>(input.value));
+    } else {
+      unget_wch(static_cast<wchar_t>(input.value));
+    }
+  };
   for (;;) {
     wint_t wch = 0;
     const int result = wget_wch(stdscr, &wch);
@@ -563,21 +515,9 @@ std::optional<InputEvent> NcursesTerminal::Impl::pollEvent() {
         if (auto click = mouseEvent()) return click;
         continue;
       }
-      event.key = dosKeyForCode(static_cast<int>(wch));
-    } else if (wch == 27) {
-      // Alt+letter comes as Esc and the letter at once; a lone Esc has
-      // nothing behind it (curses already waited the Esc delay).
-      wint_t next = 0;
-      const int nextResult = wget_wch(stdscr, &next);
-      if (nextResult == OK && next < 0x80 && (std::isalnum(static_cast<int>(next)) != 0)) {
-        event.key = keys::altKey(static_cast<char>(next));
-      } else {
-        if (nextResult == OK) unget_wch(static_cast<wchar_t>(next));
-        if (nextResult == KEY_CODE_YES) ungetch(static_cast<int>(next));
-        event.key = std::string(keys::kEsc);
-      }
+      event.key = decodeKey({true, static_cast<std::uint32_t>(wch)}, nextInput, putBack);
     } else {
-      event.key = dosKeyForCharacter(wch);
+      event.key = decodeKey({false, static_cast<std::uint32_t>(wch)}, nextInput, putBack);
     }
     if (!event.key.empty()) return event;
   }
