@@ -351,3 +351,68 @@ TEST_F(LoopTest, LoadKeyRestartsFromTheStartDirectory) {
 
 }  // namespace
 }  // namespace melotar
+
+// The loop on the real tone queue over a virtual clock: what the speaker
+// plays, and how time passes while nothing does.
+#include "common/QueuedToneOutput.h"
+#include "platform/VirtualClockSpeaker.h"
+
+namespace melotar {
+namespace {
+
+class SoundingLoopTest : public ::testing::Test {
+ protected:
+  testing::ScopedTestDirectory dir;
+  TextScreen screen;
+  MemoryTerminal terminal;
+  VirtualClockSpeaker speaker;
+  QueuedToneOutput tone{speaker};
+  PlayerIo io{screen, terminal, tone};
+  PlayerState state;
+
+  void Load(const std::vector<testing::Song>& songs) {
+    testing::ScopedTestDirectory::write("songs.tun", testing::Collection(songs));
+    ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
+  }
+  std::vector<SoundSegment> Tones() const {
+    std::vector<SoundSegment> out;
+    for (const auto& s : speaker.segments())
+      if (s.frequencyHz != 0) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(SoundingLoopTest, FirstNotesSoundAtTheirPitchesForTwentySevenTicks) {
+  Load({testing::Song{{"tcdefg"}}});
+  LineLoop loop(state, io);
+  ASSERT_EQ(loop.Run(6), LoopExit::PassLimit);
+  speaker.runUntilIdle();
+  const auto tones = Tones();
+  ASSERT_GE(tones.size(), 5u);
+  const int expectedHz[] = {262, 294, 330, 349, 392};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(tones[static_cast<std::size_t>(i)].frequencyHz, expectedHz[i]) << i;
+    EXPECT_EQ(tones[static_cast<std::size_t>(i)].durationTicks, 27) << i;
+  }
+  // Each note starts when the one before has ended with its gap: no holes.
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(tones[i].startTick - tones[i - 1].startTick, 30) << i;
+}
+
+TEST_F(SoundingLoopTest, StopPacesEveryPassWithOneSilentClockTick) {
+  Load({testing::Song{{"cdefgab"}}});
+  LineLoop loop(state, io);
+  ASSERT_EQ(loop.Run(1), LoopExit::PassLimit);
+  terminal.pushKey("s");
+  ASSERT_EQ(loop.Run(1), LoopExit::PassLimit);
+  speaker.runUntilIdle();
+  const std::int64_t before = speaker.elapsedTicks();
+  ASSERT_EQ(loop.Run(100), LoopExit::PassLimit);
+  speaker.runUntilIdle();
+  // 100 silent tones of 22 units, 33 playback ticks each (give or take the
+  // tick that finds the queue dry), and nothing sounding.
+  EXPECT_NEAR(static_cast<double>(speaker.elapsedTicks() - before), 100 * 33, 1.0);
+  EXPECT_EQ(Tones().size(), 1u);  // only the C before Stop
+}
+
+}  // namespace
+}  // namespace melotar
