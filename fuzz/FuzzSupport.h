@@ -19,11 +19,16 @@ inline void check(bool ok, const char* what) {
   }
 }
 
+// Memory-backed when the machine has it: each input is written to a file.
+inline std::string scratchDirectory() {
+  return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
 // A scratch file of this process, rewritten for every input.
 class ScratchFile {
  public:
   explicit ScratchFile(std::string_view stem) {
-    path_ = "/tmp/melotar-fuzz-" + std::string(stem) + "-" + std::to_string(::getpid());
+    path_ = scratchDirectory() + "/melotar-fuzz-" + std::string(stem) + "-" + std::to_string(::getpid());
   }
   ~ScratchFile() { std::remove(path_.c_str()); }
   const std::string& write(const std::uint8_t* data, std::size_t size) {
