@@ -2,15 +2,17 @@
 # hashes, a small full file system and runs as an unprivileged user.
 # Source after harness.sh (or alone, for the tests that need no terminal).
 
-# faults_tun FILE SONGS LINES [LINE-TEXT]: a collection of SONGS songs of LINES
+# faults_tun FILE SONGS LINES [LINE-TEXT [TITLE]]: a collection of SONGS songs of LINES
 # music lines each, CR LF line ends, as the extractor writes it.
+# TITLE (default Fault~set) is the collection title.
 faults_tun() {
-  local file="$1" songs="$2" lines="$3" text="${4:-tcdefgabagfedc}"
-  python3 - "$file" "$songs" "$lines" "$text" <<'PY'
+  local file="$1" songs="$2" lines="$3" text="${4:-tcdefgabagfedc}" title="${5:-Fault~set}"
+  python3 - "$file" "$songs" "$lines" "$text" "$title" <<'PY'
 import sys
 path, songs, lines, text = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+title = sys.argv[5].encode()
 with open(path, "wb") as out:
-    out.write(b"; Melotar File v1.0\r\n; $TITLE Fault~set\r\n; $GENDATE 12-20-2026\r\n"
+    out.write(b"; Melotar File v1.0\r\n; $TITLE " + title + b"\r\n; $GENDATE 12-20-2026\r\n"
               b"; $GENTIME 23:30:00\r\n; $SONGS BEGIN\r\n")
     body = (text.encode() + b"\r\n") * lines
     for n in range(1, songs + 1):
