@@ -36,8 +36,9 @@ constexpr std::size_t kTitleCutChars = 36;
 
 constexpr char kFullBlock = '\xDB';
 
-// Cells left from the cursor to the end of the screen: text longer than this
-// would scroll the screen, which the player never means to do.
+// Cells left from the cursor (placed, not after a wrap) to the end of the
+// screen: text longer than this would scroll the screen, which the player
+// never means to do.
 std::size_t CellsLeftOnScreen(const TextScreen& screen) {
   return static_cast<std::size_t>((TextScreen::kRows - screen.cursorRow()) * TextScreen::kCols +
                                   (TextScreen::kCols - screen.cursorCol() + 1));
@@ -104,8 +105,12 @@ void ShowSongRowAndProgress(PlayerState& state, TextScreen& screen) {
   const std::int32_t done = library.lineCounter() - start;
   const std::int32_t left = start + length - library.lineCounter();
   const int divisor = ProgressDivisor(length);
-  PrintWithinScreen(screen, std::string(static_cast<std::size_t>(std::max(0, done / divisor)), kFullBlock));
-  PrintWithinScreen(screen, std::string(static_cast<std::size_t>(std::max(0, left / divisor)), ' '));
+  // The bar may run past the box (long songs) but never past the screen.
+  const std::size_t room = CellsLeftOnScreen(screen);
+  const std::size_t doneCells = std::min(room, static_cast<std::size_t>(std::max(0, done / divisor)));
+  const std::size_t leftCells = std::min(room - doneCells, static_cast<std::size_t>(std::max(0, left / divisor)));
+  screen.print(std::string(doneCells, kFullBlock));
+  screen.print(std::string(leftCells, ' '));
 
   screen.setColor(15, 1);
   screen.locate(kPercentRow, kPercentCol);
@@ -140,7 +145,7 @@ void ShowLineRows(PlayerState& state, TextScreen& screen) {
       screen.setColor(8, 7);
       const std::size_t played = static_cast<std::size_t>(std::max<std::int32_t>(0, position - 1));
       PrintWithinScreen(screen, std::string_view(line).substr(0, std::min(played, line.size())));
-      if (position != 1 && position >= 2 && static_cast<std::size_t>(position - 2) < line.size()) {
+      if (position >= 2 && static_cast<std::size_t>(position - 2) < line.size()) {
         // The symbol just played, in white; a line longer than the row wraps
         // and the mark follows it.
         int row = 0;

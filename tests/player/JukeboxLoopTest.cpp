@@ -163,6 +163,30 @@ TEST_F(LoopTest, ProgressBarGrowsWithTheLinesDone) {
   EXPECT_EQ(screen.cell(6, 20).bg, 0);
 }
 
+TEST_F(LoopTest, LongLineWrapsAndTheWhiteMarkFollowsItWithoutScrolling) {
+  std::string line;
+  while (line.size() < 100) line += "cdefgab";
+  Load({Song{{line}}});
+  screen.locate(1, 1);
+  screen.print("TOP");
+  ASSERT_EQ(Passes(80), LoopExit::PassLimit);  // position 80: symbol 79 just played
+  EXPECT_EQ(TextAt(screen, 12, 1, 10), line.substr(74, 10));
+  EXPECT_EQ(screen.cell(12, 5).fg, 15);
+  EXPECT_EQ(screen.cell(12, 4).fg, 8);
+  EXPECT_EQ(screen.cell(12, 6).fg, 0);
+  EXPECT_EQ(TextAt(screen, 1, 1, 3), "TOP");
+}
+
+TEST_F(LoopTest, ProgressBarOfAHugeSongStopsAtTheScreenEnd) {
+  Load({Song{std::vector<std::string>(30000, "cdefgab")}});
+  screen.locate(1, 1);
+  screen.print("TOP");
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 1, 1, 3), "TOP");  // 1875 bar cells would have scrolled the screen
+  // 1/30000 of the song is " 3.333333333333333D-03": six characters keep " 3.333".
+  EXPECT_EQ(TextAt(screen, 3, 28, 8), "- 3.333%");
+}
+
 TEST_F(LoopTest, ArrowKeysWithFiveSongs) {
   std::vector<Song> songs;
   for (int k = 1; k <= 5; ++k) songs.push_back(Song{{"c" + std::to_string(k), "x"}});
