@@ -4,3 +4,4 @@ melotar_add_test(cli_info_render_test LABEL threads SOURCES ${CMAKE_CURRENT_SOUR
 # Runs the worlds over worker threads, and compares with the tunemine program.
 melotar_add_test(cli_extract_test LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ExtractTest.cpp LIBS melotar_cli)
 add_dependencies(cli_extract_test tunemine)
+melotar_add_test(cli_song_playback_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/SongPlaybackTest.cpp LIBS melotar_cli)
