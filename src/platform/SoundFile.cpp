@@ -17,6 +17,10 @@ SoundFileWriter::SoundFileWriter(const std::filesystem::path& path, int sampleRa
   info.format = (format == SoundFileFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
   file_ = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file_) throw RunTimeError(err::kPathFileAccessError, path.string());
+  // A WAV file written while a program plays must stay readable if the
+  // program is ended by a signal before it can close the file: keep the
+  // header's lengths true after every write.
+  if (format == SoundFileFormat::Wav) sf_command(asFile(file_), SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
 }
 
 SoundFileWriter::~SoundFileWriter() {
