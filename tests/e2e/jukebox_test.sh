@@ -95,9 +95,9 @@ e2e_check "the title line is appended at the end of the file" title_line_is_last
 first_notes_ok() {
   python3 - "$WAV_NOTES" "$WAV" <<'PY'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("wav_notes", sys.argv[1])
-wav_notes = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(wav_notes)
+module_info = importlib.util.spec_from_file_location("wav_notes", sys.argv[1])
+wav_notes = importlib.util.module_from_spec(module_info)
+module_info.loader.exec_module(wav_notes)
 found = wav_notes.notes(sys.argv[2])[:5]
 wanted = [(262, 27), (294, 27), (330, 27), (349, 27), (392, 27)]
 for (hz, ticks), (want_hz, want_ticks) in zip(found, wanted):
