@@ -102,6 +102,9 @@ void SoundFileOutput::commit() {
 std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> segments, int sampleRate) {
   SquareWaveSynth synth(sampleRate);
   std::vector<std::int16_t> samples;
+  double totalSeconds = 0;
+  for (const zzt::SpeakerSegment& segment : segments) totalSeconds += segment.durationSeconds;
+  samples.reserve(static_cast<std::size_t>(std::llround(totalSeconds * sampleRate)));
   double endSeconds = 0;
   for (const zzt::SpeakerSegment& segment : segments) {
     endSeconds += segment.durationSeconds;
