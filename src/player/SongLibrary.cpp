@@ -130,6 +130,9 @@ void SongLibrary::GotoLine(std::int32_t lineNumber) {
 }
 
 void SongLibrary::ReadHeaders() {
+  // An empty file has no first line; reading one would be input past the
+  // end, where a collection without songs deserves its own clear message.
+  if (AtEnd()) return;
   firstLine_ = ReadLine();
   while (!AtEnd()) {
     std::string t = ReadLine();
