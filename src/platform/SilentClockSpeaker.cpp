@@ -13,32 +13,6 @@ std::chrono::nanoseconds tickOffset(std::int64_t n) {
 
 SilentClockSpeaker::~SilentClockSpeaker() { close(); }
 
-void SilentClockSpeaker::open(TickListener& listener) {
-  close();
-  listener_ = &listener;
-  {
-    std::lock_guard lock(gate_.mutex());
-    quit_ = false;
-  }
-  thread_ = std::thread([this] { run(); });
-}
-
-void SilentClockSpeaker::close() {
-  if (!thread_.joinable()) return;
-  gate_.stop();
-  {
-    std::lock_guard lock(gate_.mutex());
-    quit_ = true;
-  }
-  gate_.changed().notify_all();
-  thread_.join();
-  listener_ = nullptr;
-}
-
-void SilentClockSpeaker::start() { gate_.start(); }
-
-void SilentClockSpeaker::stop() { gate_.stop(); }
-
 void SilentClockSpeaker::run() {
   std::unique_lock lock(gate_.mutex());
   for (;;) {

@@ -11,32 +11,6 @@ WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path) : writer_(path
 
 WavFileSpeaker::~WavFileSpeaker() { close(); }
 
-void WavFileSpeaker::open(TickListener& listener) {
-  close();
-  listener_ = &listener;
-  {
-    std::lock_guard lock(gate_.mutex());
-    quit_ = false;
-  }
-  thread_ = std::thread([this] { run(); });
-}
-
-void WavFileSpeaker::close() {
-  if (!thread_.joinable()) return;
-  gate_.stop();
-  {
-    std::lock_guard lock(gate_.mutex());
-    quit_ = true;
-  }
-  gate_.changed().notify_all();
-  thread_.join();
-  listener_ = nullptr;
-}
-
-void WavFileSpeaker::start() { gate_.start(); }
-
-void WavFileSpeaker::stop() { gate_.stop(); }
-
 void WavFileSpeaker::run() {
   std::array<std::int16_t, kBlockFrames> block{};
   SampleBlockRenderer renderer(tickClock_, synth_, gate_, *listener_);

@@ -5,16 +5,14 @@
 // Silence is written too, so the file keeps the real timeline.
 #include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "platform/RealTimeSpeaker.h"
+#include "platform/ClockThreadSpeaker.h"
 #include "platform/SoundFile.h"
 #include "platform/SquareWaveSynth.h"
-#include "platform/TickGate.h"
 
 namespace melotar {
 
-class WavFileSpeaker final : public RealTimeSpeaker {
+class WavFileSpeaker final : public ClockThreadSpeaker {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kBlockFrames = 512;  // as the device buffer: about 11 ms
@@ -22,21 +20,12 @@ class WavFileSpeaker final : public RealTimeSpeaker {
   explicit WavFileSpeaker(const std::filesystem::path& path);
   ~WavFileSpeaker() override;
 
-  void open(TickListener& listener) override;
-  void close() override;
-  void start() override;
-  void stop() override;
-
  private:
-  void run();
+  void run() override;
 
   SoundFileWriter writer_;
-  TickGate gate_;
   TickClock tickClock_{kSampleRate};
   SquareWaveSynth synth_{kSampleRate};
-  TickListener* listener_ = nullptr;
-  bool quit_ = false;  // under gate_.mutex()
-  std::thread thread_;
 };
 
 }  // namespace melotar
