@@ -1,33 +1,18 @@
 #include "forms/DirList.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/RunTimeError.h"
 #include "forms/PathText.h"
+#include "platform/DirectoryListing.h"
 
 namespace melotar::forms {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // The visible sub-directories of `path`, sorted; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> subdirectories(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_directory(path, error) || error) return std::nullopt;
-  fs::directory_iterator it(path, error);
-  if (error) return std::nullopt;
-  std::vector<std::string> names;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code statusError;
-    if (it->is_directory(statusError) && !statusError) names.push_back(name);
-  }
-  sortIgnoringCase(names);
-  return names;
+  DirectoryListing listing = ListDirectory(path);
+  if (!listing.opened) return std::nullopt;
+  return std::move(listing.directories);
 }
 
 // The parts of an absolute path: "/" first, then each directory name.

@@ -1,15 +1,12 @@
 #include "forms/FileList.h"
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include "common/RunTimeError.h"
 #include "forms/PathText.h"
+#include "platform/DirectoryListing.h"
 
 namespace melotar::forms {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,21 +43,11 @@ std::string_view trimmed(std::string_view text) {
 // The visible normal files of `path` that match, sorted; nullopt when the
 // directory cannot be read.
 std::optional<std::vector<std::string>> matchingFiles(const std::string& path, const std::string& pattern) {
-  std::error_code error;
-  if (!fs::is_directory(path, error) || error) return std::nullopt;
-  fs::directory_iterator it(path, error);
-  if (error) return std::nullopt;
-  std::vector<std::string> names;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code statusError;
-    if (!it->is_regular_file(statusError) || statusError) continue;
-    if (FileList::matches(name, pattern)) names.push_back(name);
-  }
-  sortIgnoringCase(names);
-  return names;
+  DirectoryListing listing = ListDirectory(path, [&pattern](const std::string& name, bool regularFile) {
+    return regularFile && FileList::matches(name, pattern);
+  });
+  if (!listing.opened) return std::nullopt;
+  return std::move(listing.files);
 }
 
 }  // namespace

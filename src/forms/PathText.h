@@ -1,7 +1,6 @@
 #pragma once
-// Paths as the directory and file lists show them, and their sort order.
+// Paths as the directory and file lists show them.
 #include <string>
-#include <vector>
 
 namespace melotar::forms {
 
@@ -10,7 +9,5 @@ namespace melotar::forms {
 std::string resolvePath(const std::string& base, const std::string& path);
 // The process's current directory in that form.
 std::string currentPath();
-// Sorts names by their lower-case form, then by the names themselves.
-void sortIgnoringCase(std::vector<std::string>& names);
 
 }  // namespace melotar::forms

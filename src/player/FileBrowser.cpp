@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/RunTimeError.h"
+#include "platform/DirectoryListing.h"
 #include "platform/Keys.h"
 #include "player/Widgets.h"
 
@@ -40,17 +41,6 @@ constexpr int kHighlightBg = 1;
 const std::string kBlankRow(kTextRowWidth, ' ');
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  // As unsigned bytes: a signed char would put every name with a byte of 128
-  // or more before "A".
-  const auto lowerLess = [](char x, char y) {
-    return static_cast<unsigned char>(asciiLower(x)) < static_cast<unsigned char>(asciiLower(y));
-  };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
-  return a < b;  // names equal but for case: a fixed order all the same
-}
 
 bool endsWithTunIgnoringCase(const std::string& name) {
   constexpr std::string_view kExtension = ".tun";
@@ -272,29 +262,18 @@ class FileBrowser {
 
 std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
                                             std::error_code* listingError) {
-  std::vector<std::string> directories;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name.front() == '.') continue;
-    std::error_code typeError;
-    if (it->is_directory(typeError)) {
-      directories.push_back(name);
-    } else if (endsWithTunIgnoringCase(name)) {
-      files.push_back(name);
-    }
-  }
-  if (listingError) *listingError = ec;
-  std::sort(directories.begin(), directories.end(), lessIgnoringCase);
-  std::sort(files.begin(), files.end(), lessIgnoringCase);
+  // Any entry that is not a directory counts by its name, links that cannot
+  // be followed included.
+  const DirectoryListing listing =
+      ListDirectory(directory, [](const std::string& name, bool) { return endsWithTunIgnoringCase(name); });
+  if (listingError) *listingError = listing.error;
 
   std::vector<std::string> entries;
-  entries.reserve(1 + directories.size() + files.size());
+  entries.reserve(1 + listing.directories.size() + listing.files.size());
   entries.push_back(std::string("..") + kDirectoryMark);
-  for (const auto& d : directories) entries.push_back(d + kDirectoryMark);
-  for (const auto& f : files) entries.push_back(f);
-  tunCount = static_cast<int>(files.size());
+  for (const auto& d : listing.directories) entries.push_back(d + kDirectoryMark);
+  for (const auto& f : listing.files) entries.push_back(f);
+  tunCount = static_cast<int>(listing.files.size());
   return entries;
 }
 
