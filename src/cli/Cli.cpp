@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "common/RunTimeError.h"
 #include "platform/SpeakerFactory.h"
 #include "player/Drums.h"
+#include "ripper/Dialogue.h"
 
 #ifndef MELOTAR_VERSION
 #define MELOTAR_VERSION "0.0.0"
@@ -54,17 +54,6 @@ void AddTranslatorOptions(CLI::App& command, TranslatorChoice& choice) {
   command.add_option("--engine", choice.engine, "zzt: play the lines as the game itself did")
       ->check(CLI::IsMember({"zzt"}))
       ->excludes(translator);
-}
-
-std::pair<std::string, std::string> CurrentDateAndTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char date[16];
-  char time[16];
-  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
-  std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  return {date, time};
 }
 
 bool StderrIsTerminal() { return IsTerminal(STDERR_FILENO); }
@@ -179,7 +168,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   options.minimumLineLength = args.minimumLineLength;
   options.overwrite = args.force;
   options.threads = args.jobs;
-  std::tie(options.dateText, options.timeText) = CurrentDateAndTime();
+  std::tie(options.dateText, options.timeText) = LocalDateAndTime();
 
   ProgressBar bar(err, StderrIsTerminal(), "extract", static_cast<std::int64_t>(options.worlds.size()));
   const BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
