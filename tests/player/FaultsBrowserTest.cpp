@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "JukeboxTestDirectory.h"
+#include "BrowserTestSupport.h"
 #include "common/RunTimeError.h"
 #include "platform/Keys.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
-#include "player/FileBrowser.h"
 #include "player/SongLibrary.h"
 
 namespace melotar {
@@ -21,27 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedTestDirectory;
 
-const std::string kDir(1, kDirectoryMark);
+using testing::infoRow;
+using testing::kDir;
+using testing::padded;
 
-std::string infoRow(const TextScreen& screen) { return screen.rowText(21).substr(6, 50); }
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-class FaultsBrowserTest : public ::testing::Test {
- protected:
-  ScopedTestDirectory dir;
-  TextScreen screen;
-  MemoryTerminal terminal;
-
-  std::string choose(std::initializer_list<std::string_view> keys) {
-    terminal.pushIdle();
-    terminal.pushKeys(keys);
-    return ChooseFile(screen, terminal);
-  }
-};
+class FaultsBrowserTest : public testing::BrowserTest {};
 
 // Bytes compare as unsigned, as the file-open form's lists do: UTF-8 and
 // CP437 letters come after the ASCII names, not before "A".

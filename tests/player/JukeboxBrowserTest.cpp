@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "JukeboxTestDirectory.h"
+#include "BrowserTestSupport.h"
 #include "platform/Keys.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
 
 namespace melotar {
 namespace {
@@ -18,37 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedTestDirectory;
 
-const std::string kDir(1, kDirectoryMark);
-
-std::string textAt(const TextScreen& screen, int row, int col, std::size_t length) {
-  return screen.rowText(row).substr(static_cast<std::size_t>(col - 1), length);
-}
-
-// Screen row 21 is the information row, row 22 the count row.
-std::string infoRow(const TextScreen& screen) { return textAt(screen, 21, 7, 50); }
-std::string countRow(const TextScreen& screen) { return textAt(screen, 22, 7, 46); }
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-class BrowserTest : public ::testing::Test {
- protected:
-  ScopedTestDirectory dir;
-  TextScreen screen;
-  MemoryTerminal terminal;
-
-  // The first pass of the browser polls without waiting; an idle poll there
-  // lets every scripted key be awaited after a present.
-  std::string choose(std::initializer_list<std::string_view> keys) {
-    terminal.pushIdle();
-    terminal.pushKeys(keys);
-    return ChooseFile(screen, terminal);
-  }
-  // The screen as presented just before the key at that point was awaited.
-  const TextScreen& shown() const { return terminal.presented(); }
-};
+using testing::BrowserTest;
+using testing::countRow;
+using testing::infoRow;
+using testing::kDir;
+using testing::padded;
+using testing::textAt;
 
 TEST_F(BrowserTest, EmptyDirectoryListsOnlyParentAndNoTuns) {
   EXPECT_EQ(choose({keys::kEsc}), "");
