@@ -27,8 +27,12 @@ constexpr auto kReplyTimeout = 10s;
 
 // The child: shows a page, reports "ready", then each key as its length and
 // bytes, until it reads "q".
-[[noreturn]] void runChild(int reportFd) {
+[[noreturn]] void runChild(int reportFd, int goFd) {
   setenv("TERM", "xterm-256color", 1);
+  // The parent reads the terminal's modes first, so that what it compares
+  // with at the end is the state before curses touched it.
+  char go = 0;
+  if (read(goFd, &go, 1) != 1) _exit(3);
   int status = 0;
   try {
     NcursesTerminal terminal;
@@ -57,7 +61,8 @@ class PtyChild {
  public:
   PtyChild() {
     int report[2];
-    if (pipe(report) != 0) throw std::runtime_error("pipe");
+    int go[2];
+    if (pipe(report) != 0 || pipe(go) != 0) throw std::runtime_error("pipe");
     struct winsize size {};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -65,11 +70,16 @@ class PtyChild {
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
       close(report[0]);
-      runChild(report[1]);
+      close(go[1]);
+      runChild(report[1], go[0]);
     }
     close(report[1]);
+    close(go[0]);
     report_ = report[0];
     tcgetattr(master_, &modesBefore_);
+    const char start = 'G';
+    if (write(go[1], &start, 1) != 1) throw std::runtime_error("go pipe");
+    close(go[1]);
   }
 
   ~PtyChild() {
