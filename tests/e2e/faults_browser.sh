@@ -112,15 +112,13 @@ e2e_check "jukebox odd names: layout holds on the info row" layout_holds jukebox
 e2e_send Enter
 e2e_wait_for "Song 1 of 1" 10 || e2e_fail "the file with a UTF-8 name did not open"
 e2e_check "and it is the right collection" e2e_wait_for "Title: Nihon" 5
-e2e_send l
-e2e_wait_for "6 TUNs" 10 || e2e_fail "Load did not bring the browser back"
+faults_jukebox_press l "6 TUNs" || e2e_fail "Load did not bring the browser back"
 e2e_send Down Down Down Down Down
 e2e_wait_for "bad- ■.tun: JUKEBOX file," 5 || e2e_fail "the name that is not UTF-8 was not reached"
 e2e_send Enter
 e2e_wait_for "Song 1 of 1" 10 || e2e_fail "the file with a name that is not UTF-8 did not open"
 e2e_check "and it is the right collection" e2e_wait_for "Title: Bytes" 5
-e2e_send l
-e2e_wait_for "6 TUNs" 10 || e2e_fail "Load did not bring the browser back"
+faults_jukebox_press l "6 TUNs" || e2e_fail "Load did not bring the browser back"
 e2e_send Down Down Down Down Down Down
 e2e_wait_for "loop.tun: size unknown" 5 || e2e_fail "the looping link was not reached"
 e2e_send Enter
@@ -141,8 +139,7 @@ e2e_send Left
 e2e_check "Left goes back one column" e2e_wait_for "T485.tun: JUKEBOX file," 5
 e2e_send Right Enter
 e2e_check "the last entry opens" e2e_wait_for "Title: Set499" 10
-e2e_send Escape
-e2e_wait_exit 10 || e2e_fail "Escape did not end jukebox"
+faults_jukebox_quit || e2e_fail "Escape did not end jukebox"
 e2e_check "1,000 entries: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
 faults_check_restored "jukebox 1,000 entries"
 

@@ -95,3 +95,27 @@ faults_check_restored() {
   e2e_check "$1: cursor visible" [ "$(e2e_pane_flag cursor_flag)" = 1 ]
   e2e_check "$1: tty modes restored" [ "$(e2e_tty_modes_before)" = "$(e2e_tty_modes_after)" ]
 }
+
+# jukebox discards the keys pending when a music line starts (a key pressed
+# while the last note of a line sounds is lost), so a test presses again
+# until the key shows its effect.
+# faults_jukebox_press KEY TEXT: KEY until TEXT shows (3 tries of 3 s).
+faults_jukebox_press() {
+  local key="$1" text="$2" try
+  for try in 1 2 3; do
+    e2e_send "$key"
+    e2e_wait_for "$text" 3 2>/dev/null && return 0
+  done
+  echo "pressing $key three times did not show: $text" >&2
+  return 1
+}
+# Escape until jukebox ends (3 tries of 3 s); sets E2E_EXIT_STATUS.
+faults_jukebox_quit() {
+  local try
+  for try in 1 2 3; do
+    e2e_send Escape
+    e2e_wait_exit 3 2>/dev/null && return 0
+  done
+  echo "Escape three times did not end jukebox" >&2
+  return 1
+}

@@ -21,8 +21,7 @@ name_and_expect() {
   e2e_start "$dir" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "$name: tmux could not start jukebox"
   faults_jukebox_open_only_file || e2e_fail "$name: the collection did not open"
   faults_wait_line_change 1 10 || e2e_fail "$name: playback did not start"
-  e2e_send n
-  e2e_wait_for "Name this song, or press Enter to cancel:" 5 || e2e_fail "$name: N did not ask for a name"
+  faults_jukebox_press n "Name this song, or press Enter to cancel:" || e2e_fail "$name: N did not ask for a name"
   e2e_send_text "Evening walk"
   e2e_send Enter
   e2e_wait_for "$message" 10 || e2e_fail "$name: no message saying why"
@@ -34,8 +33,7 @@ name_and_expect() {
   e2e_wait_gone "Press a key to go on." 5 || e2e_fail "$name: the message did not go"
   e2e_check "$name: playback goes on" faults_wait_line_change "$line" 10
   e2e_check "$name: the song keeps no title" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'Evening walk'"
-  e2e_send Escape
-  e2e_wait_exit 10 || e2e_fail "$name: Escape did not end jukebox"
+  faults_jukebox_quit || e2e_fail "$name: Escape did not end jukebox"
   e2e_check "$name: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
   faults_check_restored "$name"
   e2e_check "$name: the file is byte for byte as it was" [ "$before" = "$(faults_hash "$dir/Set.tun")" ]

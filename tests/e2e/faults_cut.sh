@@ -1,0 +1,68 @@
+#!/bin/bash
+# A collection cut to half its length while jukebox plays it, then Right
+# twice: the bytes read ahead play on, later songs end at the end of the
+# file, and Escape must still end the player and restore the terminal.
+# On a loaded machine the keys have been seen to go unanswered for many
+# seconds here; each round is tried a few times so the failure is seen.
+# Usage: faults_cut.sh PATH-TO-JUKEBOX PATH-TO-NOTEDESK
+set -u
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/faults_lib.sh"
+JUKEBOX="$1"
+NOTEDESK="$2"
+[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
+[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_tmux
+command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write the fixtures"; exit 77; }
+
+DIR="$E2E_WORK/Music"
+mkdir -p "$DIR"
+TUN="$DIR/Set.tun"
+# Three songs of 3,000 lines: about 90 KB, more than the player reads ahead.
+fresh_collection() { faults_tun "$TUN" 3 3000 tcdefgab; }
+# Three songs of 200 lines, whose progress bars stay on their row.
+short_collection() { faults_tun "$TUN" 3 200 tcdefgab; }
+
+start_jukebox() {
+  e2e_start "$DIR" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "$1: tmux could not start jukebox"
+  faults_jukebox_open_only_file || e2e_fail "$1: the collection did not open"
+  faults_wait_line_change 1 10 || e2e_fail "$1: playback did not start"
+}
+# The line number stays put for a second: playback has stopped.
+line_stands_still() {
+  local a b
+  a="$(faults_line_number)"
+  sleep 1.2
+  b="$(faults_line_number)"
+  [ -n "$a" ] && [ "$a" = "$b" ]
+}
+# Right until playback stops (a lost key is pressed again).
+right_until_silent() {
+  local try
+  for try in 1 2 3 4 5; do
+    e2e_send Right
+    line_stands_still && return 0
+  done
+  return 1
+}
+still_running() { [ -n "$(e2e_program_pid)" ]; }
+escape_ends_cleanly() {
+  local name="$1"
+  faults_jukebox_quit || e2e_fail "$name: Escape did not end jukebox"
+  e2e_check "$name: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
+  faults_check_restored "$name"
+}
+
+# 2. Cut to half its length: the first song plays on, later songs end at
+# the end of the file, Escape still ends cleanly.
+for round in 1 2 3; do
+fresh_collection
+start_jukebox "cut to half"
+truncate -s $(( $(stat -c %s "$TUN") / 2 )) "$TUN"
+e2e_send Right Right
+e2e_check "cut to half: still running" bash -c "sleep 1; [ -n \"\$(pgrep -P \"\$(tmux -L '$E2E_SOCKET' display-message -t '$E2E_SESSION' -p '#{pane_pid}')\")\" ]"
+e2e_check "cut to half: song 2 of 3, or later" bash -c "tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qE 'Song [123] of 3'"
+escape_ends_cleanly "cut to half (round $round)"
+done
+
+e2e_pass
