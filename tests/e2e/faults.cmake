@@ -22,3 +22,9 @@ endif()
 if(TARGET jukebox AND TARGET notedesk)
   melotar_add_fault_test(e2e_faults_cut_while_playing faults_cut.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
 endif()
+# Both programs under Valgrind's memcheck, a scripted session each: no memory
+# errors, nothing definitely or indirectly lost. Skips without valgrind.
+if(TARGET jukebox AND TARGET notedesk)
+  melotar_add_fault_test(e2e_faults_valgrind faults_valgrind.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
+  set_tests_properties(e2e_faults_valgrind PROPERTIES LABELS "e2e;faults;valgrind" TIMEOUT 300)
+endif()
