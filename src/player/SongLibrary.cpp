@@ -88,7 +88,10 @@ void SongLibrary::seekTo(std::int64_t offset) {
 }
 
 void SongLibrary::rememberLineStart() {
-  if (static_cast<std::size_t>(lineCounter_) == lineStarts_.size() + 1)
+  // Only every kLineStartStride-th line start is kept, so that memory stays
+  // small for collections of millions of lines.
+  const auto lineIndex = static_cast<std::size_t>(lineCounter_ - 1);
+  if (lineIndex % kLineStartStride == 0 && lineIndex / kLineStartStride == lineStarts_.size())
     lineStarts_.push_back(bufferOffset_ + static_cast<std::int64_t>(bufferPos_));
 }
 
@@ -121,11 +124,11 @@ void SongLibrary::GotoLine(std::int32_t lineNumber) {
   // Line 0 and negative lines are never reached by reading forward from line
   // 1: the read runs off the end of the file.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
-  std::size_t known = lineStarts_.size();
-  std::size_t target = static_cast<std::size_t>(lineNumber);
-  std::size_t startLine = std::min(target, known);
-  seekTo(lineStarts_[startLine - 1]);
-  lineCounter_ = static_cast<std::int32_t>(startLine);
+  // From the nearest known line start at or before the target, read forward.
+  const std::size_t index = std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride,
+                                     lineStarts_.size() - 1);
+  seekTo(lineStarts_[index]);
+  lineCounter_ = static_cast<std::int32_t>(index * kLineStartStride + 1);
   while (lineCounter_ != lineNumber) ReadLine();
 }
 

@@ -4,9 +4,10 @@
 // the line that the next ReadLine returns. Music is never held in memory; it
 // is read from the file one line at a time while playing.
 //
-// GotoLine remembers the byte offset of every line start it has passed, so a
-// jump costs one seek instead of a re-read from the first line; the line
-// counter and the line returned next behave exactly as if it had re-read.
+// GotoLine remembers the byte offset of every 64th line start it has passed,
+// so a jump costs one seek and a few lines instead of a re-read from the
+// first line; the line counter and the line returned next behave exactly as
+// if it had re-read.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -125,7 +126,10 @@ class SongLibrary {
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
   std::int64_t bufferOffset_ = 0;
-  // lineStarts_[k] is the byte offset of line k + 1; lines 1..size() known.
+  // lineStarts_[k] is the byte offset of line k * kLineStartStride + 1: a
+  // jump reads at most kLineStartStride - 1 lines, mostly from the buffer,
+  // and the table holds one entry per kLineStartStride lines passed.
+  static constexpr std::size_t kLineStartStride = 64;
   std::vector<std::int64_t> lineStarts_;
 };
 
