@@ -24,6 +24,7 @@ using testing::Collection;
 using testing::JukeboxFixture;
 using testing::ScopedTestDirectory;
 using testing::Song;
+using testing::TextAt;
 
 // Bytes of ZZT's notation and a few that are not, for lines of any length.
 std::string NotationNoise(std::size_t length, unsigned seed) {
@@ -73,6 +74,21 @@ TEST(EmptyLibrary, HeaderPassOverAnEmptyFileFindsNothing) {
   EXPECT_EQ(library.songCount(), 0);
 }
 
+// A megabyte of notation in which one symbol in 64 sounds (a note, a drum or
+// a rest of any length) and the rest only change state or mean nothing: long
+// enough to show any cost that grows with the line, short enough in sound to
+// run the virtual clock through it in a moment.
+std::string SparseNotation(std::size_t length, unsigned seed) {
+  static constexpr std::string_view kQuiet = " ><3.+-#!tsiqhw;$~\x01\xff";
+  std::string line = NotationNoise(length, seed);
+  std::mt19937 random(seed + 1);
+  std::uniform_int_distribution<std::size_t> pick(0, kQuiet.size() - 1);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i % 64 != 0) line[i] = kQuiet[pick(random)];
+  }
+  return line;
+}
+
 class ChangedUnderThePlayer : public JukeboxFixture {};
 
 // The file changes while it plays: truncated to nothing, cut to half, or
@@ -107,21 +123,6 @@ TEST_F(ChangedUnderThePlayer, TruncatedOrOverwrittenFilesLeaveTheLoopRunning) {
   }
 }
 
-// A megabyte of notation in which one symbol in 64 sounds (a note, a drum or
-// a rest of any length) and the rest only change state or mean nothing: long
-// enough to show any cost that grows with the line, short enough in sound to
-// run the virtual clock through it in a moment.
-std::string SparseNotation(std::size_t length, unsigned seed) {
-  static constexpr std::string_view kQuiet = " ><3.+-#!tsiqhw;$~\x01\xff";
-  std::string line = NotationNoise(length, seed);
-  std::mt19937 random(seed + 1);
-  std::uniform_int_distribution<std::size_t> pick(0, kQuiet.size() - 1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (i % 64 != 0) line[i] = kQuiet[pick(random)];
-  }
-  return line;
-}
-
 // A music line of a megabyte, symbol by symbol through the translator on
 // the real tone output over the virtual clock.
 TEST(HugeMusicLine, OneMegabyteLinePlaysToItsEndOnTheVirtualClock) {
@@ -145,6 +146,23 @@ TEST(HugeMusicLine, OneMegabyteLinePlaysToItsEndOnTheVirtualClock) {
   EXPECT_LE(tones.queuedEntries(), 38);
   EXPECT_GT(speaker.elapsedTicks(), 0);
   EXPECT_GT(symbols, static_cast<std::int64_t>(line.size() / 2));
+}
+
+// The line loop on a collection whose first song is one line of a megabyte:
+// passes run symbol by symbol, the screen does not scroll, and the keys
+// still move on to the next song.
+TEST_F(ChangedUnderThePlayer, MegabyteLineInACollectionPlaysAndTheKeysWork) {
+  Load({Song{{SparseNotation(1 << 20, 3)}}, Song{{"cdefg"}}});
+  ASSERT_EQ(Passes(5000), LoopExit::PassLimit);
+  EXPECT_EQ(state->currentSong, 1);
+  EXPECT_GT(state->symbolPosition, 1000);
+  // The line wraps over the rows below it, as on DOS, but never scrolls the
+  // screen: the percentage stays on row 3 and the song row on row 6.
+  EXPECT_EQ(TextAt(screen, 3, 28, 2), "- ");
+  EXPECT_EQ(TextAt(screen, 6, 7, 11), "Song 1 of 2");
+  EXPECT_EQ(Press(keys::kRight, 3), LoopExit::PassLimit);
+  EXPECT_EQ(state->currentSong, 2);
+  EXPECT_EQ(state->currentMusicLine, "cdefg");
 }
 
 // A whole session on the real tone output: browser, play, every command,
