@@ -99,12 +99,13 @@ faults_check_restored() {
 # jukebox discards the keys pending when a music line starts (a key pressed
 # while the last note of a line sounds is lost), so a test presses again
 # until the key shows its effect.
-# faults_jukebox_press KEY TEXT: KEY until TEXT shows (3 tries of 3 s).
+# faults_jukebox_press KEY TEXT [SECONDS]: KEY until TEXT shows (3 tries of
+# SECONDS, default 3).
 faults_jukebox_press() {
-  local key="$1" text="$2" try
+  local key="$1" text="$2" seconds="${3:-3}" try
   for try in 1 2 3; do
     e2e_send "$key"
-    e2e_wait_for "$text" 3 2>/dev/null && return 0
+    e2e_wait_for "$text" "$seconds" 2>/dev/null && return 0
   done
   echo "pressing $key three times did not show: $text" >&2
   return 1

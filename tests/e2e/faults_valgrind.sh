@@ -42,15 +42,15 @@ e2e_send Down
 e2e_wait_for "Set.tun: JUKEBOX file," $W || e2e_fail "jukebox: the file was not highlighted"
 e2e_send Enter
 e2e_wait_for "Song 1 of 3" $W || e2e_fail "jukebox: the collection did not open"
-faults_jukebox_press Right "Song 2 of 3" || e2e_fail "jukebox: Right"
-faults_jukebox_press r "Repeat One" || e2e_fail "jukebox: R"
-faults_jukebox_press v "VUs - style 1" || e2e_fail "jukebox: V"
+faults_jukebox_press Right "Song 2 of 3" 15 || e2e_fail "jukebox: Right"
+faults_jukebox_press r "Repeat One" 15 || e2e_fail "jukebox: R"
+faults_jukebox_press v "VUs - style 1" 15 || e2e_fail "jukebox: V"
 for key in a p '>' '<' Down Up s p; do e2e_send "$key"; sleep 0.3; done
-faults_jukebox_press n "Name this song" || e2e_fail "jukebox: N"
+faults_jukebox_press n "Name this song" 15 || e2e_fail "jukebox: N"
 e2e_send_text "Night"
 e2e_send Enter
 e2e_wait_gone "Name this song" $W || e2e_fail "jukebox: the naming prompt did not go"
-faults_jukebox_press l "File Selection" || e2e_fail "jukebox: Load"
+faults_jukebox_press l "File Selection" 15 || e2e_fail "jukebox: Load"
 e2e_wait_for "1 TUNs" $W || e2e_fail "jukebox: the browser did not list the file again"
 e2e_send Down
 e2e_wait_for "Set.tun: JUKEBOX file," $W || e2e_fail "jukebox: the file was not highlighted again"
