@@ -19,6 +19,8 @@ e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write the fixtures"; exit 77; }
 
 chmod 755 "$E2E_WORK"
+# The unreadable directories must be opened up again before they can go.
+trap 'chmod -R u+rwx "$E2E_WORK" 2>/dev/null; e2e_cleanup' EXIT
 PERMISSIONS=1
 if ! PREFIX="$(faults_unprivileged_prefix)"; then
   PREFIX=""
@@ -40,6 +42,8 @@ ln -s loop.tun "$ODD/loop.tun"
 ln -s . "$ODD/up"
 chmod 000 "$ODD/Locked"
 chmod 311 "$ODD/Unread"
+# Not writable at first, for the hand-off file check below.
+chmod 555 "$ODD"
 
 MANY="$E2E_WORK/Many"
 mkdir -p "$MANY"
