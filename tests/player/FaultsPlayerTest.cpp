@@ -89,6 +89,38 @@ std::string SparseNotation(std::size_t length, unsigned seed) {
   return line;
 }
 
+// Jumps in a file of some 200 KB of random lines with every kind of line end,
+// across the read buffer's edges and between the kept line starts, return
+// what reading from the first line would.
+TEST(LibraryJumps, GotoLineInALargeFileMatchesReadingFromTheStart) {
+  ScopedTestDirectory dir;
+  std::mt19937 random(17);
+  // At least one byte a line, so a CR end and the next line cannot read as
+  // one CR LF.
+  std::uniform_int_distribution<int> length(1, 40);
+  std::uniform_int_distribution<int> end(0, 2);
+  std::vector<std::string> lines;
+  std::string bytes;
+  while (bytes.size() < 200 * 1024) {
+    std::string line = NotationNoise(static_cast<std::size_t>(length(random)), static_cast<unsigned>(lines.size()));
+    lines.push_back(line);
+    bytes += line + (end(random) == 0 ? "\r\n" : end(random) == 1 ? "\n" : "\r");
+  }
+  ScopedTestDirectory::write("big.tun", bytes);
+  SongLibrary library;
+  library.OpenLibrary("big.tun");
+  const int count = static_cast<int>(lines.size());
+  std::uniform_int_distribution<int> pick(1, count);
+  for (int jump = 0; jump < 3000; ++jump) {
+    const int n = jump < 200 ? count - jump : pick(random);  // from the end first, then anywhere
+    library.GotoLine(n);
+    ASSERT_EQ(library.lineCounter(), n);
+    ASSERT_EQ(library.ReadLine(), lines[static_cast<std::size_t>(n - 1)]) << "line " << n;
+  }
+  library.GotoLine(count + 1);
+  EXPECT_TRUE(library.AtEnd());
+}
+
 class ChangedUnderThePlayer : public JukeboxFixture {};
 
 // The file changes while it plays: truncated to nothing, cut to half, or
