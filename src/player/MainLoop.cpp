@@ -237,9 +237,10 @@ bool LineLoop::StartLine(LoopExit& exit) {
 
 bool LineLoop::HandleSongEnds(LoopExit& exit) {
   const auto atSongEnd = [this] { return state_.currentMusicLine.find(tun::kSongEndsMarker) != std::string::npos; };
-  const auto emptyLimit = [this] {
-    return state_.repeatMode == RepeatMode::One ? 1 : std::max<std::int32_t>(1, state_.library.songCount());
-  };
+  // Every song end that finds no music behind it gets an idle pass, so keys
+  // are read between empty (or vanished) songs instead of only after a whole
+  // round of them, while their rests pile up unheard.
+  const auto emptyLimit = [] { return 1; };
   while (atSongEnd()) {
     // Stop before the next song end when it would need an idle pass the
     // budget has no room for, so the screen stays as the last pass drew it.

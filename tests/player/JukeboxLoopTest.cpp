@@ -303,6 +303,18 @@ TEST_F(LoopTest, CollectionOfEmptySongsIdlesInRepeatAllUntilEscape) {
   EXPECT_EQ(loop->Run(), LoopExit::Quit);
 }
 
+TEST_F(LoopTest, KeysAreReadBetweenEmptySongsInRepeatAll) {
+  // Songs 2 to 4 lost their music (a file cut while playing, say): Escape
+  // pressed while they go by must not wait for, or be flushed by, song 5.
+  Load({Song{{"c"}}, Song{{}}, Song{{}}, Song{{}}, Song{{"d"}}});
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  terminal.pushKey(keys::kEsc);
+  EXPECT_EQ(Passes(3), LoopExit::Quit);
+  const auto strings = tone.musicStrings();
+  EXPECT_EQ(std::find(strings.begin(), strings.end(), "D32"), strings.end());
+  EXPECT_LT(std::count(strings.begin(), strings.end(), "p2"), 3) << "quit before the last empty song";
+}
+
 TEST_F(LoopTest, SongLengthZeroShowsZeroPercent) {
   Load({Song{{}}, Song{{"c"}}});
   state->repeatMode = RepeatMode::One;
