@@ -6,6 +6,8 @@
 #include "forms/AccessKey.h"
 #include "forms/Application.h"
 #include "forms/CommandButton.h"
+#include "forms/DirList.h"
+#include "forms/FileList.h"
 #include "forms/Label.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
@@ -104,8 +106,12 @@ Control* Form::findControl(std::string_view name, int index) const {
 void Form::show() {
   if (!loaded_) {
     loaded_ = true;
+    // Loading starts the timers and has the directory and file lists read
+    // their directory now, not when the program built the form.
     for (const auto& control : controls_) {
       if (auto* timer = dynamic_cast<Timer*>(control.get())) timer->restart();
+      if (auto* dirList = dynamic_cast<DirList*>(control.get())) dirList->refreshEntries();
+      if (auto* fileList = dynamic_cast<FileList*>(control.get())) fileList->refreshEntries();
     }
     if (onLoad) onLoad();
   }

@@ -159,8 +159,8 @@ TEST_F(FileLists, AMissingPathIsRefusedAndNothingChanges) {
 TEST_F(FileLists, EnteringADirectoryThatWentAwayLeavesTheListWhereItWas) {
   fs::create_directories(root / "locked");
   dirMain.setPath(rootPath());
+  form.show();  // the form's loading reads the directory: remove it after that
   fs::remove(root / "locked");
-  form.show();
   dirMain.setFocus();
   events.clear();
   int i = 0;
