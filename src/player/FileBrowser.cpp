@@ -160,9 +160,11 @@ class FileBrowser {
     }
   }
 
+  // The whole text, also where a long name runs it past the box: cut, the
+  // name or the question after it would be lost.
   void showInfoRow(const std::string& text) {
     ShowTextRow(screen_, kInfoTextRow, kBlankRow);
-    ShowTextRow(screen_, kInfoTextRow, std::string_view(text).substr(0, kTextRowWidth));
+    ShowTextRow(screen_, kInfoTextRow, text);
   }
 
   void showSelection() {

@@ -134,6 +134,19 @@ TEST_F(BrowserTest, DeleteAsksOnTheInformationRow) {
   EXPECT_EQ(infoRow(shown()), padded("Delete file a.tun (y/N)?", 50));
 }
 
+TEST_F(BrowserTest, LongNameIsShownWholeOnTheInformationRowAndInTheDeleteQuestion) {
+  // 40 characters: the texts run past the 50 cells of the row.
+  const std::string name = std::string(36, 'n') + ".tun";
+  ScopedTestDirectory::write(name, "x");
+  const std::string info = name + ": JUKEBOX file, 1 bytes.";
+  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 21, 7, info.size()), info);
+
+  const std::string question = "Delete file " + name + " (y/N)?";
+  EXPECT_THROW(choose({keys::kDown, keys::kDelete}), ScriptExhausted);  // stops at the question
+  EXPECT_EQ(textAt(shown(), 21, 7, question.size()), question);
+}
+
 TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {
   ScopedTestDirectory::write("a.tun", "x");
   fs::create_directory("sub");
