@@ -151,14 +151,16 @@ Form& BuildFrmMain(Studio& studio) {
   addMenus(studio, frmMain);
 
   addControl<Label>(frmMain, "lblName", {0, 0, 1, 6}, 7, "Title:");
-  addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8);
+  // Labels that show data (a title, a music line) show an "&" as typed,
+  // not as an access-letter mark.
+  addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8).setUseMnemonic(false);
   auto& lstSongs = addControl<ListBox>(frmMain, "lstSongs", {1, 0, 7, 54}, 5);
   auto& cmdPlay = addControl<CommandButton>(frmMain, "cmdPlay", {8, 42, 3, 11}, 6, "&Play");
   addControl<TextBox>(frmMain, "txtPlayLine", {14, 11, 3, 34}, 2);
   addControl<Label>(frmMain, "lblTester", {15, 0, 1, 11}, 4, "Test Music:");
   auto& cmdTestLine = addControl<CommandButton>(frmMain, "cmdTestLine", {14, 45, 3, 8}, 3, "&Test");
   addControl<Label>(frmMain, "lblCurrentLinePlaying", {17, 0, 1, 13}, 0, "Current line:");
-  addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
+  addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1).setUseMnemonic(false);
   auto& timerUpdateTime = frmMain.add<Timer>("timerUpdateTime");
   timerUpdateTime.setIntervalMs(kClockIntervalMs);
   timerUpdateTime.setTimerEnabled(true);

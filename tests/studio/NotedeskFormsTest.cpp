@@ -112,6 +112,34 @@ TEST_F(NotedeskFormsTest, OpenThenOkLoadsTheFirstFileKeepingTheCaseOfItsPath) {
   EXPECT_FALSE(fs::exists(studio_.handOffFile));
 }
 
+// Labels that show data show an "&" as it is, not as an access-letter mark.
+class NotedeskAmpersandTest : public NotedeskFormsTest {
+ protected:
+  void onlyAmpersandFile() {
+    for (const char* name : {"Town.TUN", "twice.tun", "zfresh.tun"}) fs::remove(music() / name);
+    std::ofstream out(music() / "R&B.tun", std::ios::binary);
+    out << "; Melotar File v1.0\r\n; $TITLE Rock & Roll\r\n; $SONGS BEGIN\r\n; $SONGS END\r\n";
+  }
+};
+
+TEST_F(NotedeskAmpersandTest, TheFileOpenFormShowsTheChosenNameAsItIs) {
+  onlyAmpersandFile();
+  openMenuEntry('F', "o", {});
+  EXPECT_EQ(form("frmOpen").find<Label>("lblFile")->caption(), "R&B.tun");
+  // lblFile is 35 cells wide; the file list's entry of the same name is 15.
+  EXPECT_TRUE(screenShows("\xb3R&B.tun" + std::string(28, ' ') + "\xb3")) << screen_.pageUtf8();
+}
+
+TEST_F(NotedeskAmpersandTest, TheTitleAndThePlayingLineShowAsTyped) {
+  onlyAmpersandFile();
+  openAndConfirm();
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Rock & Roll");
+  EXPECT_TRUE(screenShows("Title: Rock & Roll"));
+  main<TextBox>("txtPlayLine").setText("c&d");
+  keys({keys::altKey('T')});
+  EXPECT_TRUE(screenShows("c&d"));
+}
+
 TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
   openAndConfirm();
   const auto entries = listEntries();
