@@ -19,9 +19,9 @@ build: bootstrap
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
 test: build
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_SANITIZE=ON -DMELOTAR_BENCH=OFF >/dev/null
-	cmake --build build-asan -j $(JOBS)
+	cmake --build build-asan -j $(JOBS) --target unit_tests
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target thread_tests
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
 	@if [ -x scripts/fuzz-smoke ]; then bash scripts/fuzz-smoke; fi
