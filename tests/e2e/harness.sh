@@ -111,7 +111,15 @@ e2e_start() {
     echo 'exec sleep 100000'
   } >"$wrapper"
   chmod +x "$wrapper"
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 "$wrapper" || return 1
+  # A server that is still going away from the kill above can refuse the new
+  # session ("server exited unexpectedly") on a busy machine: try again.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 "$wrapper" 2>/dev/null && break
+    [ "$attempt" = 5 ] && return 1
+    e2e_tmux kill-server >/dev/null 2>&1 || true
+    sleep 0.3
+  done
   e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null
   e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
 }
