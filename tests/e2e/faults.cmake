@@ -26,5 +26,7 @@ endif()
 # errors, nothing definitely or indirectly lost. Skips without valgrind.
 if(TARGET jukebox AND TARGET notedesk)
   melotar_add_fault_test(e2e_faults_valgrind faults_valgrind.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
-  set_tests_properties(e2e_faults_valgrind PROPERTIES LABELS "e2e;faults;valgrind" TIMEOUT 300)
+  # Valgrind takes a whole core or more; alone, it does not starve the timing
+  # of the other end-to-end tests on a small machine.
+  set_tests_properties(e2e_faults_valgrind PROPERTIES LABELS "e2e;faults;valgrind" TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -112,11 +112,13 @@ faults_jukebox_press() {
 }
 # Escape until jukebox ends (3 tries of 3 s); sets E2E_EXIT_STATUS.
 faults_jukebox_quit() {
+  # A key pressed during the last symbol of a line is flushed when the next
+  # line starts, and a busy machine slows everything down: press again.
   local try
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5; do
     e2e_send Escape
-    e2e_wait_exit 3 2>/dev/null && return 0
+    e2e_wait_exit 4 2>/dev/null && return 0
   done
-  echo "Escape three times did not end jukebox" >&2
+  echo "Escape five times did not end jukebox" >&2
   return 1
 }
