@@ -51,7 +51,16 @@ run_style() {
   bytes0=$(stat -c %s "$work/typescript"); cpu0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
   sleep "$measure_s"
   bytes1=$(stat -c %s "$work/typescript"); cpu1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
-  tmuxb send-keys -t bench Escape
+  # script(1) does not pass a hang-up on to jukebox, so jukebox must really
+  # end here: Escape can be flushed at a line start, so press it again, and
+  # end it by signal as a last resort.
+  local try
+  for try in 1 2 3 4 5; do
+    tmuxb send-keys -t bench Escape
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  kill "$pid" 2>/dev/null || true
   awk -v s="$style" -v b0="$bytes0" -v b1="$bytes1" -v c0="$cpu0" -v c1="$cpu1" -v t0="$t0" -v t1="$t1" \
       -v hz="$clock_ticks" 'BEGIN {
     wall = t1 - t0
