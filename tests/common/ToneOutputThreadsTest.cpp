@@ -11,66 +11,13 @@
 #include <vector>
 
 #include "common/QueuedToneOutput.h"
+#include "support/FreeRunningSpeaker.h"
 #include "common/RunTimeError.h"
-#include "platform/RealTimeSpeaker.h"
-#include "platform/TickGate.h"
 
 namespace melotar {
 namespace {
 
-class FreeRunningSpeaker final : public RealTimeSpeaker {
- public:
-  ~FreeRunningSpeaker() override { close(); }
-  void open(TickListener& listener) override {
-    listener_ = &listener;
-    quit_ = false;
-    thread_ = std::thread([this] {
-      while (!quit_.load()) {
-        if (!gate_.running()) {
-          std::this_thread::yield();
-          continue;
-        }
-        TickRecorder recorder(*listener_, *this);
-        gate_.tick(recorder);
-      }
-    });
-  }
-  void close() override {
-    if (!thread_.joinable()) return;
-    quit_ = true;
-    thread_.join();
-  }
-  void start() override { gate_.start(); }
-  void stop() override { gate_.stop(); }
-
-  std::vector<int> startedFrequencies() const {
-    std::lock_guard lock(recordMutex_);
-    return started_;
-  }
-
- private:
-  // Notes the frequency of every entry that a tick starts.
-  struct TickRecorder : TickListener {
-    TickRecorder(TickListener& inner, FreeRunningSpeaker& owner) : inner(inner), owner(owner) {}
-    TickOutcome onTick() override {
-      TickOutcome outcome = inner.onTick();
-      if (outcome.entryStarted) {
-        std::lock_guard lock(owner.recordMutex_);
-        owner.started_.push_back(outcome.frequencyHz);
-      }
-      return outcome;
-    }
-    TickListener& inner;
-    FreeRunningSpeaker& owner;
-  };
-
-  TickGate gate_;
-  TickListener* listener_ = nullptr;
-  std::atomic<bool> quit_{false};
-  std::thread thread_;
-  mutable std::mutex recordMutex_;
-  std::vector<int> started_;
-};
+using testing::FreeRunningSpeaker;
 
 TEST(ToneOutputThreadsTest, ForegroundNotesPlayInOrderThroughAFullQueue) {
   FreeRunningSpeaker speaker;

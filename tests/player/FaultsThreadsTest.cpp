@@ -9,50 +9,16 @@
 
 #include "JukeboxFixture.h"
 #include "common/QueuedToneOutput.h"
+#include "support/FreeRunningSpeaker.h"
 #include "platform/Keys.h"
-#include "platform/RealTimeSpeaker.h"
-#include "platform/TickGate.h"
 
 namespace melotar {
 namespace {
 
 using testing::Collection;
 using testing::ScopedTestDirectory;
+using testing::FreeRunningSpeaker;
 using testing::Song;
-
-class FreeRunningSpeaker final : public RealTimeSpeaker {
- public:
-  ~FreeRunningSpeaker() override { close(); }
-  void open(TickListener& listener) override {
-    listener_ = &listener;
-    quit_ = false;
-    thread_ = std::thread([this] {
-      while (!quit_.load()) {
-        if (gate_.running()) {
-          gate_.tick(*listener_);
-          ticks_.fetch_add(1);
-        } else {
-          std::this_thread::yield();
-        }
-      }
-    });
-  }
-  void close() override {
-    if (!thread_.joinable()) return;
-    quit_ = true;
-    thread_.join();
-  }
-  void start() override { gate_.start(); }
-  void stop() override { gate_.stop(); }
-  long ticks() const { return ticks_.load(); }
-
- private:
-  TickGate gate_;
-  TickListener* listener_ = nullptr;
-  std::atomic<bool> quit_{false};
-  std::atomic<long> ticks_{0};
-  std::thread thread_;
-};
 
 TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
   ScopedTestDirectory dir;
