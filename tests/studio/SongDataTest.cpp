@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/RunTimeError.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::studio {
 namespace {
@@ -81,24 +81,18 @@ TEST(LoadCollectionTest, PathWithoutTunEndingLoadsTheTunFile) {
 }
 
 TEST(LoadCollectionTest, MissingFileAndDirectoryRaiseRunTimeErrors) {
-  const fs::path dir = fs::temp_directory_path() / "studio-load-test";
-  fs::remove_all(dir);
+  const testing::TempDirectory dir("studio-load");
   fs::create_directories(dir / "folder.tun");
-  EXPECT_THROW(LoadCollection(CollectionPathFor(dir.string() + "/")), RunTimeError);
+  EXPECT_THROW(LoadCollection(CollectionPathFor(dir.path().string() + "/")), RunTimeError);
   EXPECT_THROW(LoadCollection((dir / "folder.tun").string()), RunTimeError);
-  fs::remove_all(dir);
 }
 
 TEST(LoadCollectionTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
-  const fs::path file = fs::temp_directory_path() / "studio-bare-title.tun";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << "; $SONG TITLE 7\r\n; $SONG TITLE x Odd\r\n";
-  }
+  const testing::TempDirectory dir("studio-bare-title");
+  const fs::path file = dir.write("bare-title.tun", "; $SONG TITLE 7\r\n; $SONG TITLE x Odd\r\n");
   const auto collection = LoadCollection(file.string());
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. ", " 2. Odd"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{7, 0}));
-  fs::remove(file);
 }
 
 TEST(SongCountTagTest, LeadingBlankAndBack) {
