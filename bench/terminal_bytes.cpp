@@ -161,8 +161,8 @@ double bytesPerSecond(int frames, Load load, bool redrawEverything) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-  std::printf("terminal bytes at %d frames per second, 80x25 xterm-256color (%d frames measured)\n",
-              kFramesPerSecond, frames);
+  std::printf("terminal bytes at %d frames per second, 80x25 xterm-256color (%d frames measured)\n", kFramesPerSecond,
+              frames);
   const struct {
     const char* name;
     Load load;

@@ -20,9 +20,7 @@ inline void check(bool ok, const char* what) {
 }
 
 // Memory-backed when the machine has it: each input is written to a file.
-inline std::string scratchDirectory() {
-  return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-}
+inline std::string scratchDirectory() { return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
 
 // A scratch file of this process, rewritten for every input.
 class ScratchFile {

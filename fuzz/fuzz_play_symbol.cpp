@@ -7,11 +7,11 @@
 
 #include "FuzzSupport.h"
 #include "common/QueuedToneOutput.h"
+#include "platform/TextScreen.h"
+#include "platform/VirtualClockSpeaker.h"
 #include "player/Drums.h"
 #include "player/Meters.h"
 #include "player/NotationTranslator.h"
-#include "platform/TextScreen.h"
-#include "platform/VirtualClockSpeaker.h"
 
 using namespace melotar;
 

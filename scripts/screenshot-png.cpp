@@ -38,11 +38,21 @@ struct Cell {
 
 // The sixteen colours of the colour text screen, in ANSI order (black, red,
 // green, yellow, blue, magenta, cyan, white, then the bright ones).
-constexpr std::array<Rgb, 16> kAnsi16 = {{{0x00, 0x00, 0x00}, {0xaa, 0x00, 0x00}, {0x00, 0xaa, 0x00},
-                                          {0xaa, 0x55, 0x00}, {0x00, 0x00, 0xaa}, {0xaa, 0x00, 0xaa},
-                                          {0x00, 0xaa, 0xaa}, {0xaa, 0xaa, 0xaa}, {0x55, 0x55, 0x55},
-                                          {0xff, 0x55, 0x55}, {0x55, 0xff, 0x55}, {0xff, 0xff, 0x55},
-                                          {0x55, 0x55, 0xff}, {0xff, 0x55, 0xff}, {0x55, 0xff, 0xff},
+constexpr std::array<Rgb, 16> kAnsi16 = {{{0x00, 0x00, 0x00},
+                                          {0xaa, 0x00, 0x00},
+                                          {0x00, 0xaa, 0x00},
+                                          {0xaa, 0x55, 0x00},
+                                          {0x00, 0x00, 0xaa},
+                                          {0xaa, 0x00, 0xaa},
+                                          {0x00, 0xaa, 0xaa},
+                                          {0xaa, 0xaa, 0xaa},
+                                          {0x55, 0x55, 0x55},
+                                          {0xff, 0x55, 0x55},
+                                          {0x55, 0xff, 0x55},
+                                          {0xff, 0xff, 0x55},
+                                          {0x55, 0x55, 0xff},
+                                          {0xff, 0x55, 0xff},
+                                          {0x55, 0xff, 0xff},
                                           {0xff, 0xff, 0xff}}};
 
 Rgb Xterm256(int index) {
@@ -120,7 +130,8 @@ void ApplySgr(Pen& pen, const std::vector<int>& params) {
 }
 
 std::vector<std::vector<Cell>> ParseCapture(const std::string& text, int columns, int rows) {
-  std::vector<std::vector<Cell>> grid(static_cast<std::size_t>(rows), std::vector<Cell>(static_cast<std::size_t>(columns)));
+  std::vector<std::vector<Cell>> grid(static_cast<std::size_t>(rows),
+                                      std::vector<Cell>(static_cast<std::size_t>(columns)));
   Pen pen;
   int row = 0;
   int column = 0;
@@ -188,12 +199,15 @@ class Image {
   Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height)) {}
   void fill(int x0, int y0, int x1, int y1, Rgb colour) {
     for (int y = std::max(0, y0); y < std::min(height_, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) pixels_[static_cast<std::size_t>(y * width_ + x)] = colour;
+      for (int x = std::max(0, x0); x < std::min(width_, x1); ++x)
+        pixels_[static_cast<std::size_t>(y * width_ + x)] = colour;
   }
   void blend(int x, int y, Rgb colour, int coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
     Rgb& p = pixels_[static_cast<std::size_t>(y * width_ + x)];
-    auto mix = [&](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * (255 - coverage) + b * coverage) / 255); };
+    auto mix = [&](std::uint8_t a, std::uint8_t b) {
+      return static_cast<std::uint8_t>((a * (255 - coverage) + b * coverage) / 255);
+    };
     p = {mix(p.r, colour.r), mix(p.g, colour.g), mix(p.b, colour.b)};
   }
   std::string png() const;
@@ -210,7 +224,8 @@ void AppendChunk(std::string& out, const char* type, const std::string& data) {
   be32(static_cast<std::uint32_t>(data.size()));
   std::string typed = std::string(type, 4) + data;
   out += typed;
-  be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  be32(static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
 }
 
 std::string Image::png() const {

@@ -179,10 +179,10 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
     if (!outcome.succeeded) err << "melotar: " << outcome.error << "\n";
   }
   const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;
-  out << "Extracted " << succeeded << " of " << summary.worlds.size() << (summary.worlds.size() == 1 ? " world" : " worlds")
-      << ": " << summary.songs << " songs, " << summary.musicLines << " lines, " << summary.failures
-      << (summary.failures == 1 ? " failure" : " failures") << " (" << summary.threadsUsed
-      << (summary.threadsUsed == 1 ? " thread)" : " threads)") << "\n";
+  out << "Extracted " << succeeded << " of " << summary.worlds.size()
+      << (summary.worlds.size() == 1 ? " world" : " worlds") << ": " << summary.songs << " songs, "
+      << summary.musicLines << " lines, " << summary.failures << (summary.failures == 1 ? " failure" : " failures")
+      << " (" << summary.threadsUsed << (summary.threadsUsed == 1 ? " thread)" : " threads)") << "\n";
   return summary.failures == 0 ? 0 : kExitFailure;
 }
 

@@ -57,7 +57,8 @@ void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   out << "  Song  Lines       Time  Title\n";
   for (const SongInfo& song : info.songs) {
     char row[64];
-    std::snprintf(row, sizeof row, "  %4d  %5d  %9s  ", song.number, song.lines, FormatPlayingTime(song.playingSeconds).c_str());
+    std::snprintf(row, sizeof row, "  %4d  %5d  %9s  ", song.number, song.lines,
+                  FormatPlayingTime(song.playingSeconds).c_str());
     out << row << cp437ToUtf8(song.title) << "\n";
   }
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cctype>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "cli/OutputFile.h"
 #include "common/QueuedToneOutput.h"
@@ -75,9 +75,9 @@ SoundFormat SoundFormatFor(const std::filesystem::path& output) {
 struct SoundFileOutput::State {
   State(const std::filesystem::path& output, int sampleRate, SoundFormat format)
       : file(output),
-        writer(std::make_unique<SoundFileWriter>(file.temporaryPath(), sampleRate,
-                                                 format == SoundFormat::Flac ? SoundFileFormat::Flac
-                                                                             : SoundFileFormat::Wav)) {}
+        writer(std::make_unique<SoundFileWriter>(
+            file.temporaryPath(), sampleRate,
+            format == SoundFormat::Flac ? SoundFileFormat::Flac : SoundFileFormat::Wav)) {}
   OutputFile file;  // owns the temporary name until commit
   std::unique_ptr<SoundFileWriter> writer;
 };
@@ -167,7 +167,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     jobs[i].song = report.songs[i];
     jobs[i].lines = request.translator == Translator::Studio ? StudioSongLines(request.collectionPath, jobs[i].song)
-                                                              : JukeboxSongLines(state, jobs[i].song);
+                                                             : JukeboxSongLines(state, jobs[i].song);
     // Jukebox rests a half note before the next song.
     jobs[i].restAfter = i + 1 < jobs.size();
     totalLines += static_cast<std::int64_t>(jobs[i].lines.size());

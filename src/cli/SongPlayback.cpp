@@ -91,8 +91,9 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
       tone.playTone(0, static_cast<float>(restTicks));
       continue;
     }
-    const int frequencyHz =
-        note.kind == zzt::NoteKind::Tone ? static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))) : 0;
+    const int frequencyHz = note.kind == zzt::NoteKind::Tone
+                                ? static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(note.tableFrequencyHz)))
+                                : 0;
     tone.playTone(frequencyHz, static_cast<float>(note.durationTicks));
   }
 }

@@ -29,12 +29,10 @@ constexpr std::array<std::int32_t, 14> kDrum5 = {1600, 1514, 1600, 821,  1600, 1
                                                  911,  1600, 1968, 1600, 1490, 1600, 1722};
 constexpr std::array<std::int32_t, 14> kDrum6 = {2200, 1760, 1760, 1320, 2640, 880,  2200,
                                                  1760, 1760, 1320, 2640, 880,  2200, 1760};
-constexpr std::array<std::int32_t, 14> kDrum7 = {688, 676, 664, 652, 640, 628, 616,
-                                                 604, 592, 580, 568, 556, 544, 532};
+constexpr std::array<std::int32_t, 14> kDrum7 = {688, 676, 664, 652, 640, 628, 616, 604, 592, 580, 568, 556, 544, 532};
 constexpr std::array<std::int32_t, 14> kDrum8 = {1207, 1224, 1163, 1127, 1159, 1236, 1269,
                                                  1314, 1127, 1224, 1320, 1332, 1257, 1327};
-constexpr std::array<std::int32_t, 14> kDrum9 = {378, 331, 316, 230, 224, 384, 480,
-                                                 320, 358, 412, 376, 621, 554, 426};
+constexpr std::array<std::int32_t, 14> kDrum9 = {378, 331, 316, 230, 224, 384, 480, 320, 358, 412, 376, 621, 554, 426};
 
 // Semitone of each note letter A..G within its octave.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
@@ -128,7 +126,8 @@ std::vector<SpeakerSegment> ZztSegments(std::span<const ZztNote> notes) {
       segments.push_back({0, noteSeconds});
     } else {
       const auto values = DrumFrequenciesHz(note.drum);
-      for (const std::int32_t frequencyHz : values) segments.push_back({SpeakerFrequencyHz(frequencyHz), kDrumValueSeconds});
+      for (const std::int32_t frequencyHz : values)
+        segments.push_back({SpeakerFrequencyHz(frequencyHz), kDrumValueSeconds});
       segments.push_back({0, noteSeconds - kDrumValueSeconds * static_cast<double>(values.size())});
     }
   }

@@ -11,8 +11,7 @@ namespace melotar {
 namespace {
 
 // Octave 6, C to B, in Hz; lower octaves are derived by shifting.
-constexpr std::array<int, 12> kTopOctaveHz = {4186, 4435, 4699, 4978, 5274, 5588,
-                                              5920, 6272, 6645, 7040, 7459, 7902};
+constexpr std::array<int, 12> kTopOctaveHz = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
 // Semitone of each note letter A..G.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
@@ -122,8 +121,8 @@ class MacroParser {
     }
     int units = addDots(unitsForLength(settings_.tempo, length), in_.dots());
     // B#, E#, C flat and F flat do not exist.
-    bool crossesLetter = (shift == 1 && (letter == 'B' || letter == 'E')) ||
-                         (shift == -1 && (letter == 'C' || letter == 'F'));
+    bool crossesLetter =
+        (shift == 1 && (letter == 'B' || letter == 'E')) || (shift == -1 && (letter == 'C' || letter == 'F'));
     if (crossesLetter) illegal();
     playNote(pitchHz(settings_.octave, semitone + shift), units);
   }

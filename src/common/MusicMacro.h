@@ -14,9 +14,9 @@ namespace melotar {
 enum class Articulation { Normal, Legato, Staccato };
 
 struct MusicSettings {
-  int tempo = 120;      // quarter notes per minute, 32..255
-  int noteLength = 4;   // a 1/n note, 1..64
-  int octave = 4;       // 0..6
+  int tempo = 120;     // quarter notes per minute, 32..255
+  int noteLength = 4;  // a 1/n note, 1..64
+  int octave = 4;      // 0..6
   Articulation articulation = Articulation::Normal;
   bool background = false;
   bool operator==(const MusicSettings&) const = default;

@@ -83,7 +83,8 @@ bool QueuedToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) 
   std::unique_lock lock(mutex_);
   if (queue_.notesWaiting() == 0) return true;
   auto deadline = speaker_.now() + timeout;
-  return speaker_.waitUntil(lock, changed_, [this] { return queue_.notesWaiting() == 0; }, deadline);
+  return speaker_.waitUntil(
+      lock, changed_, [this] { return queue_.notesWaiting() == 0; }, deadline);
 }
 
 std::chrono::microseconds QueuedToneOutput::now() const { return speaker_.now(); }
@@ -134,7 +135,8 @@ TickOutcome QueuedToneOutput::onTick() {
 void QueuedToneOutput::appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry) {
   if (queue_.full()) {
     startPlayback();
-    speaker_.waitUntil(lock, changed_, [this] { return !queue_.full(); }, std::nullopt);
+    speaker_.waitUntil(
+        lock, changed_, [this] { return !queue_.full(); }, std::nullopt);
   }
   queue_.push(entry);
 }

@@ -59,9 +59,7 @@ int errorNumberFromErrno(int errnoValue) {
 }
 
 RunTimeError::RunTimeError(int errorNumber, std::string where)
-    : std::runtime_error(std::string(standardMessage(errorNumber))),
-      number_(errorNumber),
-      where_(std::move(where)) {}
+    : std::runtime_error(std::string(standardMessage(errorNumber))), number_(errorNumber), where_(std::move(where)) {}
 
 void throwFromErrno(int errnoValue, std::string where) {
   throw RunTimeError(errorNumberFromErrno(errnoValue), std::move(where));

@@ -26,8 +26,8 @@ constexpr std::chrono::microseconds ticksToMicroseconds(std::int64_t ticks) {
 
 // What one tick leaves sounding.
 struct TickOutcome {
-  int frequencyHz = 0;       // 0: silent
-  bool keepTicking = false;  // false: the queue ran dry; stop the tick
+  int frequencyHz = 0;        // 0: silent
+  bool keepTicking = false;   // false: the queue ran dry; stop the tick
   bool entryStarted = false;  // this tick began a new queue entry
   // Ticks after this one that change nothing but the countdown of the entry
   // now sounding. A clock that makes no sound may run them late, in one go,
@@ -63,8 +63,7 @@ class Speaker {
   // `lock` holds the mutex that guards what ready() reads; the listener
   // notifies `changed` whenever ready() may have become true. Returns ready().
   virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                         const std::function<bool()>& ready,
-                         std::optional<std::chrono::microseconds> deadline) = 0;
+                         const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) = 0;
 };
 
 }  // namespace melotar

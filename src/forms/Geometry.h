@@ -12,9 +12,7 @@ struct Rect {
 
   int bottom() const { return top + height; }  // one past the last row
   int right() const { return left + width; }   // one past the last column
-  bool contains(int row, int col) const {
-    return row >= top && row < bottom() && col >= left && col < right();
-  }
+  bool contains(int row, int col) const { return row >= top && row < bottom() && col >= left && col < right(); }
   bool operator==(const Rect&) const = default;
 };
 

@@ -19,7 +19,8 @@ LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
   laid.shown = useMnemonic ? shownCaption(caption) : caption;
   laid.accent = useMnemonic ? accessPositionOf(caption) : -1;
   laid.rows = layoutRows(laid.shown, rect.width);
-  if (static_cast<int>(laid.rows.size()) > rect.height) laid.rows.resize(static_cast<std::size_t>(std::max(0, rect.height)));
+  if (static_cast<int>(laid.rows.size()) > rect.height)
+    laid.rows.resize(static_cast<std::size_t>(std::max(0, rect.height)));
   return laid;
 }
 
@@ -28,7 +29,8 @@ LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
 std::vector<std::string> Label::captionRows() const {
   const LaidOut laid = layOut(caption(), useMnemonic_, rect());
   std::vector<std::string> rows;
-  for (const RowSpan& span : laid.rows) rows.push_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
+  for (const RowSpan& span : laid.rows)
+    rows.push_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
   return rows;
 }
 

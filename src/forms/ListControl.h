@@ -53,7 +53,10 @@ class ListControl : public Control {
   void moveSelection(int i);
   void scrollIntoView();
   // The selection without the click event (and without the range check).
-  void selectSilently(int i) { selected_ = i; scrollIntoView(); }
+  void selectSilently(int i) {
+    selected_ = i;
+    scrollIntoView();
+  }
 
  private:
   std::vector<std::string> entries_;

@@ -48,9 +48,9 @@ class MenuBar {
 
   // ---- engine side: the open menu, if any.
   bool active() const { return activeMenu_ >= 0; }
-  int activeMenu() const { return activeMenu_; }      // -1 when closed
-  bool droppedDown() const { return dropped_; }       // entries shown
-  int activeItem() const { return activeItem_; }      // -1 when none
+  int activeMenu() const { return activeMenu_; }  // -1 when closed
+  bool droppedDown() const { return dropped_; }   // entries shown
+  int activeItem() const { return activeItem_; }  // -1 when none
   void open(int menu, bool dropDown);
   void close();
   // A key while the bar is active; true when used.

@@ -80,7 +80,8 @@ void Painter::caption(int row, int col, std::string_view caption, ColorPair colo
                       int maxWidth) const {
   const std::string shown = shownCaption(caption);
   const int accent = accessPositionOf(caption);
-  const int limit = maxWidth < 0 ? static_cast<int>(shown.size()) : std::min<int>(maxWidth, static_cast<int>(shown.size()));
+  const int limit =
+      maxWidth < 0 ? static_cast<int>(shown.size()) : std::min<int>(maxWidth, static_cast<int>(shown.size()));
   for (int i = 0; i < limit; ++i) {
     ColorPair cellColors = colors;
     if (i == accent) cellColors.foreground = accentForeground;

@@ -27,8 +27,8 @@ class Painter {
   void fill(const Rect& rect, std::uint8_t ch, ColorPair colors) const;
   void box(const Rect& rect, LineStyle style, ColorPair colors) const;
   // A caption with its "&x" access marker: x drawn in `accent`.
-  void caption(int row, int col, std::string_view caption, ColorPair colors,
-               int accentForeground, int maxWidth = -1) const;
+  void caption(int row, int col, std::string_view caption, ColorPair colors, int accentForeground,
+               int maxWidth = -1) const;
 
   TextScreen& screen() const { return *screen_; }
   int originRow() const { return originRow_; }

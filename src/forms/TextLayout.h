@@ -8,7 +8,7 @@
 namespace melotar::forms {
 
 struct RowSpan {
-  int start = 0;   // offset in the laid-out text
+  int start = 0;  // offset in the laid-out text
   int length = 0;
 };
 

@@ -76,7 +76,6 @@ std::string dosKeyForCharacter(std::uint32_t wch) {
   return std::string(1, static_cast<char>(*code));
 }
 
-
 std::string decodeKey(TerminalInput first, const std::function<std::optional<TerminalInput>()>& next,
                       const std::function<void(TerminalInput)>& putBack) {
   if (first.isKeyCode) return dosKeyForCode(static_cast<int>(first.value));

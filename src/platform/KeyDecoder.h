@@ -10,7 +10,7 @@
 namespace melotar {
 
 struct TerminalInput {
-  bool isKeyCode = false;    // a curses KEY_ code rather than a character
+  bool isKeyCode = false;   // a curses KEY_ code rather than a character
   std::uint32_t value = 0;  // the character (Unicode) or the key code
 };
 

@@ -25,18 +25,41 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 35> kNames = {{
-    {kEnter, "Enter"},         {kCtrlEnter, "Ctrl+Enter"}, {kEsc, "Esc"},
-    {kBackspace, "Backspace"}, {kTab, "Tab"},              {kSpace, "Space"},
-    {kShiftTab, "Shift+Tab"},  {kHome, "Home"},            {kUp, "Up"},
-    {kPgUp, "PgUp"},           {kLeft, "Left"},            {kRight, "Right"},
-    {kEnd, "End"},             {kDown, "Down"},            {kPgDn, "PgDn"},
-    {kInsert, "Insert"},       {kDelete, "Delete"},        {kCtrlLeft, "Ctrl+Left"},
-    {kCtrlRight, "Ctrl+Right"}, {kCtrlEnd, "Ctrl+End"},    {kCtrlPgDn, "Ctrl+PgDn"},
-    {kCtrlHome, "Ctrl+Home"},  {kCtrlPgUp, "Ctrl+PgUp"},   {kF1, "F1"},
-    {kF2, "F2"},               {kF3, "F3"},                {kF4, "F4"},
-    {kF5, "F5"},               {kF6, "F6"},                {kF7, "F7"},
-    {kF8, "F8"},               {kF9, "F9"},                {kF10, "F10"},
-    {kF11, "F11"},             {kF12, "F12"},
+    {kEnter, "Enter"},
+    {kCtrlEnter, "Ctrl+Enter"},
+    {kEsc, "Esc"},
+    {kBackspace, "Backspace"},
+    {kTab, "Tab"},
+    {kSpace, "Space"},
+    {kShiftTab, "Shift+Tab"},
+    {kHome, "Home"},
+    {kUp, "Up"},
+    {kPgUp, "PgUp"},
+    {kLeft, "Left"},
+    {kRight, "Right"},
+    {kEnd, "End"},
+    {kDown, "Down"},
+    {kPgDn, "PgDn"},
+    {kInsert, "Insert"},
+    {kDelete, "Delete"},
+    {kCtrlLeft, "Ctrl+Left"},
+    {kCtrlRight, "Ctrl+Right"},
+    {kCtrlEnd, "Ctrl+End"},
+    {kCtrlPgDn, "Ctrl+PgDn"},
+    {kCtrlHome, "Ctrl+Home"},
+    {kCtrlPgUp, "Ctrl+PgUp"},
+    {kF1, "F1"},
+    {kF2, "F2"},
+    {kF3, "F3"},
+    {kF4, "F4"},
+    {kF5, "F5"},
+    {kF6, "F6"},
+    {kF7, "F7"},
+    {kF8, "F8"},
+    {kF9, "F9"},
+    {kF10, "F10"},
+    {kF11, "F11"},
+    {kF12, "F12"},
 }};
 
 }  // namespace
@@ -63,7 +86,8 @@ std::optional<char> altLetter(std::string_view key) {
     if (kAltLetterScan[i] == scan) return static_cast<char>('A' + i);
   }
   if (scan == kAltDigitZeroScan) return '0';
-  if (scan >= kAltDigitOneScan && scan < kAltDigitOneScan + 9) return static_cast<char>('1' + (scan - kAltDigitOneScan));
+  if (scan >= kAltDigitOneScan && scan < kAltDigitOneScan + 9)
+    return static_cast<char>('1' + (scan - kAltDigitOneScan));
   return std::nullopt;
 }
 

@@ -49,8 +49,8 @@ bool isTypable(std::string_view key) {
 
 }  // namespace
 
-std::string readLine(TextScreen& screen, KeySource& keys, std::string_view prompt,
-                     const std::function<void()>& present, LineInputOptions options) {
+std::string readLine(TextScreen& screen, KeySource& keys, std::string_view prompt, const std::function<void()>& present,
+                     LineInputOptions options) {
   const bool cursorWasVisible = screen.cursorVisible();
   screen.print(prompt);
   screen.setCursorVisible(true);

@@ -23,11 +23,10 @@ struct LineInputOptions {
 
 // Reads one line with keys from `keys`; `present` (if set) is called before
 // every wait for a key so that the user sees the echo.
-std::string readLine(TextScreen& screen, KeySource& keys, std::string_view prompt,
-                     const std::function<void()>& present, LineInputOptions options = {});
+std::string readLine(TextScreen& screen, KeySource& keys, std::string_view prompt, const std::function<void()>& present,
+                     LineInputOptions options = {});
 
 // The same on a Terminal, which shows `screen` before every wait.
-std::string readLine(TextScreen& screen, Terminal& terminal, std::string_view prompt,
-                     LineInputOptions options = {});
+std::string readLine(TextScreen& screen, Terminal& terminal, std::string_view prompt, LineInputOptions options = {});
 
 }  // namespace melotar

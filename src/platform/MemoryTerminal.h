@@ -33,9 +33,9 @@ class MemoryTerminal : public Terminal {
   MemoryTerminal();
 
   // Script. Events are taken in the order they were pushed.
-  void pushKey(std::string_view key);                         // one DOS key string
+  void pushKey(std::string_view key);  // one DOS key string
   void pushKeys(std::initializer_list<std::string_view> keys);
-  void pushText(std::string_view text);                       // one key per byte
+  void pushText(std::string_view text);  // one key per byte
   void pushClick(int row, int col, bool doubleClick = false);
   // `count` polls that find no input: readKey() gives "", waitEvent() times
   // out; waitKey() passes over them.

@@ -10,8 +10,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,11 +57,10 @@ constexpr auto kDoubleClickWindow = std::chrono::milliseconds(400);
 // The sixteen DOS colours as xterm 256-colour indexes nearest to the CGA
 // palette (black, blue, green, cyan, red, magenta, brown, grey, then the
 // bright ones).
-constexpr std::array<short, 16> kDosTo256 = {16, 19, 34, 37, 124, 127, 130, 145,
-                                             238, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::array<short, 16> kDosTo256 = {16, 19, 34, 37, 124, 127, 130, 145, 238, 63, 83, 87, 203, 207, 227, 231};
 // DOS colour order (blue first) to the ANSI order of curses (red first).
-constexpr std::array<short, 8> kDosToAnsi = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                             COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr std::array<short, 8> kDosToAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 void emergencyRestore() {
   if (!gEmergencyArmed) return;
@@ -207,7 +206,7 @@ void NcursesTerminal::Impl::start() {
   set_escdelay(options.escDelayMs);
   cbreak();  // Ctrl+C still raises SIGINT, which ends the program cleanly
   noecho();
-  nonl();    // Enter reads as 13, as on DOS
+  nonl();  // Enter reads as 13, as on DOS
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
@@ -299,14 +298,33 @@ void NcursesTerminal::Impl::defineAlternateKeySequences() {
     const char* sequence;
     int code;
   } alternates[] = {
-      {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
-      {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
-      {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
-      {"\033[Z", KEY_BTAB},  {"\033OM", KEY_ENTER},
+      {"\033[1~", KEY_HOME},
+      {"\033[7~", KEY_HOME},
+      {"\033[H", KEY_HOME},
+      {"\033OH", KEY_HOME},
+      {"\033[4~", KEY_END},
+      {"\033[8~", KEY_END},
+      {"\033[F", KEY_END},
+      {"\033OF", KEY_END},
+      {"\033[2~", KEY_IC},
+      {"\033[3~", KEY_DC},
+      {"\033[5~", KEY_PPAGE},
+      {"\033[6~", KEY_NPAGE},
+      {"\033[Z", KEY_BTAB},
+      {"\033OM", KEY_ENTER},
       // Arrows in both cursor modes, and the VT220 forms of F1-F4.
-      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
-      {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},  {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-      {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+      {"\033[A", KEY_UP},
+      {"\033[B", KEY_DOWN},
+      {"\033[C", KEY_RIGHT},
+      {"\033[D", KEY_LEFT},
+      {"\033OA", KEY_UP},
+      {"\033OB", KEY_DOWN},
+      {"\033OC", KEY_RIGHT},
+      {"\033OD", KEY_LEFT},
+      {"\033[11~", KEY_F(1)},
+      {"\033[12~", KEY_F(2)},
+      {"\033[13~", KEY_F(3)},
+      {"\033[14~", KEY_F(4)},
   };
   for (const auto& alternate : alternates) {
     if (key_defined(alternate.sequence) <= 0) define_key(alternate.sequence, alternate.code);
@@ -389,7 +407,8 @@ void NcursesTerminal::Impl::drawSizeMessage() {
   const int width = std::max(COLS, 1);
   std::vector<std::string> wrapped;
   for (const auto& line : messageLines) {
-    for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(width)) wrapped.push_back(line.substr(at, width));
+    for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(width))
+      wrapped.push_back(line.substr(at, width));
   }
   int row = std::max(0, (LINES - static_cast<int>(wrapped.size())) / 2);
   for (const auto& line : wrapped) {
@@ -530,7 +549,7 @@ void NcursesTerminal::Impl::drainWakePipe() {
 }
 
 std::optional<InputEvent> NcursesTerminal::Impl::waitFor(std::optional<std::chrono::milliseconds> timeout,
-                                                          bool keysOnly) {
+                                                         bool keysOnly) {
   const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
   for (;;) {
     handleSignals();

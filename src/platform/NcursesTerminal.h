@@ -57,8 +57,8 @@ class TerminalUnavailable : public std::runtime_error {
 class NcursesTerminal : public Terminal {
  public:
   struct Options {
-    bool mouse = true;        // report mouse clicks (takes the mouse from the terminal's selection)
-    int escDelayMs = 25;      // how long an Esc waits for the rest of a key sequence
+    bool mouse = true;              // report mouse clicks (takes the mouse from the terminal's selection)
+    int escDelayMs = 25;            // how long an Esc waits for the rest of a key sequence
     bool redrawEverything = false;  // send the whole page at every present (benchmark baseline)
   };
 

@@ -9,8 +9,7 @@ std::chrono::microseconds RealTimeSpeaker::now() const {
 }
 
 bool RealTimeSpeaker::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                                const std::function<bool()>& ready,
-                                std::optional<std::chrono::microseconds> deadline) {
+                                const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) {
   if (!deadline) {
     changed.wait(lock, ready);
     return true;

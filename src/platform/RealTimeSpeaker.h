@@ -11,8 +11,7 @@ class RealTimeSpeaker : public Speaker {
  public:
   std::chrono::microseconds now() const override;
   bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                 const std::function<bool()>& ready,
-                 std::optional<std::chrono::microseconds> deadline) override;
+                 const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) override;
 
  protected:
   RealTimeSpeaker();

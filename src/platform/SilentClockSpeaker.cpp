@@ -20,15 +20,14 @@ void SilentClockSpeaker::run() {
     if (quit_) return;
     const std::uint64_t requests = gate_.requestsLocked();
     const auto firstTick = std::chrono::steady_clock::now();
-    std::int64_t tick = 0;       // the next tick to run
+    std::int64_t tick = 0;        // the next tick to run
     std::int64_t quietTicks = 0;  // ticks to run late, just before `tick`
     for (;;) {
       // Nothing is silent-clock-visible during quiet ticks, so the thread
       // sleeps until the next tick that can change a counter; a start or
       // stop wakes it at once.
-      bool interrupted = gate_.changed().wait_until(lock, firstTick + tickOffset(tick), [&] {
-        return quit_ || gate_.requestsLocked() != requests;
-      });
+      bool interrupted = gate_.changed().wait_until(lock, firstTick + tickOffset(tick),
+                                                    [&] { return quit_ || gate_.requestsLocked() != requests; });
       if (quit_) return;
       // After a stop (and perhaps a new start) the queue begins afresh.
       if (interrupted) break;

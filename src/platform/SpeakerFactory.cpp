@@ -20,17 +20,16 @@ AudioSetting parseAudioSetting(const char* value) {
 
 std::unique_ptr<Speaker> makeSpeaker(const AudioSetting& setting) {
   switch (setting.kind) {
-    case AudioSetting::Kind::None:
-      return std::make_unique<SilentClockSpeaker>();
-    case AudioSetting::Kind::Wav:
-      return std::make_unique<WavFileSpeaker>(setting.wavPath);
-    case AudioSetting::Kind::Auto:
-      break;
+    case AudioSetting::Kind::None: return std::make_unique<SilentClockSpeaker>();
+    case AudioSetting::Kind::Wav: return std::make_unique<WavFileSpeaker>(setting.wavPath);
+    case AudioSetting::Kind::Auto: break;
   }
   if (auto device = SdlAudioSpeaker::tryOpenDevice()) return device;
   return std::make_unique<SilentClockSpeaker>();
 }
 
-std::unique_ptr<Speaker> makeSpeakerFromEnvironment() { return makeSpeaker(parseAudioSetting(std::getenv("MELOTAR_AUDIO"))); }
+std::unique_ptr<Speaker> makeSpeakerFromEnvironment() {
+  return makeSpeaker(parseAudioSetting(std::getenv("MELOTAR_AUDIO")));
+}
 
 }  // namespace melotar

@@ -113,8 +113,7 @@ std::vector<std::int16_t> renderSegments(std::span<const SoundSegment> segments,
     if (clock.advanceSample()) {
       ++tick;
       if (tick >= totalTicks) break;
-      while (segment < segments.size() &&
-             segments[segment].startTick + segments[segment].durationTicks <= tick)
+      while (segment < segments.size() && segments[segment].startTick + segments[segment].durationTicks <= tick)
         ++segment;
       bool inside = segment < segments.size() && segments[segment].startTick <= tick;
       frequencyHz = inside ? segments[segment].frequencyHz : 0;

@@ -70,7 +70,8 @@ void TextScreen::lineBreak() {
 
 void TextScreen::putByte(std::uint8_t byte) {
   if (wrapPending_) lineBreak();
-  cells_[row_ - 1][col_ - 1] = Cell{byte, static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_), fg_ >= 16};
+  cells_[row_ - 1][col_ - 1] =
+      Cell{byte, static_cast<std::uint8_t>(fg_ & 15), static_cast<std::uint8_t>(bg_), fg_ >= 16};
   if (col_ == kCols) {
     wrapPending_ = true;
   } else {

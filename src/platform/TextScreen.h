@@ -13,8 +13,8 @@ namespace melotar {
 
 struct Cell {
   std::uint8_t ch = ' ';
-  std::uint8_t fg = 7;   // 0-15
-  std::uint8_t bg = 0;   // 0-7
+  std::uint8_t fg = 7;  // 0-15
+  std::uint8_t bg = 0;  // 0-7
   bool blink = false;
   bool operator==(const Cell&) const = default;
 };
@@ -73,7 +73,7 @@ class TextScreen {
   // off the screen raises run-time error 5.
   const Cell& cell(int row, int col) const;
   void setCell(int row, int col, const Cell& cell);
-  std::string rowText(int row) const;        // 80 CP437 bytes
+  std::string rowText(int row) const;         // 80 CP437 bytes
   std::vector<std::string> pageText() const;  // 25 rows of rowText
   // Increases on every change of cells or cursor, so a presenter can skip an
   // unchanged screen cheaply.

@@ -25,8 +25,7 @@ class VirtualClockSpeaker final : public Speaker {
   // jumps to the deadline. Throws std::logic_error when the wait could never
   // end (no deadline, tick stopped, not ready).
   bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                 const std::function<bool()>& ready,
-                 std::optional<std::chrono::microseconds> deadline) override;
+                 const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) override;
 
   // Moves the clock on by `ticks` playback ticks, ticking while started.
   void advanceTicks(std::int64_t ticks);

@@ -110,7 +110,8 @@ class FileBrowser {
     entries_ = ListBrowserEntries(".", tunCount_, &listingError);
     // An unreadable directory would otherwise look empty.
     if (listingError && notice_.empty()) {
-      notice_ = "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
+      notice_ =
+          "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
     }
     firstColumn_ = 0;
     selected_ = -1;

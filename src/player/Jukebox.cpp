@@ -25,8 +25,7 @@ JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& random
       // A restart clears the whole state and closes the collection file.
       auto state = std::make_unique<PlayerState>();
       switch (StartUp(*state, io, randomSeed())) {
-        case StartUpOutcome::NoFileChosen:
-          return {0, {"You must select a file. (error 1)", "", FarewellLine(), ""}};
+        case StartUpOutcome::NoFileChosen: return {0, {"You must select a file. (error 1)", "", FarewellLine(), ""}};
         case StartUpOutcome::NoSongs:
           return {1,
                   {"The file " + FullPath(state->collectionFileName) + " holds no songs: nothing to play.", "",

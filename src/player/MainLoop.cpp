@@ -96,8 +96,7 @@ void ShowSongRowAndProgress(PlayerState& state, TextScreen& screen) {
   const SongLibrary& library = state.library;
   const std::int32_t song = state.currentSong;
   ShowTextRow(screen, kSongTextRow, std::string(kStatusRowWidth, ' '));
-  ShowTextRow(screen, kSongTextRow,
-              "Song" + numberText(song) + " of" + numberText(library.songCount()) + "  ");
+  ShowTextRow(screen, kSongTextRow, "Song" + numberText(song) + " of" + numberText(library.songCount()) + "  ");
 
   screen.setColor(15, 0);
   const std::int32_t length = library.songLength(song);
@@ -125,8 +124,8 @@ void ShowSongRowAndProgress(PlayerState& state, TextScreen& screen) {
 void ShowLineRows(PlayerState& state, TextScreen& screen) {
   const std::int32_t lineInSong = state.library.lineCounter() - state.library.songStartLine(state.currentSong);
   ShowTextRow(screen, kLineTextRow,
-              "Line:" + numberText(lineInSong) + "  Octave:" + numberText(state.octaveCounter) + "  Speed:" +
-                  numberText(state.noteLengthValue) + "   ");
+              "Line:" + numberText(lineInSong) + "  Octave:" + numberText(state.octaveCounter) +
+                  "  Speed:" + numberText(state.noteLengthValue) + "   ");
   ShowTextRow(screen, kMusicTextRow, std::string(kMusicRowWidth, ' '));
 
   const std::string& line = state.currentMusicLine;
@@ -158,8 +157,7 @@ void ShowLineRows(PlayerState& state, TextScreen& screen) {
       }
       break;
     }
-    case PlayMode::Stop:
-      break;
+    case PlayMode::Stop: break;
   }
 }
 

@@ -83,7 +83,7 @@ class LineLoop {
 
   PlayerState& state_;
   PlayerIo& io_;
-  bool inLine_ = false;         // steps 1-5 done for the current line
+  bool inLine_ = false;          // steps 1-5 done for the current line
   std::int32_t lineLength_ = 0;  // taken once when the line starts
   // Song ends met since a music line last started; past the number of songs
   // (one in Repeat One) every song is empty, and the loop idles reading keys.

@@ -23,12 +23,11 @@ inline constexpr std::string_view kMeterLabels = "ABCDEFG012456789";
 // Meter colours and glyphs by level 0..12: the colour ramp from white through
 // yellow, green, red and brown to blue; bar glyphs from light shade to full
 // block; spark glyphs from full block down to a small dot.
-inline constexpr std::array<std::int16_t, kMeterTableSize> kColourRamp = {15, 15, 14, 10, 10, 2, 12,
-                                                                         6,  4,  8,  1,  1,  1};
+inline constexpr std::array<std::int16_t, kMeterTableSize> kColourRamp = {15, 15, 14, 10, 10, 2, 12, 6, 4, 8, 1, 1, 1};
 inline constexpr std::array<std::int16_t, kMeterTableSize> kBarGlyphs = {176, 176, 176, 176, 177, 177, 177,
-                                                                        178, 178, 178, 219, 219, 219};
+                                                                         178, 178, 178, 219, 219, 219};
 inline constexpr std::array<std::int16_t, kMeterTableSize> kSparkGlyphs = {219, 219, 219, 219, 219, 178, 177,
-                                                                          176, 254, 4,   248, 249, 250};
+                                                                           176, 254, 4,   248, 249, 250};
 
 // Copies the three constant tables into the state's meter tables.
 void LoadMeterTables(MeterTables& tables);

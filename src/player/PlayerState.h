@@ -15,7 +15,7 @@ namespace melotar {
 enum class PlayMode : int { Play = 1, Stop = 2, Pause = 3 };
 enum class RepeatMode : int { All = 0, One = 1 };
 
-inline constexpr int kMeterCount = 16;     // notes A-G, then drums 0,1,2,4-9
+inline constexpr int kMeterCount = 16;      // notes A-G, then drums 0,1,2,4-9
 inline constexpr int kMeterFullLevel = 12;  // a meter just played
 inline constexpr int kMeterTableSize = 13;  // levels 0..12
 inline constexpr int kDrumCount = 10;       // drum 10 only holds the end mark

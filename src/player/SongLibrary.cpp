@@ -22,9 +22,7 @@ constexpr std::size_t kTitleCut = tun::kTitleLine.size();
 // "; $SONG TITLE " + n + " " is cut off a song-title line: 15 + length of n.
 constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
 
-bool contains(std::string_view text, std::string_view marker) {
-  return text.find(marker) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view marker) { return text.find(marker) != std::string_view::npos; }
 
 std::string dropFirst(std::string_view text, std::size_t count) {
   return count >= text.size() ? std::string{} : std::string(text.substr(count));
@@ -125,8 +123,8 @@ void SongLibrary::GotoLine(std::int32_t lineNumber) {
   // 1: the read runs off the end of the file.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
   // From the nearest known line start at or before the target, read forward.
-  const std::size_t index = std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride,
-                                     lineStarts_.size() - 1);
+  const std::size_t index =
+      std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride, lineStarts_.size() - 1);
   seekTo(lineStarts_[index]);
   lineCounter_ = static_cast<std::int32_t>(index * kLineStartStride + 1);
   while (lineCounter_ != lineNumber) ReadLine();
@@ -225,13 +223,15 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   bool complete = written == static_cast<ssize_t>(record.size());
   if (!complete) {
     // Take back a partial line so the file stays as it was.
-    if (written > 0 && ::ftruncate(out, oldSize) != 0) { /* nothing more to do */ }
+    if (written > 0 && ::ftruncate(out, oldSize) != 0) { /* nothing more to do */
+    }
     ::close(out);
     throwFromErrno(written < 0 ? writeErrno : ENOSPC, fileName_);
   }
   if (::close(out) != 0) {
     int saved = errno;
-    if (::truncate(absolutePath_.c_str(), oldSize) != 0) { /* best effort */ }
+    if (::truncate(absolutePath_.c_str(), oldSize) != 0) { /* best effort */
+    }
     throwFromErrno(saved, fileName_);
   }
 

@@ -21,8 +21,8 @@ struct TunemineEnvironment {
 };
 
 // Exit status of the program.
-inline constexpr int kTunemineDone = 0;     // converted, or cancelled by the user
-inline constexpr int kTunemineFailed = 1;   // no world file, or a run-time error
+inline constexpr int kTunemineDone = 0;    // converted, or cancelled by the user
+inline constexpr int kTunemineFailed = 1;  // no world file, or a run-time error
 
 int RunTunemine(Console& console, const TunemineEnvironment& environment);
 

@@ -196,8 +196,7 @@ class Extraction {
   }
 
   void startKeptLine() {
-    const bool newSong =
-        result_.songsFound == 0 || virtualLine_ - settings_.songLineProximity > lastKeptLine_;
+    const bool newSong = result_.songsFound == 0 || virtualLine_ - settings_.songLineProximity > lastKeptLine_;
     if (!newSong) return;
     if (result_.songsFound != 0) writeLine(tun_, tun::kSongEndsLine);
     ++result_.songsFound;

@@ -44,9 +44,9 @@ class ExtractionObserver {
 };
 
 struct ExtractionSettings {
-  std::string title;           // the set name
-  std::string dateText;        // MM-DD-YYYY
-  std::string timeText;        // HH:MM:SS
+  std::string title;     // the set name
+  std::string dateText;  // MM-DD-YYYY
+  std::string timeText;  // HH:MM:SS
   std::int32_t minimumLineLength = 6;
   std::int32_t songLineProximity = 4;
 };

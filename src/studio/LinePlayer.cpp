@@ -15,12 +15,12 @@ namespace {
 using LengthChange = std::pair<std::string_view, std::string_view>;
 
 // Length symbols and the length numbers they set (tuned for tempo 120).
-constexpr std::array<LengthChange, 7> kLengthSymbols{{
-    {"y", "64"}, {"t", "39"}, {"s", "21"}, {"i", "11"}, {"q", "5"}, {"h", "3"}, {"w", "1"}}};
+constexpr std::array<LengthChange, 7> kLengthSymbols{
+    {{"y", "64"}, {"t", "39"}, {"s", "21"}, {"i", "11"}, {"q", "5"}, {"h", "3"}, {"w", "1"}}};
 
 // A dot turns these lengths into their dotted ones; other lengths stay.
-constexpr std::array<LengthChange, 7> kDottedLengths{{
-    {"64", "43"}, {"38", "26"}, {"21", "15"}, {"11", "6"}, {"5", "3"}, {"3", "2"}, {"2", "1"}}};
+constexpr std::array<LengthChange, 7> kDottedLengths{
+    {{"64", "43"}, {"38", "26"}, {"21", "15"}, {"11", "6"}, {"5", "3"}, {"3", "2"}, {"2", "1"}}};
 
 // A triplet symbol turns these lengths into their triplet ones.
 constexpr std::array<LengthChange, 11> kTripletLengths{{{"43", "64"},
@@ -72,8 +72,7 @@ std::span<const int> drumTones(char digit) {
 }
 
 template <std::size_t N>
-void applyChange(const std::array<LengthChange, N>& table, std::string_view key,
-                 std::string& length) {
+void applyChange(const std::array<LengthChange, N>& table, std::string_view key, std::string& length) {
   for (const auto& [from, to] : table) {
     if (from == key) {
       length = to;
@@ -114,9 +113,7 @@ void playDrum(char digit, const LineState& state, ToneOutput& tones, NoteStriker
 
 }  // namespace
 
-int DrumRestNumber(int length) {
-  return static_cast<int>(std::lround(static_cast<float>(length) / kDrumRestFactor));
-}
+int DrumRestNumber(int length) { return static_cast<int>(std::lround(static_cast<float>(length) / kDrumRestFactor)); }
 
 void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& striker) {
   if (line.empty()) return;

@@ -52,9 +52,7 @@ class TextLineReader {
   std::unique_ptr<std::FILE, Closer> file_;
 };
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The number that leads a word, as BASIC's VAL reads it: digits up to the
 // first other character, 0 when there are none.
@@ -72,8 +70,7 @@ SongEntry entryFromTitleLine(std::string_view trimmedLine, int entryNumber) {
   rest = trimBlanks(rest);
   const auto blank = rest.find(' ');
   const std::string_view numberWord = rest.substr(0, blank);
-  const std::string_view title =
-      blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+  const std::string_view title = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
   SongEntry entry;
   entry.songNumber = leadingNumber(numberWord);
   entry.text = " " + std::to_string(entryNumber) + ". " + std::string(title);
@@ -84,9 +81,8 @@ SongEntry entryFromTitleLine(std::string_view trimmedLine, int entryNumber) {
 
 std::string CollectionPathFor(std::string_view path) {
   std::string result(path);
-  const bool endsInTun =
-      result.size() >= kTunEnding.size() &&
-      toLowerAscii(std::string_view(result).substr(result.size() - kTunEnding.size())) == kTunEnding;
+  const bool endsInTun = result.size() >= kTunEnding.size() &&
+                         toLowerAscii(std::string_view(result).substr(result.size() - kTunEnding.size())) == kTunEnding;
   if (!endsInTun) result += kTunEnding;
   return result;
 }

@@ -24,8 +24,7 @@ using TimeOfDaySource = std::function<double()>;
 double LocalSecondsSinceMidnight();
 
 struct Studio {
-  Studio(forms::Application& application, ToneOutput& toneOutput)
-      : app(application), tones(toneOutput) {}
+  Studio(forms::Application& application, ToneOutput& toneOutput) : app(application), tones(toneOutput) {}
 
   forms::Application& app;
   ToneOutput& tones;

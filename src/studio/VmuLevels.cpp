@@ -3,8 +3,8 @@
 namespace melotar::studio {
 namespace {
 
-constexpr std::array<std::string_view, kVmuBars> kBarNames{
-    "a", "b", "c", "d", "e", "f", "g", "0", "1", "2", "4", "5", "6", "7", "8", "9"};
+constexpr std::array<std::string_view, kVmuBars> kBarNames{"a", "b", "c", "d", "e", "f", "g", "0",
+                                                           "1", "2", "4", "5", "6", "7", "8", "9"};
 
 // One block of a bar: the medium shade and a CR that starts the next row.
 constexpr std::string_view kBlock = "\xB2\r";

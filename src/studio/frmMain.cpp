@@ -114,8 +114,7 @@ double LocalSecondsSinceMidnight() {
   std::tm local{};
   localtime_r(&whole, &local);
   const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::chrono::duration<double>(fraction).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::chrono::duration<double>(fraction).count();
 }
 
 void LoadCollectionIntoList(Studio& studio, std::string_view path) {

@@ -53,7 +53,8 @@ bool RunTunemine(const std::filesystem::path& world, const std::filesystem::path
 
 TEST(MelotarExtract, EveryWorldAtOnceIsByteForByteWhatTunemineWrites) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
-  if (!std::filesystem::exists(std::filesystem::path(MELOTAR_BIN_DIR) / "tunemine")) GTEST_SKIP() << "tunemine not built";
+  if (!std::filesystem::exists(std::filesystem::path(MELOTAR_BIN_DIR) / "tunemine"))
+    GTEST_SKIP() << "tunemine not built";
   const auto worlds = WorldFiles();
   ASSERT_FALSE(worlds.empty());
   for (const std::string minimumLength : {"", "12"}) {
@@ -144,8 +145,8 @@ TEST(MelotarExtract, TwoWorldsOfOneNameDoNotOverwriteEachOther) {
   std::filesystem::create_directories(dir / "b");
   WriteFile(dir / "a" / "town.zzt", "#play cdefgab\r");
   WriteFile(dir / "b" / "town.zzt", "#play gabcdef\r");
-  const CliRun run = RunCli({"extract", "-d", dir.path().string(), (dir / "a" / "town.zzt").string(),
-                             (dir / "b" / "town.zzt").string()});
+  const CliRun run = RunCli(
+      {"extract", "-d", dir.path().string(), (dir / "a" / "town.zzt").string(), (dir / "b" / "town.zzt").string()});
   EXPECT_EQ(run.exitCode, cli::kExitFailure);
   EXPECT_NE(ReadFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
   EXPECT_NE(run.err.find("another world of this run also writes"), std::string::npos) << run.err;
@@ -225,11 +226,8 @@ TEST(ProgressBar, LineShowsCellsCountAndPercent) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {0, 4, "x [..........] 0/4 (0%)"},
-      {1, 4, "x [##........] 1/4 (25%)"},
-      {4, 4, "x [##########] 4/4 (100%)"},
-      {9, 4, "x [##########] 4/4 (100%)"},
-      {0, 0, "x [##########] 0/0 (100%)"},
+      {0, 4, "x [..........] 0/4 (0%)"},   {1, 4, "x [##........] 1/4 (25%)"},  {4, 4, "x [##########] 4/4 (100%)"},
+      {9, 4, "x [##########] 4/4 (100%)"}, {0, 0, "x [##########] 0/0 (100%)"},
   };
   for (const Case& c : cases) EXPECT_EQ(cli::ProgressBar::Line("x", c.done, c.total, 10), c.line);
 }

@@ -20,10 +20,26 @@ constexpr int kRate = 48000;
 // Song 1: a quarter C, then a quarter rest and a quarter E. Song 2: five
 // 32nd notes. Song 3 is named twice; the later title counts.
 std::string ToneFixture() {
-  return TunText({"; Melotar File v1.0", "; $TITLE Test~tones", "; $GENDATE 01-31-1999", "; $GENTIME 13:45:00",
-                  "; $SONGS BEGIN", "; $SONG 1", "qc", "qxqe", "; $SONG ENDS", "; $SONG 2", "tcdefg", "; $SONG ENDS",
-                  "; $SONG 3", "i0", "; $SONG ENDS", "; $SONGS END", "; $EOF", "; $SONG TITLE 1 First~song",
-                  "; $SONG TITLE 3 Old", "; $SONG TITLE 3 Drum"});
+  return TunText({"; Melotar File v1.0",
+                  "; $TITLE Test~tones",
+                  "; $GENDATE 01-31-1999",
+                  "; $GENTIME 13:45:00",
+                  "; $SONGS BEGIN",
+                  "; $SONG 1",
+                  "qc",
+                  "qxqe",
+                  "; $SONG ENDS",
+                  "; $SONG 2",
+                  "tcdefg",
+                  "; $SONG ENDS",
+                  "; $SONG 3",
+                  "i0",
+                  "; $SONG ENDS",
+                  "; $SONGS END",
+                  "; $EOF",
+                  "; $SONG TITLE 1 First~song",
+                  "; $SONG TITLE 3 Old",
+                  "; $SONG TITLE 3 Drum"});
 }
 
 // Jukebox plays at tempo 137 in normal articulation: a length-4 note is 175
@@ -80,9 +96,7 @@ TEST_F(CollectionTest, InfoCommandWritesTextAndJson) {
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 4) << json.out;
 }
 
-TEST(CollectionJson, TextsAreEscaped) {
-  EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\"");
-}
+TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
 
 TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
   const auto wav = dir_ / "song1.wav";
@@ -231,8 +245,8 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
       // The lines between this marker and the next "; $SONG ENDS".
       const std::size_t bodyStart = static_cast<std::size_t>(it->position() + it->length());
       const std::size_t bodyEnd = text.find("; $SONG ENDS", bodyStart);
-      const int bodyLines = static_cast<int>(std::count(text.begin() + static_cast<long>(bodyStart),
-                                                        text.begin() + static_cast<long>(bodyEnd), '\n'));
+      const int bodyLines = static_cast<int>(
+          std::count(text.begin() + static_cast<long>(bodyStart), text.begin() + static_cast<long>(bodyEnd), '\n'));
       const int number = std::stoi((*it)[1]);
       ASSERT_LE(number, static_cast<int>(info.songs.size())) << entry.path();
       EXPECT_EQ(info.songs[static_cast<std::size_t>(number - 1)].lines, bodyLines) << entry.path() << " " << number;

@@ -1,10 +1,10 @@
-#include "cli/ZztEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "cli/ZztEngine.h"
 
 namespace melotar::zzt {
 namespace {
@@ -18,7 +18,7 @@ ZztNote Drum(int drum, int ticks) { return {Kind::Drum, 0, drum, ticks}; }
 std::string Describe(const std::vector<ZztNote>& notes) {
   std::string text;
   for (const ZztNote& n : notes) {
-    text += n.kind == Kind::Tone ? "tone " + std::to_string(n.tableFrequencyHz)
+    text += n.kind == Kind::Tone   ? "tone " + std::to_string(n.tableFrequencyHz)
             : n.kind == Kind::Rest ? std::string("rest")
                                    : "drum " + std::to_string(n.drum);
     text += "/" + std::to_string(n.durationTicks) + " ";
@@ -104,10 +104,7 @@ TEST(ZztEngine, SpeakerFrequencyFollowsTheIntegerTimerDivisor) {
   };
   const std::vector<Case> cases = {
       {430, 1193182.0 / 2774},  // 1193181 div 430
-      {256, 1193182.0 / 4660},
-      {3866, 1193182.0 / 308},
-      {8000, 1193182.0 / 149},
-      {0, 0},
+      {256, 1193182.0 / 4660}, {3866, 1193182.0 / 308}, {8000, 1193182.0 / 149}, {0, 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(SpeakerFrequencyHz(c.tableHz), c.speakerHz) << c.tableHz;
 }

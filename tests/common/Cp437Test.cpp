@@ -1,8 +1,8 @@
-#include "common/Cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "common/Cp437.h"
 
 namespace melotar {
 namespace {
@@ -14,12 +14,11 @@ struct GlyphCase {
 
 TEST(Cp437, GlyphsOfControlCodesShadesBlocksAndSigns) {
   const GlyphCase cases[] = {
-      {0, U' '},       {1, U'\u263A'},  {4, U'\u2666'},  {7, U'\u2022'},  {13, U'\u266A'},
-      {16, U'\u25BA'}, {17, U'\u25C4'}, {24, U'\u2191'}, {27, U'\u2190'}, {31, U'\u25BC'},
-      {32, U' '},      {65, U'A'},      {126, U'~'},     {127, U'\u2302'}, {128, U'\u00C7'},
-      {176, U'\u2591'}, {177, U'\u2592'}, {178, U'\u2593'}, {179, U'\u2502'}, {196, U'\u2500'},
-      {201, U'\u2554'}, {205, U'\u2550'}, {219, U'\u2588'}, {220, U'\u2584'}, {223, U'\u2580'},
-      {224, U'\u03B1'}, {227, U'\u03C0'}, {248, U'\u00B0'}, {249, U'\u2219'}, {250, U'\u00B7'},
+      {0, U' '},        {1, U'\u263A'},   {4, U'\u2666'},   {7, U'\u2022'},   {13, U'\u266A'},  {16, U'\u25BA'},
+      {17, U'\u25C4'},  {24, U'\u2191'},  {27, U'\u2190'},  {31, U'\u25BC'},  {32, U' '},       {65, U'A'},
+      {126, U'~'},      {127, U'\u2302'}, {128, U'\u00C7'}, {176, U'\u2591'}, {177, U'\u2592'}, {178, U'\u2593'},
+      {179, U'\u2502'}, {196, U'\u2500'}, {201, U'\u2554'}, {205, U'\u2550'}, {219, U'\u2588'}, {220, U'\u2584'},
+      {223, U'\u2580'}, {224, U'\u03B1'}, {227, U'\u03C0'}, {248, U'\u00B0'}, {249, U'\u2219'}, {250, U'\u00B7'},
       {254, U'\u25A0'}, {255, U' '},
   };
   for (const auto& c : cases) {
@@ -61,8 +60,12 @@ TEST(Cp437, Utf8RoundTripOfAllBytesButTheExtraBlanks) {
 }
 
 TEST(Cp437, MalformedOrForeignUtf8BecomesTheReplacement) {
-  EXPECT_EQ(utf8ToCp437("a\xe2\x82\xac" "b"), "a?b");   // euro sign
-  EXPECT_EQ(utf8ToCp437("a\xe2\x96" "b"), "a??b");       // truncated sequence
+  EXPECT_EQ(utf8ToCp437("a\xe2\x82\xac"
+                        "b"),
+            "a?b");  // euro sign
+  EXPECT_EQ(utf8ToCp437("a\xe2\x96"
+                        "b"),
+            "a??b");  // truncated sequence
   EXPECT_EQ(utf8ToCp437("\xff", '_'), "_");
 }
 

@@ -26,7 +26,9 @@ std::vector<ToneEntry> parse(std::string_view text) {
 }
 
 TEST(PitchTest, ShiftsTheTopOctaveAndRoundsByTheLastBitOut) {
-  struct Case { int octave, semitone, hz; };
+  struct Case {
+    int octave, semitone, hz;
+  };
   const Case cases[] = {
       {6, 0, 4186}, {6, 11, 7902}, {4, 0, 1047}, {4, 1, 1109}, {4, 3, 1245},
       {2, 0, 262},  {2, 9, 440},   {0, 0, 65},   {3, 0, 523},  {0, 11, 123},
@@ -123,15 +125,17 @@ struct ErrorCase {
 TEST(MusicMacroTest, ErrorsKeepWhatCameBefore) {
   const std::vector<ToneEntry> c = {{kNote, 262, 1047}, {kGap, 37, 0}};
   const ErrorCase cases[] = {
-      {"X", {}},         {"CX", c},
-      {"3", {}},         {"C;", c},         {"#", {}},        {"+", {}},
-      {"-", {}},         {".", {}},         {"C#D#E#", {{kNote, 262, 1109}, {kGap, 37, 0}, {kNote, 262, 1245}, {kGap, 37, 0}}},
-      {"B+", {}},        {"C-", {}},        {"F-", {}},       {"CB#", c},
-      {"L", {}},         {"LC", {}},        {"N", {}},        {"O", {}},
-      {"P", {}},         {"T", {}},         {"L0", {}},       {"L65", {}},
-      {"O7", {}},        {"T31", {}},       {"T256", {}},     {"N85", {}},
-      {"P65", {}},       {"C65", {}},       {"L123456", {}},  {"L4.", {}},
-      {"M", {}},         {"MX", {}},        {"CM", c},        {"C..X", {{kNote, 459, 1047}, {kGap, 64, 0}}},
+      {"X", {}},       {"CX", c},   {"3", {}},
+      {"C;", c},       {"#", {}},   {"+", {}},
+      {"-", {}},       {".", {}},   {"C#D#E#", {{kNote, 262, 1109}, {kGap, 37, 0}, {kNote, 262, 1245}, {kGap, 37, 0}}},
+      {"B+", {}},      {"C-", {}},  {"F-", {}},
+      {"CB#", c},      {"L", {}},   {"LC", {}},
+      {"N", {}},       {"O", {}},   {"P", {}},
+      {"T", {}},       {"L0", {}},  {"L65", {}},
+      {"O7", {}},      {"T31", {}}, {"T256", {}},
+      {"N85", {}},     {"P65", {}}, {"C65", {}},
+      {"L123456", {}}, {"L4.", {}}, {"M", {}},
+      {"MX", {}},      {"CM", c},   {"C..X", {{kNote, 459, 1047}, {kGap, 64, 0}}},
   };
   for (const ErrorCase& e : cases) {
     std::vector<ToneEntry> queued;

@@ -1,9 +1,9 @@
-#include "common/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+
+#include "common/NumberText.h"
 
 namespace melotar {
 namespace {
@@ -13,8 +13,11 @@ TEST(NumberText, IntegersHaveASignPlace) {
     long long value;
     const char* text;
     const char* plain;
-  } cases[] = {{0, " 0", "0"},          {7, " 7", "7"},      {-7, "-7", "-7"},
-               {500, " 500", "500"},    {-32768, "-32768", "-32768"},
+  } cases[] = {{0, " 0", "0"},
+               {7, " 7", "7"},
+               {-7, "-7", "-7"},
+               {500, " 500", "500"},
+               {-32768, "-32768", "-32768"},
                {LLONG_MAX, " 9223372036854775807", "9223372036854775807"},
                {LLONG_MIN, "-9223372036854775808", "-9223372036854775808"}};
   for (const auto& c : cases) {
@@ -49,7 +52,8 @@ TEST(NumberText, DoublesKeepSixteenSignificantDigits) {
       {1e16, " 1D+16"},
       {-2.5e20, "-2.5D+20"},
       {1.0 / 3000, " 3.333333333333333D-04"},
-      {1.5e-20, " 1.5D-20"}, {1e-5, " .00001"},
+      {1.5e-20, " 1.5D-20"},
+      {1e-5, " .00001"},
       {0.1 + 0.2, " .3"},  // 0.30000000000000004 at 17 digits
   };
   for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;

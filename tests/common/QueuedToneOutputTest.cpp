@@ -68,8 +68,7 @@ TEST_F(QueuedToneOutputTest, ThirtyNinthEntryWaitsAndBackgroundReturnsOnceTheLas
   EXPECT_EQ(out.pendingNotes(), 19);
   auto segments = playToEnd();
   ASSERT_EQ(segments.size(), 40u);  // the tone of the repeated command is not queued twice
-  for (std::size_t i = 0; i < segments.size(); ++i)
-    EXPECT_EQ(segments[i].frequencyHz, i % 2 == 0 ? 1047 : 0) << i;
+  for (std::size_t i = 0; i < segments.size(); ++i) EXPECT_EQ(segments[i].frequencyHz, i % 2 == 0 ? 1047 : 0) << i;
   EXPECT_EQ(segments.back().startTick + segments.back().durationTicks, 20 * 299);
 }
 
@@ -91,9 +90,12 @@ TEST_F(QueuedToneOutputTest, ForegroundTonesFollowOneAnother) {
 }
 
 TEST_F(QueuedToneOutputTest, ToneDurationsRoundToNearestUnitTiesToEven) {
-  struct Case { float clockTicks; int units; };
-  const Case cases[] = {{0.09f, 2}, {0.1f, 2}, {1.0f, 22}, {0.25f, 6}, {0.75f, 16},
-                        {0.02f, 0}, {2.0f, 44}, {65535.0f, 65535}};
+  struct Case {
+    float clockTicks;
+    int units;
+  };
+  const Case cases[] = {{0.09f, 2},  {0.1f, 2},  {1.0f, 22}, {0.25f, 6},
+                        {0.75f, 16}, {0.02f, 0}, {2.0f, 44}, {65535.0f, 65535}};
   for (const Case& c : cases) EXPECT_EQ(QueuedToneOutput::toneUnits(c.clockTicks), c.units) << c.clockTicks;
 }
 
@@ -175,7 +177,7 @@ TEST_F(QueuedToneOutputTest, ErrorsKeepWhatWasQueuedAndItStillSounds) {
     ++queuedNotes;  // the D before each fault stays
     EXPECT_EQ(out.pendingNotes(), queuedNotes) << text;
   }
-  const ToneErrorCase badTones[] = {{1, 1.0f}, {36, 1.0f}, {-1, 1.0f}, {32768, 1.0f},
+  const ToneErrorCase badTones[] = {{1, 1.0f},    {36, 1.0f},      {-1, 1.0f}, {32768, 1.0f},
                                     {440, -0.5f}, {440, 65536.0f}, {440, NAN}, {5, 0.0f}};
   for (const ToneErrorCase& t : badTones) {
     try {

@@ -1,8 +1,8 @@
-#include "common/RunTimeError.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "common/RunTimeError.h"
 
 namespace melotar {
 namespace {
@@ -11,9 +11,11 @@ TEST(RunTimeError, CarriesNumberMessageAndPlace) {
   const struct {
     int number;
     const char* message;
-  } cases[] = {{5, "Illegal function call"}, {53, "File not found"}, {55, "File already open"},
-               {61, "Disk full"}, {62, "Input past end of file"}, {70, "Permission denied"},
-               {76, "Path not found"}, {380, "Invalid property value"}, {999, "Unprintable error"}};
+  } cases[] = {{5, "Illegal function call"},   {53, "File not found"},
+               {55, "File already open"},      {61, "Disk full"},
+               {62, "Input past end of file"}, {70, "Permission denied"},
+               {76, "Path not found"},         {380, "Invalid property value"},
+               {999, "Unprintable error"}};
   for (const auto& c : cases) {
     RunTimeError e(c.number, "GotoLine");
     EXPECT_EQ(e.number(), c.number);

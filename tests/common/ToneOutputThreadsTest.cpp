@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/QueuedToneOutput.h"
-#include "support/FreeRunningSpeaker.h"
 #include "common/RunTimeError.h"
+#include "support/FreeRunningSpeaker.h"
 
 namespace melotar {
 namespace {

@@ -99,8 +99,9 @@ int runDemo() {
     const auto event = terminal.waitEvent(std::chrono::milliseconds(1000));
     if (!event) continue;
     if (event->kind == melotar::InputEvent::Kind::Mouse) {
-      showStatus(screen, 22, "Last click: row " + std::to_string(event->mouse.row) + " col " +
-                                 std::to_string(event->mouse.col) + (event->mouse.doubleClick ? " double" : " single"));
+      showStatus(screen, 22,
+                 "Last click: row " + std::to_string(event->mouse.row) + " col " + std::to_string(event->mouse.col) +
+                     (event->mouse.doubleClick ? " double" : " single"));
       continue;
     }
     const std::string& key = event->key;

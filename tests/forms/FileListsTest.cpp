@@ -73,9 +73,9 @@ TEST_F(FileLists, PatternCases) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {"town.tun", "*.TUN", true},   {"TOWN.TUN", "*.tun", true},   {"town.tune", "*.TUN", false},
-      {"tun", "*.TUN", false},       {"a.b.tun", "*.tun", true},    {"x1.tun", "x?.tun", true},
-      {"x12.tun", "x?.tun", false},  {"noext", "*.*", true},        {"a.txt", "*.tun; *.txt", true},
+      {"town.tun", "*.TUN", true},  {"TOWN.TUN", "*.tun", true}, {"town.tune", "*.TUN", false},
+      {"tun", "*.TUN", false},      {"a.b.tun", "*.tun", true},  {"x1.tun", "x?.tun", true},
+      {"x12.tun", "x?.tun", false}, {"noext", "*.*", true},      {"a.txt", "*.tun; *.txt", true},
       {"a.tun", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FileList::matches(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;

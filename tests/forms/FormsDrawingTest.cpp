@@ -19,8 +19,8 @@ TEST_F(Drawing, StyleOneIsSingleLineWithCaptionAndMinimizeButton) {
   form.setMinButton(true);
   form.show();
   // Active form: the caption stands out in reversed colours.
-  EXPECT_EQ(shown(2, 10, 20), bytes({218, 196, 196, 196, 196, 196, 196, 32}) + "Box " +
-                                  bytes({196, 196, 196, 196, 91, 31, 93, 191}));
+  EXPECT_EQ(shown(2, 10, 20),
+            bytes({218, 196, 196, 196, 196, 196, 196, 32}) + "Box " + bytes({196, 196, 196, 196, 91, 31, 93, 191}));
   EXPECT_EQ(shownCell(2, 18).fg, 7);
   EXPECT_EQ(shownCell(2, 18).bg, 0);
   EXPECT_EQ(shown(3, 10, 1), bytes({179}));
@@ -86,12 +86,9 @@ TEST_F(Drawing, LabelLayoutCases) {
     std::vector<std::string> rows;
   };
   const std::vector<Case> cases = {
-      {"Title:", 1, 6, {"Title:"}},
-      {"D&rive:", 1, 7, {"Drive:"}},
-      {"a && b", 1, 10, {"a & b"}},
-      {"one two three", 2, 7, {"one two", "three"}},
-      {"abcdefghij", 2, 4, {"abcd", "efgh"}},
-      {"a\r\nb\nc", 3, 5, {"a", "b", "c"}},
+      {"Title:", 1, 6, {"Title:"}},           {"D&rive:", 1, 7, {"Drive:"}},
+      {"a && b", 1, 10, {"a & b"}},           {"one two three", 2, 7, {"one two", "three"}},
+      {"abcdefghij", 2, 4, {"abcd", "efgh"}}, {"a\r\nb\nc", 3, 5, {"a", "b", "c"}},
       {"x\ry\rz\rw", 3, 5, {"x", "y", "z"}},
   };
   Form& form = makeForm("F", {0, 0, 10, 20});

@@ -27,9 +27,9 @@ class OpenLikeForm : public FormsTest {
   std::vector<std::string> events;
 
   void SetUp() override {
-    const std::vector<std::pair<Control*, int>> tabs = {
-        {&lblDrive, 0}, {&driveMain, 1}, {&lblFile, 8}, {&lblDirectory, 2}, {&label1, 4},
-        {&dirMain, 3},  {&fileMain, 5},  {&cmdOk, 6},   {&cmdCancel, 7}};
+    const std::vector<std::pair<Control*, int>> tabs = {{&lblDrive, 0},     {&driveMain, 1}, {&lblFile, 8},
+                                                        {&lblDirectory, 2}, {&label1, 4},    {&dirMain, 3},
+                                                        {&fileMain, 5},     {&cmdOk, 6},     {&cmdCancel, 7}};
     for (auto [control, tab] : tabs) control->setTabIndex(tab);
     lblDrive.setCaption("D&rive:");
     lblDirectory.setCaption("&Directory:");
@@ -184,10 +184,9 @@ TEST_F(FormsTest, TextBoxEditingKeysAndChangeEvents) {
     int cursor;
   };
   const std::vector<Step> steps = {
-      {keys::kLeft, "cdeg", 3},      {"f", "cdefg", 4},          {keys::kHome, "cdefg", 0},
-      {keys::kDelete, "defg", 0},    {keys::kBackspace, "defg", 0}, {keys::kEnd, "defg", 4},
-      {keys::kBackspace, "def", 3},  {keys::kDelete, "def", 3},   {keys::kRight, "def", 3},
-      {" ", "def ", 4},
+      {keys::kLeft, "cdeg", 3},      {"f", "cdefg", 4},       {keys::kHome, "cdefg", 0},    {keys::kDelete, "defg", 0},
+      {keys::kBackspace, "defg", 0}, {keys::kEnd, "defg", 4}, {keys::kBackspace, "def", 3}, {keys::kDelete, "def", 3},
+      {keys::kRight, "def", 3},      {" ", "def ", 4},
   };
   for (const Step& step : steps) {
     press(step.key);
@@ -227,8 +226,8 @@ class MenuInput : public FormsTest {
   std::vector<std::string> events;
 
   void SetUp() override {
-    for (Control* item : std::initializer_list<Control*>{&mnuFileOpen, &mnuFileSave, &mnuFileExit, &mnuOptions,
-                                                          &mnuHelpAbout}) {
+    for (Control* item :
+         std::initializer_list<Control*>{&mnuFileOpen, &mnuFileSave, &mnuFileExit, &mnuOptions, &mnuHelpAbout}) {
       item->onClick = [this, item] { events.push_back(item->name()); };
     }
     form.show();

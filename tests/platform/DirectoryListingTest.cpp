@@ -35,7 +35,11 @@ class DirectoryListingTest : public ::testing::Test {
 TEST_F(DirectoryListingTest, SplitsDirectoriesFromFilesHidesDotNamesAndSortsWithoutCase) {
   for (const char* name : {"beta", "Alpha", ".git", "\xC3\xA9t\xC3\xA9"}) fs::create_directory(root / name);
   fs::create_directory_symlink(".", root / "up");
-  for (const char* name : {"b.tun", "B.tun", "a.TUN", ".hidden.tun", "\xC3\x9C" "ber.tun", "zeta.txt"}) touch(name);
+  for (const char* name : {"b.tun", "B.tun", "a.TUN", ".hidden.tun",
+                           "\xC3\x9C"
+                           "ber.tun",
+                           "zeta.txt"})
+    touch(name);
   fs::create_symlink("loop.tun", root / "loop.tun");
   ASSERT_EQ(::mkfifo((root / "pipe.tun").c_str(), 0600), 0);
 
@@ -48,11 +52,18 @@ TEST_F(DirectoryListingTest, SplitsDirectoriesFromFilesHidesDotNamesAndSortsWith
   EXPECT_TRUE(listing.opened);
   EXPECT_FALSE(listing.error);
   EXPECT_EQ(listing.directories, (std::vector<std::string>{"Alpha", "beta", "up", "\xC3\xA9t\xC3\xA9"}));
-  EXPECT_EQ(listing.files,
-            (std::vector<std::string>{"a.TUN", "B.tun", "b.tun", "loop.tun", "pipe.tun", "\xC3\x9C" "ber.tun"}));
-  const std::map<std::string, bool> expectedOffers = {
-      {"a.TUN", true},     {"B.tun", true},     {"b.tun", true},     {"loop.tun", false},
-      {"pipe.tun", false}, {"\xC3\x9C" "ber.tun", true}, {"zeta.txt", true}};
+  EXPECT_EQ(listing.files, (std::vector<std::string>{"a.TUN", "B.tun", "b.tun", "loop.tun", "pipe.tun",
+                                                     "\xC3\x9C"
+                                                     "ber.tun"}));
+  const std::map<std::string, bool> expectedOffers = {{"a.TUN", true},
+                                                      {"B.tun", true},
+                                                      {"b.tun", true},
+                                                      {"loop.tun", false},
+                                                      {"pipe.tun", false},
+                                                      {"\xC3\x9C"
+                                                       "ber.tun",
+                                                       true},
+                                                      {"zeta.txt", true}};
   EXPECT_EQ(offered, expectedOffers);
 }
 
@@ -69,7 +80,8 @@ TEST_F(DirectoryListingTest, APathThatIsNoReadableDirectoryIsNotOpenedAndSaysWhy
   fs::create_symlink("missing", root / "dangling");
   for (const std::string name : {"missing", "plain.tun", "dangling"}) {
     SCOPED_TRACE(name);
-    const DirectoryListing listing = ListDirectory((root / name).string(), [](const std::string&, bool) { return true; });
+    const DirectoryListing listing =
+        ListDirectory((root / name).string(), [](const std::string&, bool) { return true; });
     EXPECT_FALSE(listing.opened);
     EXPECT_TRUE(listing.error);
     EXPECT_TRUE(listing.directories.empty());

@@ -1,10 +1,9 @@
-#include "platform/KeyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 
+#include "platform/KeyDecoder.h"
 #include "platform/Keys.h"
 
 #define NCURSES_NOMACROS
@@ -46,7 +45,8 @@ TEST(KeyDecoder, InputBecomesDosKeyStrings) {
       {"a lone Esc", {ch(27)}, {std::string(keys::kEsc)}},
       {"Esc before an arrow keeps both", {ch(27), code(KEY_UP)}, {std::string(keys::kEsc), std::string(keys::kUp)}},
       {"Esc before Esc", {ch(27), ch(27)}, {std::string(keys::kEsc), std::string(keys::kEsc)}},
-      {"Enter, Ctrl+Enter, Backspace and DEL", {ch(13), ch(10), ch(8), ch(127)},
+      {"Enter, Ctrl+Enter, Backspace and DEL",
+       {ch(13), ch(10), ch(8), ch(127)},
        {std::string(keys::kEnter), std::string(keys::kCtrlEnter), std::string(keys::kBackspace),
         std::string(keys::kBackspace)}},
       {"Unicode shade maps to its CP437 byte", {ch(0x2592)}, {std::string(1, static_cast<char>(177))}},

@@ -1,6 +1,6 @@
-#include "platform/Keys.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Keys.h"
 
 namespace melotar::keys {
 namespace {
@@ -12,9 +12,9 @@ TEST(Keys, ExtendedKeysCarryTheirDosScanCodes) {
     std::string_view key;
     int scan;
   } cases[] = {
-      {kUp, 0x48},    {kDown, 0x50},   {kLeft, 0x4B},    {kRight, 0x4D},    {kHome, 0x47},
-      {kEnd, 0x4F},   {kPgUp, 0x49},   {kPgDn, 0x51},    {kInsert, 0x52},   {kDelete, 0x53},
-      {kShiftTab, 0x0F}, {kF1, 0x3B},  {kF10, 0x44},     {kF11, 0x85},      {kF12, 0x86},
+      {kUp, 0x48},       {kDown, 0x50},      {kLeft, 0x4B},     {kRight, 0x4D},   {kHome, 0x47},
+      {kEnd, 0x4F},      {kPgUp, 0x49},      {kPgDn, 0x51},     {kInsert, 0x52},  {kDelete, 0x53},
+      {kShiftTab, 0x0F}, {kF1, 0x3B},        {kF10, 0x44},      {kF11, 0x85},     {kF12, 0x86},
       {kCtrlLeft, 0x73}, {kCtrlRight, 0x74}, {kCtrlHome, 0x77}, {kCtrlEnd, 0x75},
   };
   for (const auto& c : cases) {

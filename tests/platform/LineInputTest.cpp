@@ -1,8 +1,7 @@
-#include "platform/LineInput.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Keys.h"
+#include "platform/LineInput.h"
 #include "platform/MemoryTerminal.h"
 
 namespace melotar {

@@ -1,8 +1,7 @@
-#include "platform/MemoryTerminal.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Keys.h"
+#include "platform/MemoryTerminal.h"
 
 namespace melotar {
 namespace {

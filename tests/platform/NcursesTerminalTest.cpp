@@ -1,8 +1,6 @@
 // The ncurses terminal on a pseudo-terminal: a child process runs it and
 // reports each key it reads through a pipe; the parent types byte sequences as
 // a terminal would send them and reads what the child shows.
-#include "platform/NcursesTerminal.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "platform/Keys.h"
+#include "platform/NcursesTerminal.h"
 #include "platform/TextScreen.h"
 
 namespace melotar {
@@ -45,7 +44,9 @@ constexpr auto kReplyTimeout = 10s;
     for (;;) {
       const std::string key = terminal.waitKey();
       const char length = static_cast<char>(key.size());
-      if (write(reportFd, &length, 1) != 1 || write(reportFd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) _exit(3);
+      if (write(reportFd, &length, 1) != 1 ||
+          write(reportFd, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
+        _exit(3);
       if (key == "q") break;
       screen.locate(2, 1);
       screen.print("key " + std::to_string(key.size()));
@@ -91,14 +92,17 @@ class PtyChild {
     close(report_);
   }
 
-  void type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Reads `count` bytes of the report pipe, draining the child's screen output
   // meanwhile; false on timeout.
   bool readReport(std::string& into, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + kReplyTimeout;
     while (into.size() < count) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       struct pollfd fds[2] = {{report_, POLLIN, 0}, {master_, POLLIN, 0}};
       if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
@@ -202,8 +206,12 @@ TEST(NcursesTerminal, TerminalSequencesArriveAsDosKeyStrings) {
       {"\x1bOP", std::string(keys::kF1)},
       {"\x1b[21~", std::string(keys::kF10)},
       {"\x1b[Z", std::string(keys::kShiftTab)},
-      {"\x1b" "f", keys::altKey('F')},
-      {"\x1b" "X", keys::altKey('X')},
+      {"\x1b"
+       "f",
+       keys::altKey('F')},
+      {"\x1b"
+       "X",
+       keys::altKey('X')},
       {"\xc3\xa9", "\x82"},  // e acute typed in UTF-8 is CP437 130
       {"\xe2\x96\x88", "\xdb"},
   };
@@ -212,7 +220,9 @@ TEST(NcursesTerminal, TerminalSequencesArriveAsDosKeyStrings) {
     EXPECT_EQ(hex(child.nextKey()), hex(c.expected)) << "typed " << hex(c.typed);
   }
   // A character the code page lacks is dropped, and the next key still comes.
-  child.type("\xe2\x82\xac" "b");
+  child.type(
+      "\xe2\x82\xac"
+      "b");
   EXPECT_EQ(child.nextKey(), "b");
   child.type("q");
   EXPECT_EQ(child.nextKey(), "q");

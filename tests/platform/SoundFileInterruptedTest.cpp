@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
@@ -14,7 +13,8 @@ namespace {
 // A program ended by a signal never closes its WAV file; what it wrote must
 // still read back whole.
 TEST(SoundFileWriter, AWavFileEndedWithoutClosingReadsBackWhatWasWritten) {
-  const auto path = std::filesystem::temp_directory_path() / ("melotar-interrupted-" + std::to_string(::getpid()) + ".wav");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("melotar-interrupted-" + std::to_string(::getpid()) + ".wav");
   std::vector<std::int16_t> samples(4800);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i / 24) % 2 ? 8000 : -8000);
 

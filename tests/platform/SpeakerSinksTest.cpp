@@ -43,9 +43,12 @@ TEST(VirtualClockTest, WaitWithTheTickStoppedJumpsToTheDeadlineOrRefuses) {
   std::mutex mutex;
   std::condition_variable changed;
   std::unique_lock lock(mutex);
-  EXPECT_FALSE(speaker.waitUntil(lock, changed, [] { return false; }, std::chrono::milliseconds(100)));
+  EXPECT_FALSE(speaker.waitUntil(
+      lock, changed, [] { return false; }, std::chrono::milliseconds(100)));
   EXPECT_GE(speaker.now(), std::chrono::milliseconds(100));
-  EXPECT_THROW(speaker.waitUntil(lock, changed, [] { return false; }, std::nullopt), std::logic_error);
+  EXPECT_THROW(speaker.waitUntil(
+                   lock, changed, [] { return false; }, std::nullopt),
+               std::logic_error);
 }
 
 // A listener that plays a part in the race between the tick and the program.
@@ -88,9 +91,8 @@ TEST(TickGateTest, StartDuringADryTickIsNotLostAndStopDuringATickWins) {
 class SoundFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("melotar-sound-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("melotar-sound-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -137,11 +139,14 @@ TEST_F(SoundFileTest, WavSpeakerWritesAValidFileFromTheStart) {
 
 TEST(SpeakerFactoryTest, ReadsTheAudioSetting) {
   using Kind = AudioSetting::Kind;
-  struct Case { const char* value; AudioSetting setting; };
+  struct Case {
+    const char* value;
+    AudioSetting setting;
+  };
   const Case cases[] = {
-      {nullptr, {Kind::Auto, ""}},   {"", {Kind::Auto, ""}},       {"auto", {Kind::Auto, ""}},
-      {"none", {Kind::None, ""}},    {"wav:", {Kind::Auto, ""}},   {"wav:/tmp/x y.wav", {Kind::Wav, "/tmp/x y.wav"}},
-      {"bogus", {Kind::Auto, ""}},   {"NONE", {Kind::Auto, ""}},
+      {nullptr, {Kind::Auto, ""}}, {"", {Kind::Auto, ""}},     {"auto", {Kind::Auto, ""}},
+      {"none", {Kind::None, ""}},  {"wav:", {Kind::Auto, ""}}, {"wav:/tmp/x y.wav", {Kind::Wav, "/tmp/x y.wav"}},
+      {"bogus", {Kind::Auto, ""}}, {"NONE", {Kind::Auto, ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseAudioSetting(c.value), c.setting) << (c.value ? c.value : "(unset)");
   auto silent = makeSpeaker(AudioSetting{Kind::None, ""});

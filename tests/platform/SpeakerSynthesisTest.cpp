@@ -12,7 +12,7 @@ using namespace melotar::testing;
 
 std::span<const std::int16_t> slice(const std::vector<std::int16_t>& samples, std::int64_t from, std::int64_t to) {
   return std::span<const std::int16_t>(samples).subspan(static_cast<std::size_t>(from),
-                                                         static_cast<std::size_t>(to - from));
+                                                        static_cast<std::size_t>(to - from));
 }
 
 TEST(TickClockTest, TicksAreSampleExactOverAnyLength) {
@@ -67,8 +67,8 @@ TEST(RenderSegmentsTest, RestsAndGapsAreSilentAndEdgesDoNotClick) {
   EXPECT_LT(std::abs(samples[static_cast<std::size_t>(onset)]), steadyPeak / 10);
   int largestStepAtOnset = 0;
   for (std::int64_t i = onset; i < onset + rate / 1000; ++i)
-    largestStepAtOnset = std::max(largestStepAtOnset, std::abs(samples[static_cast<std::size_t>(i + 1)] -
-                                                               samples[static_cast<std::size_t>(i)]));
+    largestStepAtOnset = std::max(
+        largestStepAtOnset, std::abs(samples[static_cast<std::size_t>(i + 1)] - samples[static_cast<std::size_t>(i)]));
   EXPECT_LT(largestStepAtOnset, steadyPeak / 4);
 }
 

@@ -1,11 +1,10 @@
-#include "platform/TextScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "common/RunTimeError.h"
+#include "platform/TextScreen.h"
 
 namespace melotar {
 namespace {
@@ -171,12 +170,10 @@ TEST(TextScreen, AnUntouchedSparePageIsBlankWithTheCursorAtHome) {
 TEST(TextScreen, PositionsColoursAndPagesOutOfRangeAreIllegalFunctionCalls) {
   TextScreen screen;
   const std::function<void()> calls[] = {
-      [&] { screen.locate(0, 1); },       [&] { screen.locate(26, 1); },
-      [&] { screen.locate(1, 0); },       [&] { screen.locate(1, 81); },
-      [&] { screen.setColor(32); },       [&] { screen.setColor(-1); },
-      [&] { screen.setColor(7, 16); },    [&] { screen.setBackground(-1); },
-      [&] { screen.copyToPage(0); },      [&] { screen.copyToPage(3); },
-      [&] { screen.restoreFromPage(3); }, [&] { (void)screen.cell(26, 1); },
+      [&] { screen.locate(0, 1); },    [&] { screen.locate(26, 1); },      [&] { screen.locate(1, 0); },
+      [&] { screen.locate(1, 81); },   [&] { screen.setColor(32); },       [&] { screen.setColor(-1); },
+      [&] { screen.setColor(7, 16); }, [&] { screen.setBackground(-1); },  [&] { screen.copyToPage(0); },
+      [&] { screen.copyToPage(3); },   [&] { screen.restoreFromPage(3); }, [&] { (void)screen.cell(26, 1); },
   };
   int index = 0;
   for (const auto& call : calls) {

@@ -63,7 +63,8 @@ struct DrumSymbol : ::testing::Test {
   }
   void play(std::string_view line, std::int32_t position) { PlaySymbol(state, tone, line, position, {}); }
   // The calls of one drum symbol: "mb", ten tones, then the rest string.
-  void expectDrumThenRest(const std::vector<testing::ToneOutputCall>& calls, std::size_t from, const std::string& rest) {
+  void expectDrumThenRest(const std::vector<testing::ToneOutputCall>& calls, std::size_t from,
+                          const std::string& rest) {
     ASSERT_GE(calls.size(), from + 12);
     EXPECT_EQ(calls[from], testing::ToneOutputCall(testing::MusicCall{"mb"}));
     for (std::size_t k = 1; k <= 10; ++k) EXPECT_TRUE(std::holds_alternative<ToneCall>(calls[from + k]));

@@ -27,21 +27,31 @@ class FaultsBrowserTest : public testing::BrowserTest {};
 // Bytes compare as unsigned, as the file-open form's lists do: UTF-8 and
 // CP437 letters come after the ASCII names, not before "A".
 TEST_F(FaultsBrowserTest, NamesWithHighBytesSortAfterAsciiNames) {
-  for (const char* name : {"\xC3\x9C" "ber.tun", "zeta.tun", "Alpha.tun", "\xFF\xFE.tun", "\xE6\x97\xA5.tun"}) {
+  for (const char* name : {"\xC3\x9C"
+                           "ber.tun",
+                           "zeta.tun", "Alpha.tun", "\xFF\xFE.tun", "\xE6\x97\xA5.tun"}) {
     ScopedTestDirectory::write(name, "x");
   }
   fs::create_directory("\xC3\xA9t\xC3\xA9");
   fs::create_directory("Bass");
   int tunCount = 0;
-  const std::vector<std::string> expected = {
-      ".." + kDir,     "Bass" + kDir,    "\xC3\xA9t\xC3\xA9" + kDir, "Alpha.tun", "zeta.tun",
-      "\xC3\x9C" "ber.tun", "\xE6\x97\xA5.tun", "\xFF\xFE.tun"};
+  const std::vector<std::string> expected = {".." + kDir,
+                                             "Bass" + kDir,
+                                             "\xC3\xA9t\xC3\xA9" + kDir,
+                                             "Alpha.tun",
+                                             "zeta.tun",
+                                             "\xC3\x9C"
+                                             "ber.tun",
+                                             "\xE6\x97\xA5.tun",
+                                             "\xFF\xFE.tun"};
   EXPECT_EQ(ListBrowserEntries(".", tunCount), expected);
   EXPECT_EQ(tunCount, 5);
 }
 
 TEST_F(FaultsBrowserTest, UnreadableDirectoryListsOnlyTheParentAndSaysWhy) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not stop a listing (the e2e test drops to an unprivileged user)";
+  if (::geteuid() == 0)
+    GTEST_SKIP()
+        << "running as root: permission bits do not stop a listing (the e2e test drops to an unprivileged user)";
   fs::create_directory("Unread");
   ScopedTestDirectory::write("Unread/hidden.tun", "x");
   fs::permissions("Unread", fs::perms::owner_exec);

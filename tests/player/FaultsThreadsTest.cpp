@@ -9,22 +9,22 @@
 
 #include "JukeboxFixture.h"
 #include "common/QueuedToneOutput.h"
-#include "support/FreeRunningSpeaker.h"
 #include "platform/Keys.h"
+#include "support/FreeRunningSpeaker.h"
 
 namespace melotar {
 namespace {
 
 using testing::Collection;
-using testing::ScopedTestDirectory;
 using testing::FreeRunningSpeaker;
+using testing::ScopedTestDirectory;
 using testing::Song;
 
 TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
   ScopedTestDirectory dir;
-  ScopedTestDirectory::write(
-      "songs.tun", Collection({Song{{"tcdefgab", "x1x2x3x4", "i.c#d!e3fga"}}, Song{{"q+c-d>e<f", "hc9w0"}},
-                               Song{std::vector<std::string>(20, "scdefgfedc")}}));
+  ScopedTestDirectory::write("songs.tun",
+                             Collection({Song{{"tcdefgab", "x1x2x3x4", "i.c#d!e3fga"}}, Song{{"q+c-d>e<f", "hc9w0"}},
+                                         Song{std::vector<std::string>(20, "scdefgfedc")}}));
   FreeRunningSpeaker speaker;
   TextScreen screen;
   MemoryTerminal terminal;
@@ -38,9 +38,9 @@ TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
   const auto passes = [&](std::int64_t count) { return loop.Run(count); };
   ASSERT_EQ(passes(30), LoopExit::PassLimit);
   // Keys that change songs, modes and meter styles between runs of passes.
-  for (std::string_view key : {keys::kRight, std::string_view("v"), std::string_view("a"), std::string_view("p"),
-                               keys::kDown, std::string_view("r"), std::string_view("<"), std::string_view("s"),
-                               std::string_view("p"), keys::kLeft}) {
+  for (std::string_view key :
+       {keys::kRight, std::string_view("v"), std::string_view("a"), std::string_view("p"), keys::kDown,
+        std::string_view("r"), std::string_view("<"), std::string_view("s"), std::string_view("p"), keys::kLeft}) {
     terminal.pushKey(key);
     ASSERT_EQ(passes(40), LoopExit::PassLimit) << key;
   }

@@ -1,5 +1,3 @@
-#include "player/FileBrowser.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 
 #include "BrowserTestSupport.h"
 #include "platform/Keys.h"
+#include "player/FileBrowser.h"
 
 namespace melotar {
 namespace {
@@ -78,7 +77,8 @@ TEST_F(BrowserTest, InformationRowShowsFileSizeAndEscapeRestoresTheScreen) {
 }
 
 TEST_F(BrowserTest, HighlightIsClampedAtBothEndsAndRightFromLastColumnGoesToLastEntry) {
-  for (int i = 1; i <= 19; ++i) ScopedTestDirectory::write("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+  for (int i = 1; i <= 19; ++i)
+    ScopedTestDirectory::write("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
   // 20 entries: ".." and f01..f19; entry 15 (f14) starts column 2.
   const struct {
     std::vector<std::string_view> keys;

@@ -132,8 +132,8 @@ TEST_F(ProgramTest, NoFileChosenSaysSoAfterward) {
   terminal.pushKey(keys::kEsc);
   const JukeboxEnd end = Run();
   EXPECT_EQ(end.exitCode, 0);
-  const std::vector<std::string> expected = {"You must select a file. (error 1)", "", "Thank you for using JUKEBOX v2.2.",
-                                             ""};
+  const std::vector<std::string> expected = {"You must select a file. (error 1)", "",
+                                             "Thank you for using JUKEBOX v2.2.", ""};
   EXPECT_EQ(end.messages, expected);
   EXPECT_EQ(TextAt(screen, 1, 1, 33), "You must select a file. (error 1)");
   EXPECT_EQ(screen.cell(1, 1).fg, 7);
@@ -141,15 +141,15 @@ TEST_F(ProgramTest, NoFileChosenSaysSoAfterward) {
 }
 
 TEST_F(ProgramTest, CollectionWithoutSongsEndsWithAMessageNamingTheFile) {
-  ScopedTestDirectory::write("empty.tun",
-                             "; Melotar File v1.0\r\n; $TITLE \r\n; $SONGS BEGIN\r\n; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n");
+  ScopedTestDirectory::write(
+      "empty.tun", "; Melotar File v1.0\r\n; $TITLE \r\n; $SONGS BEGIN\r\n; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n");
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});
   const JukeboxEnd end = Run();
   EXPECT_EQ(end.exitCode, 1);
   ASSERT_FALSE(end.messages.empty());
-  EXPECT_EQ(end.messages[0], "The file " + (fs::canonical(dir.path()) / "empty.tun").string() +
-                                 " holds no songs: nothing to play.");
+  EXPECT_EQ(end.messages[0],
+            "The file " + (fs::canonical(dir.path()) / "empty.tun").string() + " holds no songs: nothing to play.");
   EXPECT_EQ(end.messages[2], "Thank you for using JUKEBOX v2.2.");
 }
 
@@ -158,9 +158,9 @@ TEST_F(ProgramTest, PlaysTheChosenFileAndEscapeEnds) {
   ScopedTestDirectory::write("music/set.tun", Collection({Song{{"tcdefg"}}, Song{{"gfedc"}}}));
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});  // into music
-  terminal.pushIdle();                              // the new listing's first poll
+  terminal.pushIdle();                             // the new listing's first poll
   terminal.pushKeys({keys::kDown, keys::kEnter});  // set.tun
-  terminal.pushIdle(3);                             // the flush, then two passes without keys
+  terminal.pushIdle(3);                            // the flush, then two passes without keys
   terminal.pushKey(keys::kEsc);
   const JukeboxEnd end = Run();
   EXPECT_EQ(end.exitCode, 0);

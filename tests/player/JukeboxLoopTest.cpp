@@ -236,8 +236,8 @@ TEST_F(LoopTest, SeekBackOnTheFirstLineReplaysItAndSeekForwardSkips) {
 TEST_F(LoopTest, RepeatAllRestsBetweenSongsAndWraps) {
   Load({Song{{"c"}}, Song{{"d"}}});
   ASSERT_EQ(Passes(3), LoopExit::PassLimit);
-  const std::vector<std::string> strings = {"mfmno2l32t137", "mb", "C32", "p2", "mfmno2l32t137", "mb", "D32",
-                                            "p2",            "mfmno2l32t137", "mb", "C32", "p2", "mfmno2l32t137"};
+  const std::vector<std::string> strings = {"mfmno2l32t137", "mb", "C32", "p2", "mfmno2l32t137", "mb", "D32", "p2",
+                                            "mfmno2l32t137", "mb", "C32", "p2", "mfmno2l32t137"};
   EXPECT_EQ(tone.musicStrings(), strings);
   EXPECT_EQ(state->currentSong, 2);
 }
@@ -249,8 +249,7 @@ TEST_F(LoopTest, RepeatOneRepeatsTheSongWithoutRest) {
   EXPECT_EQ(TextAt(screen, 5, 48, 10), "Repeat One");
   EXPECT_EQ(screen.cell(5, 48).fg, 15);
   EXPECT_EQ(screen.cell(5, 49).fg, 8);
-  const std::vector<std::string> strings = {"mfmno2l32t137", "mb", "C32", "mb", "D32",
-                                            "mfmno2l32t137", "mb", "C32"};
+  const std::vector<std::string> strings = {"mfmno2l32t137", "mb", "C32", "mb", "D32", "mfmno2l32t137", "mb", "C32"};
   EXPECT_EQ(tone.musicStrings(), strings);
   Press("R");
   EXPECT_EQ(TextAt(screen, 5, 48, 10), "Repeat All");
@@ -262,7 +261,8 @@ TEST_F(LoopTest, EndOfFileEndsTheLastSongLikeItsEndMarker) {
     std::string contents;
   } cases[] = {
       {"last song without end marker", "; $SONGS BEGIN\r\n; $SONG 1\r\nc\r\n; $SONG ENDS\r\n; $SONG 2\r\nd\r\ne\r\n"},
-      {"end marker as the last line", "; $SONGS BEGIN\r\n; $SONG 1\r\nc\r\n; $SONG ENDS\r\n; $SONG 2\r\nd\r\n; $SONG ENDS"},
+      {"end marker as the last line",
+       "; $SONGS BEGIN\r\n; $SONG 1\r\nc\r\n; $SONG ENDS\r\n; $SONG 2\r\nd\r\n; $SONG ENDS"},
       {"no line end at all", "; $SONG 1\r\nc\r\n; $SONG ENDS\r\n; $SONG 2\r\nd"},
   };
   for (const auto& c : cases) {

@@ -109,7 +109,8 @@ TEST(PlaySymbol, SharpAtTheEndOfTheLineIsTakenAndEndsTheLine) {
 TEST(PlaySymbol, DotsGoThroughThreeQuartersRoundedHalfToEven) {
   Fixture f;
   Passes expected;
-  for (const char* length : {"L24", "L18", "L14", "L10", "L8", "L6", "L4", "L3", "L2", "L2"}) expected.push_back({length});
+  for (const char* length : {"L24", "L18", "L14", "L10", "L8", "L6", "L4", "L3", "L2", "L2"})
+    expected.push_back({length});
   EXPECT_EQ(f.playLine(".........."), expected);
 
   Fixture fromQuarter;
@@ -207,7 +208,7 @@ TEST(PlaySymbol, ReturnsAtOnceWhenNothingIsPending) {
 }
 
 TEST(TranslatorRules, DrumRestIsFloorOfLengthTimesSinglePrecisionOnePointFour) {
-  const std::vector<std::pair<int, int>> cases = {{32, 44}, {16, 22}, {8, 11}, {5, 6},  {10, 13},
+  const std::vector<std::pair<int, int>> cases = {{32, 44}, {16, 22}, {8, 11},  {5, 6}, {10, 13},
                                                   {46, 64}, {47, 65}, {64, 89}, {1, 1}, {2, 2}};
   for (auto [length, rest] : cases) EXPECT_EQ(DrumRestLength(length), rest) << "L " << length;
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,11 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kExample = {
-    "; Melotar File v1.0", "; $TITLE Town", "; $GENDATE 01-31-1999", "; $GENTIME 13:45:00",
-    "; $SONGS BEGIN",      "; $SONG 1",     "tcdefg",                "tgfedc",
-    "; $SONG ENDS",        "; $SONG 2",     "icegc",                 "; $SONG ENDS",
-    "; $SONGS END",        "; $EOF",        "; $SONG TITLE 2 Evening walk"};
+const std::vector<std::string> kExample = {"; Melotar File v1.0",
+                                           "; $TITLE Town",
+                                           "; $GENDATE 01-31-1999",
+                                           "; $GENTIME 13:45:00",
+                                           "; $SONGS BEGIN",
+                                           "; $SONG 1",
+                                           "tcdefg",
+                                           "tgfedc",
+                                           "; $SONG ENDS",
+                                           "; $SONG 2",
+                                           "icegc",
+                                           "; $SONG ENDS",
+                                           "; $SONGS END",
+                                           "; $EOF",
+                                           "; $SONG TITLE 2 Evening walk"};
 
 class SongLibraryTest : public ::testing::Test {
  protected:
@@ -40,8 +49,7 @@ class SongLibraryTest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  std::string write(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n",
-                    bool endLast = true) {
+  std::string write(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n", bool endLast = true) {
     std::string bytes;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       bytes += lines[k];
@@ -112,10 +120,9 @@ TEST_P(LineEnds, ReadsEveryLineAndThenReportsTheEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CrLfLfAndCr, LineEnds, ::testing::Values("\r\n", "\n", "\r"),
-                         [](const auto& info) {
-                           return info.param == "\r\n" ? std::string("CrLf") : info.param == "\n" ? "Lf" : "Cr";
-                         });
+INSTANTIATE_TEST_SUITE_P(CrLfLfAndCr, LineEnds, ::testing::Values("\r\n", "\n", "\r"), [](const auto& info) {
+  return info.param == "\r\n" ? std::string("CrLf") : info.param == "\n" ? "Lf" : "Cr";
+});
 
 TEST_F(SongLibraryTest, LastLineWithoutLineEndIsStillALine) {
   library.OpenLibrary(write({"a", "b"}, "\r\n", false));
@@ -160,8 +167,8 @@ TEST_F(SongLibraryTest, HeaderValuesFollowTheCutAndTildeRules) {
 }
 
 TEST_F(SongLibraryTest, IndexPassSkipsSongsBeginAndStopsAtSongsEnd) {
-  load(write({"; Melotar File v1.0", "; $SONGS BEGIN", "; $SONG 1", "c", "; $SONG ENDS", "; $SONGS END",
-              "; $SONG 2", "d", "; $SONG ENDS"}));
+  load(write({"; Melotar File v1.0", "; $SONGS BEGIN", "; $SONG 1", "c", "; $SONG ENDS", "; $SONGS END", "; $SONG 2",
+              "d", "; $SONG ENDS"}));
   EXPECT_EQ(library.songCount(), 1);
   EXPECT_EQ(library.songStartLine(1), 4);
   EXPECT_EQ(library.songStartLine(2), 0);
@@ -175,10 +182,33 @@ TEST_F(SongLibraryTest, MarkersAreCaseSensitiveSubstrings) {
 }
 
 TEST_F(SongLibraryTest, SongNumbersOutsideTheTablesAreSkipped) {
-  load(write({"; Melotar File v1.0", "; $SONGS BEGIN", "; $SONG 0", "a", "; $SONG ENDS", "; $SONG 501", "b",
-              "; $SONG ENDS", "; $SONG 99999999999", "c", "; $SONG ENDS", "; $SONG x", "d", "; $SONG ENDS",
-              "; $SONG 2", "e", "; $SONG ENDS", "; $SONG 1", "f", "g", "; $SONG ENDS", "; $SONGS END", "; $EOF",
-              "; $SONG TITLE 501 far", "; $SONG TITLE 0 zero", "; $SONG TITLE -3 minus", "; $SONG TITLE 500 last"}));
+  load(write({"; Melotar File v1.0",
+              "; $SONGS BEGIN",
+              "; $SONG 0",
+              "a",
+              "; $SONG ENDS",
+              "; $SONG 501",
+              "b",
+              "; $SONG ENDS",
+              "; $SONG 99999999999",
+              "c",
+              "; $SONG ENDS",
+              "; $SONG x",
+              "d",
+              "; $SONG ENDS",
+              "; $SONG 2",
+              "e",
+              "; $SONG ENDS",
+              "; $SONG 1",
+              "f",
+              "g",
+              "; $SONG ENDS",
+              "; $SONGS END",
+              "; $EOF",
+              "; $SONG TITLE 501 far",
+              "; $SONG TITLE 0 zero",
+              "; $SONG TITLE -3 minus",
+              "; $SONG TITLE 500 last"}));
   EXPECT_EQ(library.songCount(), 2);
   EXPECT_EQ(library.songStartLine(2), 16);
   EXPECT_EQ(library.songLength(2), 1);
@@ -378,10 +408,14 @@ TEST(SongLibraryText, WordAfterTrimsAndCutsAtTheFirstBlank) {
     const char* word;
   };
   const std::vector<Case> cases = {
-      {"; $SONG 12", "$SONG ", "12"},          {"; $SONG   7  x", "$SONG ", "7"},
-      {"; $SONGS END", "$SONGS", "END"},        {"; $SONGS BEGIN", "$SONGS", "BEGIN"},
-      {"; $SONG TITLE 3 A b", "$SONG ", "TITLE"}, {"; $SONG ", "$SONG ", ""},
-      {"$SONG 1 $SONG 2", "$SONG ", "1"},       {"no marker", "$SONG ", ""},
+      {"; $SONG 12", "$SONG ", "12"},
+      {"; $SONG   7  x", "$SONG ", "7"},
+      {"; $SONGS END", "$SONGS", "END"},
+      {"; $SONGS BEGIN", "$SONGS", "BEGIN"},
+      {"; $SONG TITLE 3 A b", "$SONG ", "TITLE"},
+      {"; $SONG ", "$SONG ", ""},
+      {"$SONG 1 $SONG 2", "$SONG ", "1"},
+      {"no marker", "$SONG ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SongLibrary::WordAfter(c.line, c.marker), c.word) << c.line;
 }

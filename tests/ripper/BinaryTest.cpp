@@ -24,8 +24,8 @@ struct Outcome {
 Outcome runTunemine(const fs::path& dir, const std::string& answers) {
   const fs::path answersFile = dir / "answers.txt";
   std::ofstream(answersFile, std::ios::binary) << answers;
-  const std::string command = "cd '" + dir.string() + "' && '" + std::string(MELOTAR_BIN_DIR) +
-                              "/tunemine' < '" + answersFile.string() + "' 2>&1";
+  const std::string command = "cd '" + dir.string() + "' && '" + std::string(MELOTAR_BIN_DIR) + "/tunemine' < '" +
+                              answersFile.string() + "' 2>&1";
   Outcome outcome;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -45,8 +45,8 @@ class TunemineBinary : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("tunemine-binary-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "world.zzt", std::ios::binary) << std::string("\x00\x01\xff", 3)
-                                                         << "\r#play tcdefg\r#play tgfedc\r@obj\r\r\r\r#play icegc+c\r";
+    std::ofstream(dir_ / "world.zzt", std::ios::binary)
+        << std::string("\x00\x01\xff", 3) << "\r#play tcdefg\r#play tgfedc\r@obj\r\r\r\r#play icegc+c\r";
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);

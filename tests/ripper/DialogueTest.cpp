@@ -1,5 +1,3 @@
-#include "ripper/Dialogue.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "RipperTestSupport.h"
+#include "ripper/Dialogue.h"
 #include "ripper/ErrorRoutine.h"
 
 namespace melotar {
@@ -23,9 +22,7 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct Outcome {
   int status = -1;
@@ -62,7 +59,9 @@ class TunemineDialogue : public ::testing::Test {
   int filesInDir() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), {})); }
 
   // Song 1 holds a 6- and a 7-character line; a 5-character line is never kept.
-  static constexpr const char* kWorld = "\x01\x02" "board\r#play cdefga\r#play cdefgab\r#play cdefg\r";
+  static constexpr const char* kWorld =
+      "\x01\x02"
+      "board\r#play cdefga\r#play cdefgab\r#play cdefg\r";
   fs::path dir_;
   fs::path world_;
 };
@@ -78,8 +77,12 @@ TEST_F(TunemineDialogue, PipedAnswersGiveTheWholeTranscript) {
       "The search will attempt to detect and extract full songs, and distinguish \n"
       "between full songs and sound effects.\n"
       "\n"
-      "ZZT world to extract from (Enter to cancel)? " + world_.string() + "\n"
-      "Output .TUN file to extract to? " + path("out.tun") + "\n"
+      "ZZT world to extract from (Enter to cancel)? " +
+      world_.string() +
+      "\n"
+      "Output .TUN file to extract to? " +
+      path("out.tun") +
+      "\n"
       "Song set name / world name? Town\n"
       "Minimum line length?\n"
       "This program will only extract lines of music that are longer than the minimum\n"
@@ -106,7 +109,8 @@ TEST_F(TunemineDialogue, EmptyFirstAnswerAborts) {
   for (const char* answers : {"\n", "   \n", ""}) {
     const auto r = run(answers);
     EXPECT_EQ(r.status, kTunemineDone) << answers;
-    EXPECT_NE(r.screen.find(std::string("(Enter to cancel)? ") + answers + (*answers ? "" : "\n") + "\nAborting operation.\n"),
+    EXPECT_NE(r.screen.find(std::string("(Enter to cancel)? ") + answers + (*answers ? "" : "\n") +
+                            "\nAborting operation.\n"),
               std::string::npos)
         << r.screen;
     EXPECT_EQ(r.screen.find("Output .TUN"), std::string::npos);
@@ -198,7 +202,8 @@ TEST_F(TunemineDialogue, FailuresShowTheirMessageByNumber) {
     const auto r = run(world_.string() + "\n" + c.output + "\nTown\n\n");
     EXPECT_EQ(r.status, kTunemineFailed) << c.output;
     EXPECT_NE(r.screen.find("please wait...\n\n\n" + std::string(c.message) + "\n"), std::string::npos)
-        << c.output << "\n" << r.screen;
+        << c.output << "\n"
+        << r.screen;
     EXPECT_EQ(r.screen.find("Complete."), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(dir_ / "nodir"));

@@ -1,5 +1,3 @@
-#include "ripper/Extractor.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "RipperTestSupport.h"
 #include "common/RunTimeError.h"
+#include "ripper/Extractor.h"
 
 namespace melotar {
 namespace {
@@ -51,24 +50,29 @@ const std::string kCrLf = "\r\n";
 
 std::vector<ExtractionCase> extractionCases() {
   return {
-      {"lines four apart form one song",
-       "#play cdefga\rx\ry\rz\r#play gfedcb\r", 6, {"; $SONG 1", "cdefga", "gfedcb"}},
+      {"lines four apart form one song", "#play cdefga\rx\ry\rz\r#play gfedcb\r", 6, {"; $SONG 1", "cdefga", "gfedcb"}},
       {"lines five apart form two songs",
-       "#play cdefga\rx\ry\rz\rw\r#play gfedcb\r", 6,
+       "#play cdefga\rx\ry\rz\rw\r#play gfedcb\r",
+       6,
        {"; $SONG 1", "cdefga", "; $SONG ENDS", "; $SONG 2", "gfedcb"}},
       {"consecutive lines, then a third five lines on",
-       "#play tcdefg\r#play tgfedc\ra\rb\rc\rd\r#play icegc+c\r", 6,
+       "#play tcdefg\r#play tgfedc\ra\rb\rc\rd\r#play icegc+c\r",
+       6,
        {"; $SONG 1", "tcdefg", "tgfedc", "; $SONG ENDS", "; $SONG 2", "icegc+c"}},
       {"CR LF: one ordinary line between stays one song",
-       "#play cdefga" + kCrLf + "x" + kCrLf + "#play gfedcb" + kCrLf, 6, {"; $SONG 1", "cdefga", "gfedcb"}},
+       "#play cdefga" + kCrLf + "x" + kCrLf + "#play gfedcb" + kCrLf,
+       6,
+       {"; $SONG 1", "cdefga", "gfedcb"}},
       {"CR LF: two ordinary lines between make two songs",
-       "#play cdefga" + kCrLf + "x" + kCrLf + "y" + kCrLf + "#play gfedcb" + kCrLf, 6,
+       "#play cdefga" + kCrLf + "x" + kCrLf + "y" + kCrLf + "#play gfedcb" + kCrLf,
+       6,
        {"; $SONG 1", "cdefga", "; $SONG ENDS", "; $SONG 2", "gfedcb"}},
       {"CR only: the same lines stay one song",
-       "#play cdefga\rx\ry\r#play gfedcb\r", 6, {"; $SONG 1", "cdefga", "gfedcb"}},
+       "#play cdefga\rx\ry\r#play gfedcb\r",
+       6,
+       {"; $SONG 1", "cdefga", "gfedcb"}},
       {"LF alone also ends a line", "#play cdefga\nx\n#play gfedcb\n", 6, {"; $SONG 1", "cdefga", "gfedcb"}},
-      {"five music characters are skipped, six are written",
-       "#play cdefg\r#play cdefga\r", 6, {"; $SONG 1", "cdefga"}},
+      {"five music characters are skipped, six are written", "#play cdefg\r#play cdefga\r", 6, {"; $SONG 1", "cdefga"}},
       {"a custom length of 3: two skipped, three written", "#play ab\r#play abc\r", 3, {"; $SONG 1", "abc"}},
       {"a custom length of 10", "#play cdefgab\r#play cdefgabcde\r", 10, {"; $SONG 1", "cdefgabcde"}},
       {"upper case is not recognised", "#PLAY cdefga\r#Play cdefga\r", 6, {}},
@@ -76,22 +80,29 @@ std::vector<ExtractionCase> extractionCases() {
       {"no #play at all", "\x02\x10\x00\xfe board data\rmore\n", 6, {}},
       {"a last line without terminator", "junk\r#play cdefga", 6, {"; $SONG 1", "cdefga"}},
       {"NUL and high bytes kept as they are",
-       std::string("#play c\0d\xff\x80\xb0q\r", 13), 6, {"; $SONG 1", std::string("c\0d\xff\x80\xb0q", 7)}},
+       std::string("#play c\0d\xff\x80\xb0q\r", 13),
+       6,
+       {"; $SONG 1", std::string("c\0d\xff\x80\xb0q", 7)}},
       {"#play inside a line does not count", "/i#play cdefga\r:loop #play cdefga\r", 6, {}},
       {"the first kept line opens song 1 wherever it stands",
-       std::string(200, '\r') + "#play cdefga\r", 6, {"; $SONG 1", "cdefga"}},
-      {"a negative length keeps the bare command as an empty line", "#play\r#play c\r", -1,
-       {"; $SONG 1", "", "c"}},
+       std::string(200, '\r') + "#play cdefga\r",
+       6,
+       {"; $SONG 1", "cdefga"}},
+      {"a negative length keeps the bare command as an empty line", "#play\r#play c\r", -1, {"; $SONG 1", "", "c"}},
       {"terminators inside the first six bytes end the line", "#pla\ry cdefga\r#play\rcdefga\r", 6, {}},
       {"a long kept line is written whole",
-       "#play " + std::string(5000, 'c') + "\r#play tcdefg", 6, {"; $SONG 1", std::string(5000, 'c'), "tcdefg"}},
-      {"a long ordinary line is skipped", std::string(5000, 'x') + "\r#play tcdefg\r", 6,
-       {"; $SONG 1", "tcdefg"}},
+       "#play " + std::string(5000, 'c') + "\r#play tcdefg",
+       6,
+       {"; $SONG 1", std::string(5000, 'c'), "tcdefg"}},
+      {"a long ordinary line is skipped", std::string(5000, 'x') + "\r#play tcdefg\r", 6, {"; $SONG 1", "tcdefg"}},
       {"a minimum longer than the held prefix: 25 characters kept, 19 skipped",
-       "#play " + std::string(19, 'd') + "\r#play " + std::string(25, 'e') + "\r", 20,
+       "#play " + std::string(19, 'd') + "\r#play " + std::string(25, 'e') + "\r",
+       20,
        {"; $SONG 1", std::string(25, 'e')}},
       {"a minimum longer than the held prefix, line without terminator",
-       "#play " + std::string(30, 'f'), 24, {"; $SONG 1", std::string(30, 'f')}},
+       "#play " + std::string(30, 'f'),
+       24,
+       {"; $SONG 1", std::string(30, 'f')}},
   };
 }
 
@@ -105,8 +116,8 @@ TEST(ExtractMusic, TableOfWorlds) {
       ASSERT_GE(lines.size(), kHeader.size() + kClosing.size()) << c.name;
       EXPECT_EQ(Lines(lines.begin(), lines.begin() + kHeader.size()), kHeader) << c.name;
       EXPECT_EQ(Lines(lines.end() - kClosing.size(), lines.end()), kClosing) << c.name;
-      EXPECT_EQ(songPart(lines), c.songs) << c.name << " (block " << limits.blockBytes << ", prefix "
-                                          << limits.prefixCapBytes << ")";
+      EXPECT_EQ(songPart(lines), c.songs)
+          << c.name << " (block " << limits.blockBytes << ", prefix " << limits.prefixCapBytes << ")";
     }
   }
 }

@@ -1,8 +1,8 @@
-#include "ripper/ProgressLine.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "ripper/ProgressLine.h"
 
 namespace melotar {
 namespace {
@@ -69,7 +69,8 @@ TEST(ProgressLine, FinishDoesNotRepeatAStateAlreadyShown) {
   EXPECT_EQ(progress.redrawCount(), 2);
   progress.finish({2, 50, 0});
   EXPECT_EQ(progress.redrawCount(), 2);
-  EXPECT_EQ(out.str(), "\rVirtual line: 1  byte 0 of 50 - Songs found: 0 \rVirtual line: 2  byte 50 of 50 - Songs found: 0 ");
+  EXPECT_EQ(out.str(),
+            "\rVirtual line: 1  byte 0 of 50 - Songs found: 0 \rVirtual line: 2  byte 50 of 50 - Songs found: 0 ");
 }
 
 TEST(ProgressLine, PlainOutputShowsOnlyTheFinalState) {

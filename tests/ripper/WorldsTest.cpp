@@ -26,7 +26,8 @@ std::vector<fs::path> worldFiles() {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir, error)) {
     std::string extension = entry.path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (extension == ".zzt") worlds.push_back(entry.path());
   }
   std::sort(worlds.begin(), worlds.end());
@@ -78,7 +79,8 @@ TEST(RealWorlds, MusicLinesMatchAnIndependentCount) {
       EXPECT_EQ(result.bytesRead, fs::file_size(path)) << path;
       // The written file agrees: every line that is not a marker is music.
       const auto lines = testing::tunLines(tun.text());
-      const long written = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(";", 0) != 0; });
+      const long written =
+          std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(";", 0) != 0; });
       EXPECT_EQ(written, expected.musicLines) << path;
       const long songStarts = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("; $SONG ", 0) == 0 && l != "; $SONG ENDS";

@@ -1,5 +1,3 @@
-#include "studio/HandOffFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "common/RunTimeError.h"
+#include "studio/HandOffFile.h"
 
 namespace melotar::studio {
 namespace {
@@ -30,9 +29,7 @@ class HandOffFileTest : public ::testing::Test {
     out << in.rdbuf();
     return out.str();
   }
-  static void write(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
+  static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
   fs::path dir_;
   fs::path handOff() const { return dir_ / "lala.tmp"; }
@@ -85,9 +82,7 @@ TEST_F(HandOffFileTest, RoundTripKeepsThePath) {
   EXPECT_EQ(TakeHandOffFile(handOff()), "/Dir With Blanks/Song File.tun");
 }
 
-TEST_F(HandOffFileTest, TakeWithoutAFileGivesNothing) {
-  EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt);
-}
+TEST_F(HandOffFileTest, TakeWithoutAFileGivesNothing) { EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt); }
 
 }  // namespace
 }  // namespace melotar::studio

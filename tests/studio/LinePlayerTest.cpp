@@ -1,10 +1,9 @@
-#include "studio/LinePlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "studio/LinePlayer.h"
 #include "support/RecordingToneOutput.h"
 
 namespace melotar::studio {
@@ -19,9 +18,7 @@ using melotar::testing::ToneCall;
 class LoggingStriker : public NoteStriker {
  public:
   explicit LoggingStriker(const RecordingToneOutput& tones) : tones_(tones) {}
-  void strike(std::string_view value) override {
-    strikes_.push_back({tones_.calls().size(), std::string(value)});
-  }
+  void strike(std::string_view value) override { strikes_.push_back({tones_.calls().size(), std::string(value)}); }
 
   std::vector<std::string> log() const {
     std::vector<std::string> out;
@@ -77,15 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"cde", {"MF L38 O3c", "[c]", "MF L38 O3d", "[d]", "MF L38 O3e", "[e]"}},
         LineCase{"qc.c", {"MF L5 O3c", "[c]", "MF L3 O3c", "[c]"}},
         LineCase{"c#d!b#c!",
-                 {"MF L38 O3c#", "[c#]", "MF L38 O3", "[]", "MF L38 O3d-", "[d-]", "MF L38 O3", "[]",
-                  "MF L38 O3b", "[b]", "MF L38 O3", "[]", "MF L38 O3c", "[c]", "MF L38 O3", "[]"}},
+                 {"MF L38 O3c#", "[c#]", "MF L38 O3", "[]", "MF L38 O3d-", "[d-]", "MF L38 O3", "[]", "MF L38 O3b",
+                  "[b]", "MF L38 O3", "[]", "MF L38 O3c", "[c]", "MF L38 O3", "[]"}},
         LineCase{"+d++++d-d", {"MF L38 O4d", "[d]", "MF L38 O5d", "[d]", "MF L38 O4d", "[d]"}},
         // "<" and ">" already in the line step like "-" and "+"; octave 1 is the floor.
-        LineCase{"<<<<c>e", {"MF L38 O1c", "[c]", "MF L38 O2e", "[e]"}},
-        LineCase{"x", {"MF L38 O3p38", "[p38]"}},
+        LineCase{"<<<<c>e", {"MF L38 O1c", "[c]", "MF L38 O2e", "[e]"}}, LineCase{"x", {"MF L38 O3p38", "[p38]"}},
         LineCase{"0", {"[0]", "tone 175", "tone 175", "tone 100", "tone 40", "MF p 54", "MF L38 O3", "[]"}},
-        LineCase{"i3c", {"MF L24 O3c", "[c]"}},
-        LineCase{"tc", {"MF L39 O3c", "[c]"}},
+        LineCase{"i3c", {"MF L24 O3c", "[c]"}}, LineCase{"tc", {"MF L39 O3c", "[c]"}},
         // A dot or triplet after t leaves length 39 unchanged.
         LineCase{"t.3c", {"MF L39 O3c", "[c]"}},
         // Dots and triplets last until the next length symbol.
@@ -96,14 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"c+", {"MF L38 O3c", "[c]", "MF L38 O4", "[]"}},
         LineCase{"cq", {"MF L38 O3c", "[c]", "MF L5 O3", "[]"}},
         // A sharp after a rest is a symbol of its own that sounds nothing.
-        LineCase{"x#", {"MF L38 O3p38", "[p38]", "MF L38 O3", "[]"}},
-        LineCase{"z", {"MF L38 O3", "[]"}},
+        LineCase{"x#", {"MF L38 O3p38", "[p38]", "MF L38 O3", "[]"}}, LineCase{"z", {"MF L38 O3", "[]"}},
         // The drum rest follows the current length: 1 / 0.7 rounds to 1.
-        LineCase{"w9c", {"[9]", "tone 150", "tone 145", "tone 140", "tone 135", "tone 130", "tone 125",
-                         "tone 115", "tone 100", "tone 80", "tone 50", "MF p 1", "MF L1 O3c", "[c]"}},
+        LineCase{"w9c",
+                 {"[9]", "tone 150", "tone 145", "tone 140", "tone 135", "tone 130", "tone 125", "tone 115", "tone 100",
+                  "tone 80", "tone 50", "MF p 1", "MF L1 O3c", "[c]"}},
         // A drum rest above 64 (length 64 gives 91) would be refused: silent, and the line goes on.
-        LineCase{"y2c", {"[2]", "tone 1000", "tone 1200", "tone 1200", "tone 1400", "tone 1100", "tone 1100",
-                         "tone 1300", "tone 500", "MF L64 O3c", "[c]"}},
+        LineCase{"y2c",
+                 {"[2]", "tone 1000", "tone 1200", "tone 1200", "tone 1400", "tone 1100", "tone 1100", "tone 1300",
+                  "tone 500", "MF L64 O3c", "[c]"}},
         LineCase{"", {}}));
 
 TEST(DrumRestNumberTest, RoundsLengthOverSevenTenths) {
@@ -114,7 +110,7 @@ TEST(DrumRestNumberTest, RoundsLengthOverSevenTenths) {
 }
 
 TEST(PlayMusicLineDrumsTest, EveryDrumStrikesItsDigitBeforeItsTones) {
-  const std::vector<std::pair<char, std::size_t>> drums{{'0', 4}, {'1', 8}, {'2', 8}, {'4', 10}, {'5', 10},
+  const std::vector<std::pair<char, std::size_t>> drums{{'0', 4},  {'1', 8},  {'2', 8},  {'4', 10}, {'5', 10},
                                                         {'6', 10}, {'7', 10}, {'8', 10}, {'9', 10}};
   for (const auto& [digit, toneCount] : drums) {
     const auto log = played(std::string(1, digit));

@@ -65,8 +65,7 @@ class NotedeskFormsTest : public ::testing::Test {
   }
   // The menu entry, then `more` keys in the same script: a modal form that
   // the entry shows takes them, and the entry's handler ends once it hides.
-  void openMenuEntry(char menuLetter, std::string_view entryLetter,
-                     std::initializer_list<std::string_view> more = {}) {
+  void openMenuEntry(char menuLetter, std::string_view entryLetter, std::initializer_list<std::string_view> more = {}) {
     terminal_.pushKeys({keys::altKey(menuLetter), entryLetter});
     terminal_.pushKeys(more);
     app_.runUntilIdle();
@@ -238,9 +237,8 @@ TEST_F(NotedeskFormsTest, PlayPlaysTheSongItsTitleLineNamesAndKeepsTheLastLine) 
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   main<ListBox>("lstSongs").setSelectedIndex(1);  // " 2. Evening walk", song 12
   main<CommandButton>("cmdPlay").click();
-  EXPECT_EQ(tones_.musicStrings(),
-            (std::vector<std::string>{"MF L11 O3c", "MF L11 O3e", "MF L11 O3g", "MF L11 O3c", "MF L38 O4c",
-                                      "MF L38 O3c"}));
+  EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L11 O3c", "MF L11 O3e", "MF L11 O3g", "MF L11 O3c",
+                                                             "MF L38 O4c", "MF L38 O3c"}));
   EXPECT_EQ(main<Label>("lblPlaying").caption(), "+c-c");
   // The last strike was c: its bar shows three cells, e (three strikes ago) none.
   Form& frmVmu = form("frmVmu");

@@ -1,5 +1,3 @@
-#include "studio/SongData.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "common/RunTimeError.h"
+#include "studio/SongData.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::studio {
@@ -51,15 +50,13 @@ TEST(LoadCollectionTest, FreshCollectionHasTitleAndNoEntries) {
 TEST(LoadCollectionTest, EntryShowsTheTitleAfterTheSongNumberWhateverItsWidth) {
   const auto collection = LoadCollection(fixture("titled.tun"));
   EXPECT_EQ(collection.title, "Town");
-  EXPECT_EQ(texts(collection),
-            (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
+  EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{1, 12, 123}));
 }
 
 TEST(LoadCollectionTest, EntriesStayInFileOrderAndASongNamedTwiceHasTwo) {
   const auto collection = LoadCollection(fixture("named-twice.tun"));
-  EXPECT_EQ(texts(collection),
-            (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
+  EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{2, 1, 2}));
 }
 
