@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/LineInput.h"
 #include "player/FileBrowser.h"
+#include "player/KeyHelp.h"
 #include "player/MainLoop.h"
 #include "player/Meters.h"
 #include "player/Widgets.h"
@@ -108,6 +109,10 @@ void ClearSongRow(TextScreen& screen) {
 CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io) {
   TextScreen& screen = io.screen;
   if (key.empty()) return CommandOutcome::Continue;
+  if (io.keyHelpShown) {
+    io.keyHelpShown = false;
+    return CommandOutcome::Continue;
+  }
   if (key == keys::kRight) {
     NextSong(state, screen);
   } else if (key == keys::kLeft) {
@@ -139,6 +144,8 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
   } else if (key == keys::kEsc) {
     Quit(state, screen);
     return CommandOutcome::Quit;
+  } else if (IsKeyHelpKey(key)) {
+    io.keyHelpShown = true;
   }
   return CommandOutcome::Continue;
 }

@@ -24,7 +24,8 @@ inline constexpr std::size_t kMaxSongNameLength = 48;
 std::string UpperCaseKey(std::string_view key);
 
 // Acts on one key (already upper-cased; "" for none), in the order of the
-// player's key table.
+// player's key table; F1 and "?" show the key help box, and while it shows
+// a key only closes it.
 CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
 
 // Blanks the row of the song counter and the progress bar (row 6, columns 5

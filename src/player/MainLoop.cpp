@@ -1,9 +1,11 @@
 #include "player/MainLoop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/NumberText.h"
 #include "common/TunMarkers.h"
+#include "platform/Keys.h"
 #include "player/Meters.h"
 #include "player/NotationTranslator.h"
 #include "player/Widgets.h"
@@ -60,6 +62,16 @@ bool WrappedPosition(int row, int col, std::int64_t n, int& outRow, int& outCol)
 }
 
 }  // namespace
+
+std::string LatestWaitingKey(KeySource& source) {
+  std::string latest;
+  bool escapeSeen = false;
+  for (std::string key = source.readKey(); !key.empty(); key = source.readKey()) {
+    escapeSeen = escapeSeen || key == keys::kEsc;
+    latest = std::move(key);
+  }
+  return escapeSeen ? std::string(keys::kEsc) : latest;
+}
 
 void GoToSongStart(PlayerState& state, std::int32_t song) {
   const std::int32_t start = state.library.songStartLine(song);
@@ -224,7 +236,10 @@ bool LineLoop::StartLine(LoopExit& exit) {
   state_.tripletCounter = -1;
 
   DrawSongTitleRow(state_, screen);
-  while (!io_.terminal.readKey().empty()) {
+  // A key kept by an earlier line that had no symbols waits on, unless a
+  // newer one came.
+  if (std::string latest = LatestWaitingKey(io_.terminal); !latest.empty() && keptKey_ != keys::kEsc) {
+    keptKey_ = std::move(latest);
   }
   songEndsWithoutMusic_ = 0;
   lineLength_ = static_cast<std::int32_t>(state_.currentMusicLine.size());
@@ -283,7 +298,7 @@ LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
   const PlayMode modeBefore = state_.playMode;
   const std::int32_t songBefore = state_.currentSong;
   io_.present();
-  const std::string key = UpperCaseKey(io_.terminal.readKey());
+  const std::string key = UpperCaseKey(keptKey_.empty() ? io_.terminal.readKey() : std::exchange(keptKey_, {}));
   switch (DispatchCommand(key, state_, io_)) {
     case CommandOutcome::Quit: return PassEnd::Quit;
     case CommandOutcome::Restart: return PassEnd::Restart;

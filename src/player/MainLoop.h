@@ -29,6 +29,11 @@ void GoToSongStart(PlayerState& state, std::int32_t song);
 // ends like any other.
 std::string ReadMusicLine(PlayerState& state);
 
+// Takes every key waiting and gives the latest, or Escape when one of them
+// was Escape ("" when none waited): a single press made while a line ended is
+// kept, a held key does not pile up, and a wish to quit is never dropped.
+std::string LatestWaitingKey(KeySource& source);
+
 // The percentage of the song done as the title bar shows it: the number's
 // text cut to its first six characters. A song of length 0 shows 0.
 std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength);
@@ -85,6 +90,8 @@ class LineLoop {
   PlayerIo& io_;
   bool inLine_ = false;          // steps 1-5 done for the current line
   std::int32_t lineLength_ = 0;  // taken once when the line starts
+  // The key kept at the line start, handed to the line's first pass.
+  std::string keptKey_;
   // Song ends met since a music line last started; past the number of songs
   // (one in Repeat One) every song is empty, and the loop idles reading keys.
   std::int32_t songEndsWithoutMusic_ = 0;

@@ -12,9 +12,11 @@ struct PlayerIo {
   TextScreen& screen;
   Terminal& terminal;
   ToneOutput& tone;
+  // The key help box shows over the screen (see KeyHelp.h).
+  bool keyHelpShown = false;
 
   // Shows the screen; called wherever the player waits or polls.
-  void present() { terminal.present(screen); }
+  void present();
 };
 
 }  // namespace melotar

@@ -356,6 +356,31 @@ TEST_F(LoopTest, LowerCaseKeysActAsUpperCase) {
   EXPECT_EQ(UpperCaseKey(std::string_view("\0s", 2)), std::string("\0s", 2));  // Ctrl+Left stays itself
 }
 
+TEST_F(LoopTest, KeyHelpShowsOverThePlayingScreenAndTheNextKeyOnlyClosesIt) {
+  for (const std::string_view helpKey : {keys::kF1, std::string_view("?")}) {
+    SCOPED_TRACE(std::string(helpKey) == "?" ? "?" : "F1");
+    state = std::make_unique<PlayerState>();
+    Load({Song{{"cdefgabcdefgab"}}});
+    Passes(2);
+    Press(helpKey, 3);
+    const std::string boxTitle = TextAt(terminal.presented(), 5, 13, 4);
+    EXPECT_EQ(boxTitle, "Keys");
+    EXPECT_NE(TextAt(terminal.presented(), 7, 14, 30).find("Play"), std::string::npos);
+    EXPECT_NE(TextAt(screen, 5, 13, 4), "Keys") << "the box is drawn on the screen itself";
+    // Playback went on under the box: every pass played its symbol.
+    EXPECT_EQ(state->symbolPosition, 6);
+    EXPECT_EQ(TextRow(8, 5), "cdefg");
+    Press("v");
+    EXPECT_EQ(state->meterStyle, 0) << "the closing key acted";
+    Passes(1);
+    // The main box as it is now (the meters move on after each present).
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+      EXPECT_EQ(TextAt(terminal.presented(), row, 1, 60), TextAt(screen, row, 1, 60)) << row;
+    Press("v");
+    EXPECT_EQ(state->meterStyle, 1);
+  }
+}
+
 TEST_F(LoopTest, EscapeRestoresTheScreenCursorAndStartDirectory) {
   screen.locate(7, 9);
   screen.print("shell text");
@@ -450,5 +475,80 @@ TEST_F(SoundingLoopTest, StopPacesEveryPassWithOneSilentClockTick) {
   EXPECT_EQ(Tones().size(), 1u);  // only the C before Stop
 }
 
+// Keys that arrive at given ticks of the virtual clock, as a user presses
+// them while the music plays.
+class TimedKeyTerminal : public Terminal {
+ public:
+  struct Press {
+    std::int64_t atTick;
+    std::string key;
+  };
+  TimedKeyTerminal(const VirtualClockSpeaker& clock, std::vector<Press> presses)
+      : clock_(clock), presses_(std::move(presses)) {}
+  std::string readKey() override {
+    if (next_ == presses_.size() || clock_.elapsedTicks() < presses_[next_].atTick) return {};
+    return presses_[next_++].key;
+  }
+  std::string waitKey() override { throw ScriptExhausted("the player does not wait for keys while it plays"); }
+  void present(const TextScreen&) override {}
+  std::optional<InputEvent> waitEvent(std::chrono::milliseconds) override { return std::nullopt; }
+
+ private:
+  const VirtualClockSpeaker& clock_;
+  std::vector<Press> presses_;
+  std::size_t next_ = 0;
+};
+
+TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLost) {
+  // Symbols of length 32 take 30 ticks: in "cdef" the last pass reads its key
+  // when e starts (tick 60) and f sounds until tick 120, when the next line
+  // starts; between songs the half-note rest lasts until about tick 540.
+  const std::vector<testing::Song> twoLines = {testing::Song{{"cdef", "gab"}}};
+  const std::vector<testing::Song> twoSongs = {testing::Song{{"c"}}, testing::Song{{"d"}}};
+  using Press = TimedKeyTerminal::Press;
+  const struct {
+    const char* name;
+    std::vector<testing::Song> songs;
+    std::vector<Press> presses;
+    RepeatMode repeat;
+    int meterStyle;
+    LoopExit exit;
+  } cases[] = {
+      {"R during the last symbol", twoLines, {{100, "r"}}, RepeatMode::One, 0, LoopExit::PassLimit},
+      {"R during the rest between songs", twoSongs, {{300, "r"}}, RepeatMode::One, 0, LoopExit::PassLimit},
+      {"a held key counts once",
+       twoLines,
+       {{95, "v"}, {96, "v"}, {97, "v"}, {98, "r"}},
+       RepeatMode::One,
+       0,
+       LoopExit::PassLimit},
+      {"Escape before a later key",
+       twoLines,
+       {{95, std::string(keys::kEsc)}, {98, "v"}},
+       RepeatMode::All,
+       0,
+       LoopExit::Quit},
+      {"V then R: only R", twoSongs, {{200, "v"}, {300, "r"}}, RepeatMode::One, 0, LoopExit::PassLimit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedTestDirectory dir;
+    testing::ScopedTestDirectory::write("songs.tun", testing::Collection(c.songs));
+    TextScreen screen;
+    VirtualClockSpeaker speaker;
+    QueuedToneOutput tone{speaker};
+    TimedKeyTerminal terminal(speaker, c.presses);
+    PlayerIo io{screen, terminal, tone};
+    PlayerState state;
+    state.startDirectory = dir.path().string();
+    ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
+    LineLoop loop(state, io);
+    // Through the end of the first line or song and the first pass after it.
+    const std::int64_t passes = static_cast<std::int64_t>(c.songs[0].lines[0].size()) + 1;
+    EXPECT_EQ(loop.Run(passes), c.exit);
+    EXPECT_EQ(state.repeatMode, c.repeat);
+    EXPECT_EQ(state.meterStyle, c.meterStyle);
+  }
+}
 }  // namespace
 }  // namespace melotar
