@@ -217,7 +217,8 @@ void Application::dispatchMouse(const MouseClick& click) {
   if (target == nullptr) return;
   // While a modal form is shown, clicks on the forms beneath do nothing.
   if (activeForm() != nullptr && activeForm()->modal() && target != activeForm()) return;
-  if (target != activeForm()) activate(*target);
+  // A form where no key can act (a display) leaves the keyboard where it is.
+  if (target != activeForm() && target->takesKeys()) activate(*target);
   target->handleMouse(row, col, click.doubleClick);
 }
 

@@ -113,6 +113,8 @@ class Form {
   void moveFocus(bool forward);
   // The controls that can take the focus, in focus order.
   std::vector<Control*> focusOrder() const;
+  // Has a menu bar or a control that can take the focus: keys can act here.
+  bool takesKeys() const { return hasMenuBar() || !focusOrder().empty(); }
 
   // ---- engine side
   void refresh() const;  // redraws everything and presents, when visible

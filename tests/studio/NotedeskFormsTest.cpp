@@ -101,6 +101,32 @@ TEST_F(NotedeskFormsTest, StartsWithVmuShownFillSetAndFocusInTheTestField) {
   EXPECT_TRUE(screenShows("ABCDEFG012456789"));
 }
 
+TEST_F(NotedeskFormsTest, AClickOnTheVmuFormLeavesTheKeyboardWithTheMainForm) {
+  const Control* testField = frmMain_->findControl("txtPlayLine");
+  const struct {
+    const char* name;
+    std::string key;
+    bool menuOpen;
+    bool focusMoved;
+  } cases[] = {
+      {"Tab", std::string(keys::kTab), false, true},
+      {"Alt+F", keys::altKey('F'), true, false},
+      {"F10", std::string(keys::kF10), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmMain_->setFocus(const_cast<Control*>(testField));
+    terminal_.pushClick(5, 70);  // a bar of the VMU form
+    app_.runUntilIdle();
+    EXPECT_EQ(app_.activeForm(), frmMain_);
+    keys({c.key});
+    EXPECT_EQ(frmMain_->menuBar().active(), c.menuOpen);
+    EXPECT_EQ(frmMain_->focused() != testField, c.focusMoved);
+    if (c.menuOpen) keys({keys::kEsc});
+    EXPECT_FALSE(frmMain_->menuBar().active());
+  }
+}
+
 TEST_F(NotedeskFormsTest, OpenThenOkLoadsTheFirstFileKeepingTheCaseOfItsPath) {
   openAndConfirm();
   EXPECT_FALSE(form("frmOpen").visible());
