@@ -1,23 +1,47 @@
 # Front end for the CMake build. Every target first makes sure the Debian
-# packages it needs are installed (scripts/bootstrap).
+# packages it needs are installed (scripts/bootstrap): `build` and `play` only
+# the compiler and the libraries of the programs, the others the test tools too.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
+PROGRAMS = jukebox notedesk tunemine melotar
 
-.PHONY: all bootstrap build test test-release test-asan test-tsan play fuzz bench clean
+# Recipes pipe the build through a filter, so a failing build must fail the pipe.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+MAKEFLAGS += --no-print-directory
+
+# Keeps the compiler's warnings and errors and drops make's progress lines.
+QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Consolidate) |^gmake|^make\[' || true
+
+CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF
+CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON
+
+.PHONY: all bootstrap bootstrap-build build build-all test play fuzz bench clean
 
 all: build
 
-bootstrap:
-	@bash scripts/bootstrap
+bootstrap-build:
+	@bash scripts/bootstrap build
 
-build: bootstrap
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+bootstrap:
+	@bash scripts/bootstrap test
+
+# The four programs alone, in build/bin/: no tests, benchmarks or fuzz targets.
+build: bootstrap-build
+	@echo "Configuring build/ (Release, programs only)"
+	@$(CONFIGURE_PROGRAMS) >/dev/null
+	@echo "Building $(PROGRAMS)"
+	@cmake --build build -j $(JOBS) --target $(PROGRAMS) 2>&1 | { $(QUIET); }
+
+# The programs with every test and benchmark.
+build-all: bootstrap
+	$(CONFIGURE_ALL) >/dev/null
 	cmake --build build -j $(JOBS)
 
 # Release build with every test (unit and end-to-end), then the unit tests
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
-test: build
+test: build-all
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_SANITIZE=ON -DMELOTAR_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS) --target unit_tests
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF >/dev/null
@@ -28,12 +52,13 @@ test: build
 	cd build && $(CTEST)
 
 play: build
-	cd samples && ../build/bin/jukebox
+	@echo "Playing samples/ in jukebox (Enter plays a file, Esc ends)"
+	@cd samples && ../build/bin/jukebox
 
 fuzz: bootstrap
 	bash scripts/fuzz $(FUZZ_SECONDS)
 
-bench: build
+bench: build-all
 	bash bench/run
 
 clean:
