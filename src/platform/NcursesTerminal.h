@@ -72,18 +72,11 @@ class NcursesTerminal : public Terminal {
   // Calling it again does nothing; after it, present() does nothing and
   // every key function gives Esc, so that a loop still reading keys ends.
   void restore();
-  bool restored() const;
 
   std::string readKey() override;
   std::string waitKey() override;
   void present(const TextScreen& screen) override;
   std::optional<InputEvent> waitEvent(std::chrono::milliseconds timeout) override;
-
-  // Where a program wants to know: the terminal is below 80x25 and shows the
-  // size message instead of the page.
-  bool tooSmall() const;
-  // 256, 16 or 8: how many colours the page is drawn with.
-  int colourCount() const;
 
  private:
   struct Impl;

@@ -1,0 +1,168 @@
+#include "platform/TerminalSignals.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace melotar::terminal_signals {
+
+namespace {
+
+// Set while a terminal is in curses mode, read by the handlers.
+volatile std::sig_atomic_t gPendingSignal = 0;
+volatile std::sig_atomic_t gResizePending = 0;
+volatile std::sig_atomic_t gEmergencyArmed = 0;
+int gWakePipe[2] = {-1, -1};
+struct termios gSavedTermios {};
+bool gHaveSavedTermios = false;
+char gRestoreBytes[512];
+std::size_t gRestoreLength = 0;
+std::atomic<bool> gInstanceAlive{false};
+std::terminate_handler gPreviousTerminate = nullptr;
+bool gExitHookInstalled = false;
+
+void emergencyRestore() {
+  if (!gEmergencyArmed) return;
+  gEmergencyArmed = 0;
+  if (gRestoreLength > 0) {
+    std::size_t sent = 0;
+    while (sent < gRestoreLength) {
+      const ssize_t n = ::write(STDOUT_FILENO, gRestoreBytes + sent, gRestoreLength - sent);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+  if (gHaveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+}
+
+void wake() {
+  if (gWakePipe[1] >= 0) {
+    const char byte = 's';
+    [[maybe_unused]] const ssize_t n = ::write(gWakePipe[1], &byte, 1);
+  }
+}
+
+extern "C" void onEndingSignal(int signalNumber) {
+  const int savedErrno = errno;
+  if (gPendingSignal != 0) {
+    // The program did not come back to the terminal since the first signal:
+    // restore from here and end now.
+    emergencyRestore();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+  }
+  gPendingSignal = signalNumber;
+  wake();
+  errno = savedErrno;
+}
+
+extern "C" void onResizeSignal(int) {
+  const int savedErrno = errno;
+  gResizePending = 1;
+  wake();
+  errno = savedErrno;
+}
+
+extern "C" void restoreAtExit() { emergencyRestore(); }
+
+void restoreOnTerminate() {
+  emergencyRestore();
+  if (gPreviousTerminate) gPreviousTerminate();
+  std::abort();
+}
+
+}  // namespace
+
+bool claimInstance() {
+  bool expected = false;
+  return gInstanceAlive.compare_exchange_strong(expected, true);
+}
+
+void releaseInstance() { gInstanceAlive = false; }
+
+void saveTtyModes() { gHaveSavedTermios = ::tcgetattr(STDIN_FILENO, &gSavedTermios) == 0; }
+
+void restoreTtyModes() {
+  if (gHaveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+}
+
+bool openWakePipe() { return ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) == 0; }
+
+void closeWakePipe() {
+  ::close(gWakePipe[0]);
+  ::close(gWakePipe[1]);
+  gWakePipe[0] = gWakePipe[1] = -1;
+}
+
+int wakePipeReadEnd() { return gWakePipe[0]; }
+
+void drainWakePipe() {
+  char buffer[64];
+  while (::read(gWakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+void setRestoreBytes(const std::string& bytes) {
+  gRestoreLength = std::min(bytes.size(), sizeof gRestoreBytes);
+  std::memcpy(gRestoreBytes, bytes.data(), gRestoreLength);
+}
+
+void Handlers::install() {
+  gPendingSignal = 0;
+  gResizePending = 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = onEndingSignal;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &action, &previousEnding_[i]);
+  action.sa_handler = onResizeSignal;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &previousResize_);
+  if (!gExitHookInstalled) {
+    std::atexit(restoreAtExit);
+    gExitHookInstalled = true;
+  }
+  gPreviousTerminate = std::set_terminate(restoreOnTerminate);
+  gEmergencyArmed = 1;
+}
+
+void disarm() { gEmergencyArmed = 0; }
+
+void Handlers::uninstall() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &previousEnding_[i], nullptr);
+  sigaction(SIGWINCH, &previousResize_, nullptr);
+  std::set_terminate(gPreviousTerminate);
+}
+
+int pendingSignal() { return gPendingSignal; }
+
+int takePendingSignal() {
+  const int pending = gPendingSignal;
+  gPendingSignal = 0;
+  return pending;
+}
+
+bool takeResize() {
+  if (!gResizePending) return false;
+  gResizePending = 0;
+  return true;
+}
+
+void endBySignal(int signalNumber) {
+  std::signal(signalNumber, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signalNumber);
+  std::_Exit(128 + signalNumber);
+}
+
+}  // namespace melotar::terminal_signals
