@@ -1,0 +1,61 @@
+#pragma once
+// Where the music of a world comes from. The world's bytes go through the
+// extractor's byte scan unchanged; each line it keeps is then placed by its
+// file offset: the board whose data holds it, and the status element whose
+// program holds it, with the object's name when its program starts "@name".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ripper/Extractor.h"
+#include "world/World.h"
+
+namespace melotar::world {
+
+// One line the byte scan kept.
+struct KeptLine {
+  std::int64_t virtualLine = 0;
+  std::uint64_t offset = 0;  // of its "#play" in the world file
+  std::int64_t song = 0;     // the song it was written into, from 1
+  std::string music;         // as written to the TUN file
+};
+
+// The extractor's whole output for a world, and the lines it kept.
+struct ScannedMusic {
+  std::string tun;
+  ExtractionResult result;
+  std::vector<KeptLine> lines;
+};
+
+ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings);
+
+struct LineSource {
+  int board = 0;
+  std::string boardTitle;
+  // Absent when the line lies in the board's data but in no program.
+  std::optional<int> statusElement;
+  int x = 0;
+  int y = 0;
+  std::string objectName;  // empty when the program does not start with "@"
+};
+
+// The board and status element whose bytes hold `offset`; nothing when no
+// board read holds it.
+std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset);
+
+// The name an object's program gives itself on its first line ("@name"),
+// blanks around it removed; empty without one.
+std::string ObjectName(std::string_view program);
+
+struct PlacedLine {
+  KeptLine line;
+  std::optional<LineSource> source;
+  // True when the line lies in a program: the music an object plays.
+  bool inProgram() const { return source && source->statusElement.has_value(); }
+};
+
+std::vector<PlacedLine> PlaceLines(const World& world, const std::vector<KeptLine>& lines);
+
+}  // namespace melotar::world

@@ -1,0 +1,84 @@
+#pragma once
+// A ZZT or Super ZZT world (or saved game) as its file lays it out: a header
+// with the world's name, then its boards, each with a title, run-length
+// encoded tiles, board information and status elements that may carry a
+// program (object code, lines ended by CR). Texts are code page 437 bytes.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace melotar::world {
+
+enum class WorldKind { Zzt, SuperZzt };
+
+struct Tile {
+  std::uint8_t element = 0;
+  std::uint8_t color = 0;
+};
+
+struct BoardInfo {
+  std::uint8_t maxShots = 0;
+  bool isDark = false;                  // ZZT only
+  std::array<std::uint8_t, 4> exits{};  // boards to the north, south, west, east
+  bool restartOnZap = false;
+  std::string message;  // ZZT only
+  std::uint8_t enterX = 0;
+  std::uint8_t enterY = 0;
+  std::int16_t cameraX = 0;  // Super ZZT only
+  std::int16_t cameraY = 0;  // Super ZZT only
+  std::int16_t timeLimitSeconds = 0;
+};
+
+struct StatusElement {
+  int index = 0;       // 0 is the player
+  std::uint8_t x = 0;  // 1-based board column
+  std::uint8_t y = 0;  // 1-based board row
+  std::int16_t stepX = 0;
+  std::int16_t stepY = 0;
+  std::int16_t cycle = 0;
+  std::array<std::uint8_t, 3> parameters{};
+  std::int16_t follower = -1;
+  std::int16_t leader = -1;
+  Tile under;
+  // As stored: above 0 the program's length in bytes; below 0 the program
+  // is the one of status element -programLength ("bound").
+  std::int16_t programLength = 0;
+  std::optional<int> boundTo;       // the element whose program this one runs
+  std::string program;              // own or bound program text
+  std::uint64_t programOffset = 0;  // file offset of its own program text
+};
+
+struct Board {
+  int number = 0;  // 0 is the title screen
+  std::string title;
+  int widthTiles = 0;
+  int heightTiles = 0;
+  std::vector<Tile> tiles;  // row by row, widthTiles * heightTiles
+  BoardInfo info;
+  std::vector<StatusElement> statusElements;
+  std::uint64_t offset = 0;     // file offset of the board's size field
+  std::uint16_t sizeBytes = 0;  // the bytes after the size field
+
+  // The tile under a 1-based position, or nothing outside the board.
+  const Tile* tileAt(int x, int y) const;
+};
+
+// Where reading stopped: the board that could not be read and the file
+// offset at which its data ran out or went wrong.
+struct WorldDamage {
+  int board = 0;
+  std::uint64_t offset = 0;
+  std::string reason;
+};
+
+struct World {
+  WorldKind kind = WorldKind::Zzt;
+  int declaredBoards = 0;  // the title screen included
+  std::string name;
+  std::vector<Board> boards;  // the boards read, in file order
+  std::optional<WorldDamage> damage;
+};
+
+}  // namespace melotar::world

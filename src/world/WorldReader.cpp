@@ -1,0 +1,207 @@
+#include "world/WorldReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace melotar::world {
+
+namespace {
+
+constexpr std::int16_t kZztWorldType = -1;
+constexpr std::int16_t kSuperZztWorldType = -2;
+constexpr std::size_t kWorldNameChars = 20;
+constexpr std::size_t kZztMessageChars = 58;
+// A run-length count of 0 stands for 256 tiles: the game counts it down as a byte.
+constexpr int kZeroCountRun = 256;
+
+// ZZT: 60x25 boards, 33-byte status elements (8 of them padding).
+constexpr WorldLayout kZztLayout{WorldKind::Zzt, 512, 29, 50, 60, 25, 86, 33};
+// Super ZZT: 96x80 boards, 25-byte status elements without padding.
+constexpr WorldLayout kSuperZztLayout{WorldKind::SuperZzt, 1024, 27, 60, 96, 80, 28, 25};
+
+// Raised inside the reader when a read would pass its limit.
+struct Damage {
+  std::uint64_t offset;
+  std::string reason;
+};
+
+// Little-endian reads over [pos, limit) of the file's bytes.
+class Cursor {
+ public:
+  Cursor(std::span<const char> bytes, std::size_t pos, std::size_t limit)
+      : bytes_(bytes), pos_(pos), limit_(std::min(limit, bytes.size())) {}
+
+  std::size_t pos() const { return pos_; }
+
+  const char* take(std::size_t count, const char* what) {
+    if (count > limit_ - pos_) throw Damage{pos_, std::string("the data ends inside ") + what};
+    const char* at = bytes_.data() + pos_;
+    pos_ += count;
+    return at;
+  }
+  std::uint8_t byte(const char* what) { return static_cast<std::uint8_t>(*take(1, what)); }
+  std::int16_t int16(const char* what) {
+    const auto* p = reinterpret_cast<const unsigned char*>(take(2, what));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+  }
+  std::int32_t int32(const char* what) {
+    const auto* p = reinterpret_cast<const unsigned char*>(take(4, what));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+  }
+  void skip(std::size_t count, const char* what) { take(count, what); }
+  // A string stored as a length byte and `room` characters; a length above
+  // the room is cut to it.
+  std::string shortString(std::size_t room, const char* what) {
+    const std::size_t length = std::min<std::size_t>(byte(what), room);
+    const char* chars = take(room, what);
+    return std::string(chars, length);
+  }
+
+ private:
+  std::span<const char> bytes_;
+  std::size_t pos_;
+  std::size_t limit_;
+};
+
+std::vector<Tile> ReadTiles(Cursor& in, int tileCount) {
+  std::vector<Tile> tiles;
+  tiles.reserve(static_cast<std::size_t>(tileCount));
+  while (static_cast<int>(tiles.size()) < tileCount) {
+    const std::size_t runOffset = in.pos();
+    const std::uint8_t count = in.byte("the tiles");
+    Tile tile;
+    tile.element = in.byte("the tiles");
+    tile.color = in.byte("the tiles");
+    const int run = count == 0 ? kZeroCountRun : count;
+    if (run > tileCount - static_cast<int>(tiles.size())) throw Damage{runOffset, "a run of tiles overruns the board"};
+    tiles.insert(tiles.end(), static_cast<std::size_t>(run), tile);
+  }
+  return tiles;
+}
+
+BoardInfo ReadBoardInfo(Cursor& in, WorldKind kind) {
+  const char* what = "the board information";
+  BoardInfo info;
+  info.maxShots = in.byte(what);
+  if (kind == WorldKind::Zzt) info.isDark = in.byte(what) != 0;
+  for (std::uint8_t& exit : info.exits) exit = in.byte(what);
+  info.restartOnZap = in.byte(what) != 0;
+  if (kind == WorldKind::Zzt) info.message = in.shortString(kZztMessageChars, what);
+  info.enterX = in.byte(what);
+  info.enterY = in.byte(what);
+  if (kind == WorldKind::SuperZzt) {
+    info.cameraX = in.int16(what);
+    info.cameraY = in.int16(what);
+  }
+  info.timeLimitSeconds = in.int16(what);
+  in.skip(kind == WorldKind::Zzt ? 16 : 14, what);  // unused
+  return info;
+}
+
+StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index) {
+  const char* what = "a status element";
+  const std::size_t start = in.pos();
+  StatusElement stat;
+  stat.index = index;
+  stat.x = in.byte(what);
+  stat.y = in.byte(what);
+  stat.stepX = in.int16(what);
+  stat.stepY = in.int16(what);
+  stat.cycle = in.int16(what);
+  for (std::uint8_t& p : stat.parameters) p = in.byte(what);
+  stat.follower = in.int16(what);
+  stat.leader = in.int16(what);
+  stat.under.element = in.byte(what);
+  stat.under.color = in.byte(what);
+  in.int32(what);  // the program pointer of a running game
+  in.int16(what);  // the instruction being run
+  stat.programLength = in.int16(what);
+  in.skip(layout.statusElementBytes - (in.pos() - start), what);
+  if (stat.programLength > 0) {
+    stat.programOffset = in.pos();
+    const char* text = in.take(static_cast<std::size_t>(stat.programLength), "a program");
+    stat.program.assign(text, static_cast<std::size_t>(stat.programLength));
+  } else if (stat.programLength < 0) {
+    stat.boundTo = -static_cast<int>(stat.programLength);
+  }
+  return stat;
+}
+
+// A bound element runs its target's program; a target that is itself bound
+// or missing gives no program.
+void ResolveBoundPrograms(std::vector<StatusElement>& stats) {
+  for (StatusElement& stat : stats) {
+    if (!stat.boundTo) continue;
+    const auto target = static_cast<std::size_t>(*stat.boundTo);
+    if (target < stats.size() && !stats[target].boundTo) stat.program = stats[target].program;
+  }
+}
+
+Board ReadBoard(std::span<const char> bytes, std::size_t offset, const WorldLayout& layout, int number) {
+  Cursor sizeField(bytes, offset, bytes.size());
+  const auto sizeBytes = static_cast<std::uint16_t>(sizeField.int16("the board size"));
+  const std::size_t end = offset + 2 + sizeBytes;
+  if (end > bytes.size()) throw Damage{offset, "the board runs past the end of the file"};
+  Cursor in(bytes, offset + 2, end);
+  Board board;
+  board.number = number;
+  board.offset = offset;
+  board.sizeBytes = sizeBytes;
+  board.widthTiles = layout.widthTiles;
+  board.heightTiles = layout.heightTiles;
+  board.title = in.shortString(layout.boardTitleChars, "the board title");
+  board.tiles = ReadTiles(in, layout.widthTiles * layout.heightTiles);
+  board.info = ReadBoardInfo(in, layout.kind);
+  const std::size_t countOffset = in.pos();
+  const int statCount = in.int16("the status element count") + 1;
+  if (statCount < 0) throw Damage{countOffset, "a negative status element count"};
+  for (int index = 0; index < statCount; ++index) board.statusElements.push_back(ReadStatusElement(in, layout, index));
+  ResolveBoundPrograms(board.statusElements);
+  return board;
+}
+
+}  // namespace
+
+const Tile* Board::tileAt(int x, int y) const {
+  if (x < 1 || y < 1 || x > widthTiles || y > heightTiles) return nullptr;
+  const auto index = static_cast<std::size_t>((y - 1) * widthTiles + (x - 1));
+  return index < tiles.size() ? &tiles[index] : nullptr;
+}
+
+const WorldLayout& LayoutFor(WorldKind kind) { return kind == WorldKind::Zzt ? kZztLayout : kSuperZztLayout; }
+
+World ReadWorld(std::string_view text) {
+  const std::span<const char> bytes(text.data(), text.size());
+  if (bytes.size() < 2) throw NotAWorld("too short to be a world");
+  Cursor header(bytes, 0, bytes.size());
+  const std::int16_t type = header.int16("the world type");
+  if (type != kZztWorldType && type != kSuperZztWorldType) throw NotAWorld("not a ZZT or Super ZZT world");
+  World world;
+  world.kind = type == kZztWorldType ? WorldKind::Zzt : WorldKind::SuperZzt;
+  const WorldLayout& layout = LayoutFor(world.kind);
+  try {
+    world.declaredBoards = header.int16("the world header") + 1;
+    Cursor name(bytes, layout.worldNameOffset, bytes.size());
+    world.name = name.shortString(kWorldNameChars, "the world header");
+    if (bytes.size() < layout.headerBytes) throw Damage{bytes.size(), "the data ends inside the world header"};
+  } catch (const Damage& damage) {
+    world.damage = WorldDamage{0, damage.offset, damage.reason};
+    return world;
+  }
+  std::size_t offset = layout.headerBytes;
+  for (int number = 0; number < world.declaredBoards; ++number) {
+    try {
+      world.boards.push_back(ReadBoard(bytes, offset, layout, number));
+    } catch (const Damage& damage) {
+      world.damage = WorldDamage{number, damage.offset, damage.reason};
+      return world;
+    }
+    offset = world.boards.back().offset + 2 + world.boards.back().sizeBytes;
+  }
+  return world;
+}
+
+}  // namespace melotar::world

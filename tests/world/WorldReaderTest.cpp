@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/WorldWriter.h"
+#include "world/WorldReader.h"
+
+using namespace melotar::world;
+using melotar::testing::BoardSpec;
+using melotar::testing::ObjectSpec;
+using melotar::testing::WorldFormat;
+using melotar::testing::WorldWriter;
+
+namespace {
+
+// A title board and one board with two objects, the first one named.
+std::vector<BoardSpec> SmallWorldBoards() {
+  BoardSpec title{"Title screen", {}, "", 0};
+  BoardSpec hall{"Music Hall", {}, "Welcome", 0};
+  hall.northExit = 0;
+  hall.objects.push_back(ObjectSpec{10, 5, "@piano\r#play cdefgab\r#end\r", std::nullopt});
+  hall.objects.push_back(ObjectSpec{20, 7, "#play tcdc\r", std::nullopt});
+  return {title, hall};
+}
+
+// The bytes in a buffer of exactly their size, so a read past the end is
+// caught by AddressSanitizer.
+class ExactBytes {
+ public:
+  explicit ExactBytes(std::string_view bytes) : data_(new char[bytes.size() + 1]), size_(bytes.size()) {
+    std::copy(bytes.begin(), bytes.end(), data_.get());
+  }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_;
+};
+
+struct FormatCase {
+  WorldFormat format;
+  WorldKind kind;
+  int width;
+  int height;
+};
+
+class WorldReaderFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(WorldReaderFormats, ReadsHeaderBoardsTilesAndPrograms) {
+  const FormatCase& c = GetParam();
+  const WorldWriter writer(c.format);
+  const std::string bytes = writer.write("SMALL", SmallWorldBoards());
+  const World world = ReadWorld(ExactBytes(bytes).view());
+
+  EXPECT_EQ(world.kind, c.kind);
+  EXPECT_EQ(world.name, "SMALL");
+  EXPECT_EQ(world.declaredBoards, 2);
+  EXPECT_FALSE(world.damage.has_value());
+  ASSERT_EQ(world.boards.size(), 2u);
+  EXPECT_EQ(world.boards[0].title, "Title screen");
+  EXPECT_EQ(world.boards[0].statusElements.size(), 1u);  // the player alone
+
+  const Board& hall = world.boards[1];
+  EXPECT_EQ(hall.number, 1);
+  EXPECT_EQ(hall.title, "Music Hall");
+  EXPECT_EQ(hall.widthTiles, c.width);
+  EXPECT_EQ(hall.heightTiles, c.height);
+  ASSERT_EQ(hall.tiles.size(), static_cast<std::size_t>(c.width * c.height));
+  EXPECT_EQ(hall.tileAt(10, 5)->element, WorldWriter::kObjectElement);
+  EXPECT_EQ(hall.tileAt(20, 7)->element, WorldWriter::kObjectElement);
+  EXPECT_EQ(hall.tileAt(11, 5)->element, 0);
+  EXPECT_EQ(hall.tileAt(0, 1), nullptr);
+  EXPECT_EQ(hall.tileAt(c.width + 1, 1), nullptr);
+  EXPECT_EQ(hall.info.maxShots, 1);
+  EXPECT_EQ(hall.info.enterX, 2);
+  EXPECT_EQ(hall.info.enterY, 3);
+  if (c.kind == WorldKind::Zzt) {
+    EXPECT_EQ(hall.info.message, "Welcome");
+  }
+
+  ASSERT_EQ(hall.statusElements.size(), 3u);
+  const StatusElement& piano = hall.statusElements[1];
+  EXPECT_EQ(piano.index, 1);
+  EXPECT_EQ(piano.x, 10);
+  EXPECT_EQ(piano.y, 5);
+  EXPECT_EQ(piano.cycle, 3);
+  EXPECT_EQ(piano.program, "@piano\r#play cdefgab\r#end\r");
+  EXPECT_EQ(bytes.substr(piano.programOffset, piano.program.size()), piano.program);
+  const StatusElement& drum = hall.statusElements[2];
+  EXPECT_EQ(drum.index, 2);
+  EXPECT_EQ(drum.x, 20);
+  EXPECT_EQ(drum.y, 7);
+  EXPECT_EQ(drum.program, "#play tcdc\r");
+  EXPECT_EQ(bytes.substr(drum.programOffset, drum.program.size()), drum.program);
+
+  const std::vector<std::size_t> offsets = writer.boardOffsets(SmallWorldBoards());
+  EXPECT_EQ(world.boards[0].offset, offsets[0]);
+  EXPECT_EQ(hall.offset, offsets[1]);
+  EXPECT_EQ(hall.offset + 2 + hall.sizeBytes, bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, WorldReaderFormats,
+                         ::testing::Values(FormatCase{WorldFormat::Zzt, WorldKind::Zzt, 60, 25},
+                                           FormatCase{WorldFormat::SuperZzt, WorldKind::SuperZzt, 96, 80}));
+
+TEST(WorldReader, ATruncatedWorldKeepsTheBoardsBeforeTheCutAndNamesWhereItStopped) {
+  for (const WorldFormat format : {WorldFormat::Zzt, WorldFormat::SuperZzt}) {
+    const WorldWriter writer(format);
+    const std::string bytes = writer.write("SMALL", SmallWorldBoards());
+    const std::vector<std::size_t> boardAt = writer.boardOffsets(SmallWorldBoards());
+    const World whole = ReadWorld(bytes);
+    const std::size_t hallPrograms = whole.boards[1].statusElements[1].programOffset;
+    struct Cut {
+      std::size_t bytes;
+      std::size_t boardsRead;
+      int damagedBoard;
+    };
+    const Cut cuts[] = {
+        {40, 0, 0},                // inside the header
+        {boardAt[0], 0, 0},        // the header alone
+        {boardAt[0] + 1, 0, 0},    // half of the first board's size
+        {boardAt[0] + 60, 0, 0},   // in the title board's tiles
+        {boardAt[1], 1, 1},        // the title board whole
+        {boardAt[1] + 30, 1, 1},   // in the second board's title
+        {hallPrograms + 3, 1, 1},  // inside the first program
+        {bytes.size() - 1, 1, 1},  // one byte short
+    };
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", cut at " + std::to_string(cut.bytes));
+      const ExactBytes truncated(std::string_view(bytes).substr(0, cut.bytes));
+      const World world = ReadWorld(truncated.view());
+      ASSERT_TRUE(world.damage.has_value());
+      EXPECT_EQ(world.boards.size(), cut.boardsRead);
+      EXPECT_EQ(world.damage->board, cut.damagedBoard);
+      EXPECT_LE(world.damage->offset, cut.bytes);
+      if (cut.bytes >= boardAt[0]) {
+        EXPECT_GE(world.damage->offset, boardAt[static_cast<std::size_t>(cut.damagedBoard)]);
+      }
+      EXPECT_FALSE(world.damage->reason.empty());
+      for (std::size_t b = 0; b < world.boards.size(); ++b) {
+        EXPECT_EQ(world.boards[b].title, whole.boards[b].title);
+        EXPECT_EQ(world.boards[b].statusElements.size(), whole.boards[b].statusElements.size());
+      }
+    }
+  }
+}
+
+TEST(WorldReader, CorruptBoardsStopTheReadingWithTheirOffset) {
+  const WorldWriter writer(WorldFormat::Zzt);
+  const std::string good = writer.write("SMALL", SmallWorldBoards());
+  const std::size_t hallAt = writer.boardOffsets(SmallWorldBoards())[1];
+  const World whole = ReadWorld(good);
+  // ZZT: 33-byte status elements, the program length 10 bytes before the
+  // program, the count before the player, 86 bytes of board information
+  // before the count, the last run of tiles before that.
+  const std::size_t pianoAt = whole.boards[1].statusElements[1].programOffset;
+  const std::size_t pianoLengthAt = pianoAt - 10;
+  const std::size_t statCountAt = pianoAt - 33 - 33 - 2;
+  const std::size_t lastRunAt = statCountAt - 86 - 3;
+
+  struct Corruption {
+    const char* what;
+    std::size_t at;
+    std::string bytes;
+    std::size_t damageAt;
+  };
+  const Corruption cases[] = {
+      {"a last run of 256 tiles, past the board", lastRunAt, std::string("\x00", 1), lastRunAt},
+      {"a board size past the end of the file", hallAt, std::string("\xff\x7f", 2), hallAt},
+      {"a negative status element count", statCountAt, std::string("\xfe\xff", 2), statCountAt},
+      {"a program longer than its board", pianoLengthAt, std::string("\x00\x70", 2), pianoAt},
+  };
+  for (const Corruption& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    bytes.replace(c.at, c.bytes.size(), c.bytes);
+    const World world = ReadWorld(ExactBytes(bytes).view());
+    ASSERT_EQ(world.boards.size(), 1u);
+    ASSERT_TRUE(world.damage.has_value());
+    EXPECT_EQ(world.damage->board, 1);
+    EXPECT_EQ(world.damage->offset, c.damageAt);
+  }
+}
+
+TEST(WorldReader, BoundObjectsRunTheProgramTheyPointAt) {
+  BoardSpec board{"Copies", {}, "", 0};
+  board.objects.push_back(ObjectSpec{5, 5, "@leader\r#play cde\r", std::nullopt});
+  board.objects.push_back(ObjectSpec{6, 5, "", 1});
+  board.objects.push_back(ObjectSpec{7, 5, "", 9});  // no such element
+  const World world = ReadWorld(WorldWriter(WorldFormat::Zzt).write("B", {board}));
+  ASSERT_EQ(world.boards.size(), 1u);
+  const auto& stats = world.boards[0].statusElements;
+  ASSERT_EQ(stats.size(), 4u);
+  EXPECT_EQ(stats[2].programLength, -1);
+  EXPECT_EQ(stats[2].boundTo, 1);
+  EXPECT_EQ(stats[2].program, "@leader\r#play cde\r");
+  EXPECT_EQ(stats[3].boundTo, 9);
+  EXPECT_EQ(stats[3].program, "");
+}
+
+TEST(WorldReader, LengthBytesAboveTheirRoomAreCutToIt) {
+  std::string bytes = WorldWriter(WorldFormat::Zzt).write("NAME", {BoardSpec{"T", {}, "", 0}});
+  bytes[29] = '\xff';       // the world name's length
+  bytes[512 + 2] = '\xff';  // the board title's length
+  const World world = ReadWorld(bytes);
+  EXPECT_EQ(world.name.size(), 20u);
+  ASSERT_EQ(world.boards.size(), 1u);
+  EXPECT_EQ(world.boards[0].title.size(), 50u);
+  EXPECT_EQ(world.boards[0].title.substr(0, 1), "T");
+}
+
+TEST(WorldReader, RefusesBytesThatAreNoWorld) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("\xff"), std::string("\x00\x00 some text", 12), std::string("\xfd\xff", 2)}) {
+    EXPECT_THROW(ReadWorld(bytes), NotAWorld) << bytes.size() << " bytes";
+  }
+}
+
+}  // namespace
