@@ -25,17 +25,15 @@ int ansiBackground(int cgaColour) { return 40 + kAnsiOfCga[cgaColour % kBrightCg
 Console::Console(std::istream& in, std::ostream& out, ConsoleMode mode) : in_(in), out_(out), mode_(mode) {}
 
 void Console::clearScreen() {
-  if (mode_.terminal) {
-    emitColours();
-    out_ << "\x1b[H\x1b[2J";
-  }
+  if (colours()) emitColours();
+  if (mode_.terminal) out_ << "\x1b[H\x1b[2J";
   row_ = column_ = 1;
 }
 
 void Console::setColours(int foreground, int background) {
   foreground_ = foreground;
   background_ = background;
-  if (mode_.terminal) emitColours();
+  if (colours()) emitColours();
 }
 
 void Console::setForeground(int foreground) { setColours(foreground, background_); }
@@ -46,14 +44,24 @@ void Console::emitColours() {
   out_ << 'm';
 }
 
+void Console::setColumns(int columns) { mode_.columns = columns > 0 ? columns : 1; }
+
 void Console::track(std::string_view text) {
   for (char c : text) {
     if (c == '\n') {
       ++row_;
       column_ = 1;
-    } else {
-      ++column_;
+      continue;
     }
+    // A UTF-8 continuation byte adds no cell.
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    // The terminal wraps when a character comes after a full row, not when
+    // the row fills: a line break right after a full row starts one row.
+    if (column_ > mode_.columns) {
+      ++row_;
+      column_ = 1;
+    }
+    ++column_;
   }
 }
 
@@ -66,7 +74,7 @@ void Console::writeLine(std::string_view text) {
   write(text);
   // A terminal that scrolls fills the new row with the current background;
   // the line break is written on the default one so no coloured band appears.
-  if (mode_.terminal && background_ != 0) {
+  if (colours() && background_ != 0) {
     out_ << "\x1b[49m\n";
     emitColours();
   } else {
@@ -105,7 +113,9 @@ std::optional<std::string> Console::readLine() {
   if (mode_.echoAnswers) {
     writeLine(line);
   } else {
-    // The terminal echoed the answer and the Enter that ended it.
+    // The terminal echoed the answer, wrapped as it wraps, and the Enter
+    // that ended it.
+    track(line);
     track("\n");
   }
   return line;
@@ -114,7 +124,7 @@ std::optional<std::string> Console::readLine() {
 void Console::flush() { out_.flush(); }
 
 void Console::restore() {
-  if (mode_.terminal) out_ << "\x1b[0m";
+  if (colours()) out_ << "\x1b[0m";
   out_.flush();
 }
 

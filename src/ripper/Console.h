@@ -14,9 +14,11 @@
 namespace melotar {
 
 struct ConsoleMode {
-  bool terminal = false;     // stdout is a terminal: colours and cursor moves
+  bool terminal = false;     // stdout is a terminal that places the cursor: cursor moves
+  bool colours = true;       // on such a terminal, colours too
   bool echoAnswers = false;  // write each answer after its prompt ourselves
                              // (the input is not a terminal that echoes it)
+  int columns = 80;          // where the terminal wraps a row
 };
 
 // CGA colour number (0-15) to its ANSI SGR code for the foreground
@@ -40,7 +42,12 @@ class Console {
   // Clears from the cursor to the end of its row (terminal only).
   void eraseToLineEnd();
 
-  // 1-based row and column of the cursor, counted from the last clear.
+  // The terminal's width changed (rows written before keep their count).
+  void setColumns(int columns);
+
+  // 1-based row and column of the cursor, counted from the last clear and
+  // following the terminal's wrap at its last column. The column is one past
+  // the last one while a full row waits for its wrap.
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   void placeCursor(int row, int column);
@@ -54,6 +61,7 @@ class Console {
 
  private:
   void emitColours();
+  bool colours() const { return mode_.terminal && mode_.colours; }
   void track(std::string_view text);
 
   std::istream& in_;

@@ -52,8 +52,16 @@ std::string askText(Console& console, std::string_view question) {
   }
 }
 
+void writeLengthExplanation(Console& console) {
+  console.setForeground(kTextColour);
+  for (auto line : kLengthExplanation) console.writeLine(line);
+  console.setForeground(kQuestionColour);
+}
+
 // The length question stands on the question row; a refused answer is asked
-// again there, so the explanation below it stays in place.
+// again there. An answer long enough to wrap ran over the explanation below:
+// those rows are cleared and the explanation written again, so it stays in
+// place.
 std::int32_t askMinimumLength(Console& console, int questionRow) {
   for (;;) {
     console.placeCursor(questionRow, 1);
@@ -61,8 +69,18 @@ std::int32_t askMinimumLength(Console& console, int questionRow) {
     console.eraseToLineEnd();
     const std::string answer = readAnswer(console);
     if (answer.empty()) return 0;
-    if (refusedForComma(answer)) continue;
-    if (const auto number = ParseWholeNumber(answer)) return *number;
+    if (!refusedForComma(answer)) {
+      if (const auto number = ParseWholeNumber(answer)) return *number;
+    }
+    const int lastEchoRow = console.cursorRow() - 1;
+    if (console.isTerminal() && lastEchoRow > questionRow) {
+      for (int row = questionRow + 1; row <= lastEchoRow; ++row) {
+        console.placeCursor(row, 1);
+        console.eraseToLineEnd();
+      }
+      console.placeCursor(questionRow + 1, 1);
+      writeLengthExplanation(console);
+    }
   }
 }
 
@@ -88,10 +106,8 @@ std::int32_t askLengthWithExplanation(Console& console) {
   console.setForeground(kQuestionColour);
   const int questionRow = console.cursorRow();
   console.writeLine(kLengthHeading);
-  console.setForeground(kTextColour);
-  for (auto line : kLengthExplanation) console.writeLine(line);
+  writeLengthExplanation(console);
   const int continueRow = console.cursorRow();
-  console.setForeground(kQuestionColour);
   std::int32_t length = askMinimumLength(console, questionRow);
   if (length == 0) {
     length = kDefaultMinimumLineLength;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "RipperTestSupport.h"
 #include "ripper/Dialogue.h"
@@ -23,6 +27,79 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Answers typed at a terminal: each line, when the program reads it, is also
+// echoed to `echo`, as the terminal's own echo would show it.
+class TypedAnswers : public std::streambuf {
+ public:
+  TypedAnswers(const std::vector<std::string>& lines, std::ostream& echo) : lines_(lines), echo_(echo) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (next_ == lines_.size()) return traits_type::eof();
+    current_ = lines_[next_++] + "\n";
+    echo_ << current_;
+    setg(current_.data(), current_.data(), current_.data() + current_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::ostream& echo_;
+  std::size_t next_ = 0;
+  std::string current_;
+};
+
+// The rows a terminal of `columns` shows for what the program wrote (and the
+// terminal echoed): text, line breaks, carriage returns, the cursor moves and
+// erases the console sends, the wrap after a full row; colours are passed over.
+std::vector<std::string> TerminalRows(const std::string& output, int columns) {
+  std::vector<std::string> rows(1);
+  std::size_t row = 0;
+  int col = 0;
+  const auto rowAt = [&](std::size_t r) -> std::string& {
+    if (rows.size() <= r) rows.resize(r + 1);
+    return rows[r];
+  };
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const char c = output[i];
+    if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < output.size() && !std::isalpha(static_cast<unsigned char>(output[end]))) ++end;
+      const std::string arguments = output.substr(i + 2, end - i - 2);
+      const int n =
+          arguments.empty() || !std::isdigit(static_cast<unsigned char>(arguments[0])) ? 1 : std::stoi(arguments);
+      switch (output[end]) {
+        case 'A': row -= std::min<std::size_t>(row, static_cast<std::size_t>(n)); break;
+        case 'B': row += static_cast<std::size_t>(n); break;
+        case 'C': col = std::min(columns - 1, col + n); break;
+        case 'K': rowAt(row).resize(std::min<std::size_t>(rowAt(row).size(), static_cast<std::size_t>(col))); break;
+        case 'J': rows.assign(1, ""); break;
+        case 'H': row = 0, col = 0; break;
+        default: break;
+      }
+      i = end;
+      continue;
+    }
+    if (c == '\r') {
+      col = std::min(col, columns - 1) - std::min(col, columns - 1);
+    } else if (c == '\n') {
+      ++row;
+      col = 0;
+    } else {
+      if (col == columns) {
+        ++row;
+        col = 0;
+      }
+      std::string& text = rowAt(row);
+      if (text.size() <= static_cast<std::size_t>(col)) text.resize(static_cast<std::size_t>(col) + 1, ' ');
+      text[static_cast<std::size_t>(col)] = c;
+      ++col;
+    }
+  }
+  return rows;
+}
 
 struct Outcome {
   int status = -1;
@@ -45,6 +122,22 @@ class TunemineDialogue : public ::testing::Test {
     std::istringstream in(answers);
     std::ostringstream out;
     Console console(in, out, mode);
+    TunemineEnvironment environment{
+        .dateAndTime = [] { return std::pair<std::string, std::string>("01-31-1999", "13:45:00"); },
+        .steadyClock = [] { return std::chrono::steady_clock::time_point{}; },
+    };
+    Outcome result;
+    result.status = RunTunemine(console, environment);
+    result.screen = out.str();
+    return result;
+  }
+
+  // On a terminal of `columns` that echoes what is typed.
+  Outcome runOnTerminal(const std::vector<std::string>& answers, int columns, bool colours = true) {
+    std::ostringstream out;
+    TypedAnswers typed(answers, out);
+    std::istream in(&typed);
+    Console console(in, out, {.terminal = true, .colours = colours, .echoAnswers = false, .columns = columns});
     TunemineEnvironment environment{
         .dateAndTime = [] { return std::pair<std::string, std::string>("01-31-1999", "13:45:00"); },
         .steadyClock = [] { return std::chrono::steady_clock::time_point{}; },
@@ -229,6 +322,66 @@ TEST_F(TunemineDialogue, OnATerminalColoursAndTheQuestionRowTrick) {
   EXPECT_NE(s.find("\x1b[1A\rMinimum line length? 6\x1b[K\x1b[4B\r"), std::string::npos) << s;
   EXPECT_NE(s.find("\rVirtual line: 4  byte 47 of 47 - Songs found: 1 "), std::string::npos);
   EXPECT_EQ(s.find("Town"), std::string::npos) << "answers are echoed by the terminal, not by us";
+}
+
+TEST_F(TunemineDialogue, TheLengthQuestionStaysOnItsRowWhereverTheTextWraps) {
+  const struct {
+    const char* name;
+    int columns;
+    std::string refused;  // answers to the length question refused before Enter alone
+  } cases[] = {
+      {"80 columns, nothing refused", 80, ""},
+      {"80 columns, a refused answer of 78 characters", 80, std::string(78, 'x')},
+      {"60 columns", 60, ""},
+      {"60 columns, a refused answer of 100 characters", 60, std::string(100, 'x')},
+      {"40 columns, a refused answer with a comma", 40, "1,5"},
+  };
+  const std::vector<std::string> explanation = {
+      "This program will only extract lines of music that are longer than the minimum",
+      "line length. This is useful for skipping over short sound effects that should",
+      "not be included in the song file. Press enter to set it to the default of 6.",
+  };
+  const auto trimmed = [](std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> answers = {world_.string(), path("out.tun"), "Town"};
+    if (!c.refused.empty()) answers.push_back(c.refused);
+    answers.push_back("");
+    const auto r = runOnTerminal(answers, c.columns);
+    ASSERT_EQ(r.status, kTunemineDone);
+    const std::vector<std::string> rows = TerminalRows(r.screen, c.columns);
+    const auto question = std::find_if(
+        rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("Minimum line length?", 0) == 0; });
+    ASSERT_NE(question, rows.end());
+    EXPECT_EQ(*question, "Minimum line length? 6");
+    ASSERT_NE(question, rows.begin());
+    EXPECT_EQ(*(question - 1), "Song set name / world name? Town");
+    // The explanation follows whole, wrapped at the width, and nothing of
+    // the refused answer is left.
+    auto row = question + 1;
+    for (const std::string& line : explanation) {
+      for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(c.columns), ++row) {
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(trimmed(*row), trimmed(line.substr(at, static_cast<std::size_t>(c.columns))));
+      }
+    }
+    for (const auto& row : rows) EXPECT_EQ(row.find("xxx"), std::string::npos) << row;
+  }
+}
+
+TEST_F(TunemineDialogue, WithoutColoursATerminalGetsCursorMovesButNoColourCodes) {
+  const auto r = runOnTerminal({world_.string(), path("out.tun"), "Town", ""}, 80, /*colours=*/false);
+  EXPECT_EQ(r.status, kTunemineDone);
+  EXPECT_EQ(r.screen.find("m\x1b"), std::string::npos);
+  for (std::size_t at = r.screen.find("\x1b["); at != std::string::npos; at = r.screen.find("\x1b[", at + 1)) {
+    const std::size_t end = r.screen.find_first_of("ABCDHJKm", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(r.screen[end], 'm') << "a colour code at " << at;
+  }
+  EXPECT_NE(r.screen.find("\x1b[4A\rMinimum line length? "), std::string::npos);
 }
 
 TEST(RipperErrorMessage, ChosenByErrorNumber) {
