@@ -36,7 +36,7 @@ TEST(MelotarCommandLine, TheMainHelpNamesTheFourCommands) {
 }
 
 TEST(MelotarCommandLine, MistakesAreOneLineOnStderrWithANonZeroExit) {
-  TempDir dir;
+  TempDirectory dir;
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"bogus"},

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the command-line tests: a temporary directory, small
-// files, running the command line in-process, and sound measured by its
-// properties (sounding stretches, their pitch by zero crossings).
+// Shared pieces of the command-line tests: running the command line
+// in-process, and sound measured by its properties (sounding stretches, their
+// pitch by zero crossings). Files go in a TempDirectory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,39 +15,9 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "melotar-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A TUN file from its lines, each ended by CR LF.
 inline std::string TunText(std::initializer_list<std::string> lines) {

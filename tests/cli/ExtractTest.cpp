@@ -58,8 +58,8 @@ TEST(MelotarExtract, EveryWorldAtOnceIsByteForByteWhatTunemineWrites) {
   const auto worlds = WorldFiles();
   ASSERT_FALSE(worlds.empty());
   for (const std::string minimumLength : {"", "12"}) {
-    TempDir ours;
-    TempDir theirs;
+    TempDirectory ours;
+    TempDirectory theirs;
     std::vector<std::string> args = {"extract", "-d", ours.path().string()};
     if (!minimumLength.empty()) args.insert(args.end(), {"--min-length", minimumLength});
     for (const auto& world : worlds) args.push_back(world.string());
@@ -73,8 +73,8 @@ TEST(MelotarExtract, EveryWorldAtOnceIsByteForByteWhatTunemineWrites) {
       const std::string title = world.stem().string();
       const auto theirFile = theirs / (title + ".tun");
       ASSERT_TRUE(RunTunemine(world, theirFile, title, minimumLength)) << world;
-      const std::string expected = ReadFile(theirFile);
-      const std::string actual = ReadFile(ours / (title + ".tun"));
+      const std::string expected = readFile(theirFile);
+      const std::string actual = readFile(ours / (title + ".tun"));
       ASSERT_FALSE(expected.empty()) << world;
       EXPECT_EQ(WithoutTimestamp(actual), WithoutTimestamp(expected)) << world << " min " << minimumLength;
       EXPECT_NE(actual.find("; $TITLE " + title + "\r\n"), std::string::npos) << world;
@@ -83,12 +83,12 @@ TEST(MelotarExtract, EveryWorldAtOnceIsByteForByteWhatTunemineWrites) {
 }
 
 TEST(MelotarExtract, AFailingWorldIsReportedAndTheOthersGoOn) {
-  TempDir dir;
+  TempDirectory dir;
   const auto good = dir / "good.zzt";
   const auto other = dir / "other.ZZT";
-  WriteFile(good, "board\r#play tcdefgab\r#play cdefgabc\rend\r");
-  WriteFile(other, "#play qcqdqeqf\r");
-  WriteFile(dir / "empty.zzt", "");
+  writeFile(good, "board\r#play tcdefgab\r#play cdefgabc\rend\r");
+  writeFile(other, "#play qcqdqeqf\r");
+  writeFile(dir / "empty.zzt", "");
   std::filesystem::create_directory(dir / "folder.zzt");
   const auto out = dir / "out";
   std::filesystem::create_directory(out);
@@ -101,8 +101,8 @@ TEST(MelotarExtract, AFailingWorldIsReportedAndTheOthersGoOn) {
   EXPECT_NE(run.err.find("empty.zzt: file not found"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("folder.zzt"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Extracted 2 of 5 worlds: 2 songs, 3 lines, 3 failures"), std::string::npos) << run.out;
-  EXPECT_NE(ReadFile(out / "good.tun").find("\r\ntcdefgab\r\ncdefgabc\r\n; $SONG ENDS\r\n"), std::string::npos);
-  EXPECT_NE(ReadFile(out / "other.tun").find("; $TITLE other\r\n"), std::string::npos);
+  EXPECT_NE(readFile(out / "good.tun").find("\r\ntcdefgab\r\ncdefgabc\r\n; $SONG ENDS\r\n"), std::string::npos);
+  EXPECT_NE(readFile(out / "other.tun").find("; $TITLE other\r\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(out / "missing.tun"));
   EXPECT_FALSE(std::filesystem::exists(out / "empty.tun"));
   // Nothing half-written is left behind.
@@ -112,54 +112,54 @@ TEST(MelotarExtract, AFailingWorldIsReportedAndTheOthersGoOn) {
 }
 
 TEST(MelotarExtract, ExistingFilesAreKeptUnlessForced) {
-  TempDir dir;
+  TempDirectory dir;
   const auto world = dir / "town.zzt";
-  WriteFile(world, "#play cdefgab\r");
-  WriteFile(dir / "town.tun", "precious");
+  writeFile(world, "#play cdefgab\r");
+  writeFile(dir / "town.tun", "precious");
 
   const CliRun refused = RunCli({"extract", "-d", dir.path().string(), world.string()});
   EXPECT_EQ(refused.exitCode, cli::kExitFailure);
   EXPECT_NE(refused.err.find("town.tun: file already exists (use --force to overwrite)"), std::string::npos)
       << refused.err;
-  EXPECT_EQ(ReadFile(dir / "town.tun"), "precious");
+  EXPECT_EQ(readFile(dir / "town.tun"), "precious");
 
   const CliRun forced = RunCli({"extract", "--force", "-d", dir.path().string(), world.string()});
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
-  EXPECT_NE(ReadFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
+  EXPECT_NE(readFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
 }
 
 TEST(MelotarExtract, TheWorldItselfIsNeverTheOutputEvenWhenForced) {
-  TempDir dir;
+  TempDirectory dir;
   const auto world = dir / "song.tun";
   const std::string bytes = "#play cdefgab\r";
-  WriteFile(world, bytes);
+  writeFile(world, bytes);
   const CliRun run = RunCli({"extract", "--force", "-d", dir.path().string(), world.string()});
   EXPECT_EQ(run.exitCode, cli::kExitFailure);
   EXPECT_NE(run.err.find("is the input file itself"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadFile(world), bytes);
+  EXPECT_EQ(readFile(world), bytes);
 }
 
 TEST(MelotarExtract, TwoWorldsOfOneNameDoNotOverwriteEachOther) {
-  TempDir dir;
+  TempDirectory dir;
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "b");
-  WriteFile(dir / "a" / "town.zzt", "#play cdefgab\r");
-  WriteFile(dir / "b" / "town.zzt", "#play gabcdef\r");
+  writeFile(dir / "a" / "town.zzt", "#play cdefgab\r");
+  writeFile(dir / "b" / "town.zzt", "#play gabcdef\r");
   const CliRun run = RunCli(
       {"extract", "-d", dir.path().string(), (dir / "a" / "town.zzt").string(), (dir / "b" / "town.zzt").string()});
   EXPECT_EQ(run.exitCode, cli::kExitFailure);
-  EXPECT_NE(ReadFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
+  EXPECT_NE(readFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
   EXPECT_NE(run.err.find("another world of this run also writes"), std::string::npos) << run.err;
 }
 
 TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
-  TempDir dir;
+  TempDirectory dir;
   cli::BatchOptions options;
   for (int i = 0; i < 64; ++i) {
     const auto world = dir / ("w" + std::to_string(i) + ".zzt");
     std::string bytes;
     for (int song = 0; song <= i % 5; ++song) bytes += "#play cdefg" + std::to_string(i) + "\r\r\r\r\r\r";
-    WriteFile(world, bytes);
+    writeFile(world, bytes);
     options.worlds.push_back(world);
   }
   options.outputDirectory = dir / "out";
@@ -178,7 +178,7 @@ TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
   for (int i = 0; i < 64; ++i) songs += i % 5 + 1;
   EXPECT_EQ(summary.songs, songs);
   for (int i = 0; i < 64; ++i) {
-    const std::string tun = ReadFile(options.outputDirectory / ("w" + std::to_string(i) + ".tun"));
+    const std::string tun = readFile(options.outputDirectory / ("w" + std::to_string(i) + ".tun"));
     EXPECT_NE(tun.find("; $TITLE w" + std::to_string(i) + "\r\n"), std::string::npos);
     EXPECT_NE(tun.find("; $SONG " + std::to_string(i % 5 + 1) + "\r\ncdefg" + std::to_string(i) + "\r\n"),
               std::string::npos)
@@ -187,12 +187,12 @@ TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
 }
 
 TEST(OutputFile, ATargetThatAppearsMeanwhileIsKept) {
-  TempDir dir;
+  TempDirectory dir;
   const auto target = dir / "late.tun";
   {
     cli::OutputFile file(target);
     file.write("new");
-    WriteFile(target, "arrived first");
+    writeFile(target, "arrived first");
     EXPECT_THROW(
         {
           try {
@@ -204,14 +204,14 @@ TEST(OutputFile, ATargetThatAppearsMeanwhileIsKept) {
         },
         RunTimeError);
   }
-  EXPECT_EQ(ReadFile(target), "arrived first");
+  EXPECT_EQ(readFile(target), "arrived first");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
 }
 
 TEST(OutputFile, AnUncommittedFileLeavesNothing) {
-  TempDir dir;
+  TempDirectory dir;
   {
     cli::OutputFile file(dir / "never.tun");
     file.write(std::string(200000, 'x'));

@@ -52,8 +52,8 @@ constexpr double kThirtySecondNoteTicks = 27 + 3;
 
 class CollectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFile(collection_, ToneFixture()); }
-  TempDir dir_;
+  void SetUp() override { writeFile(collection_, ToneFixture()); }
+  TempDirectory dir_;
   std::filesystem::path collection_ = dir_ / "tones.tun";
 };
 
@@ -191,17 +191,17 @@ TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
   EXPECT_EQ(b.sampleRate, a.sampleRate);
   ASSERT_FALSE(a.samples.empty());
   EXPECT_EQ(a.samples, b.samples);
-  EXPECT_EQ(ReadFile(flac).substr(0, 4), "fLaC");
-  EXPECT_EQ(ReadFile(wav).substr(0, 4), "RIFF");
+  EXPECT_EQ(readFile(flac).substr(0, 4), "fLaC");
+  EXPECT_EQ(readFile(wav).substr(0, 4), "RIFF");
 }
 
 TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
   const auto wav = dir_ / "keep.wav";
-  WriteFile(wav, "old contents");
+  writeFile(wav, "old contents");
   const CliRun run = RunCli({"render", collection_.string(), "--song", "9", "-o", wav.string()});
   EXPECT_EQ(run.exitCode, cli::kExitFailure);
   EXPECT_NE(run.err.find("no song 9"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadFile(wav), "old contents");
+  EXPECT_EQ(readFile(wav), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++entries;
   EXPECT_EQ(entries, 2);  // the collection and the old file
@@ -223,8 +223,8 @@ TEST(RenderSamples, GameSegmentsLandOnTheirSamples) {
 TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
   const std::filesystem::path worlds = std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds";
   if (!std::filesystem::is_directory(worlds)) GTEST_SKIP() << "no shared worlds at " << worlds;
-  TempDir dir;
-  TempDir renders;
+  TempDirectory dir;
+  TempDirectory renders;
   cli::BatchOptions options;
   for (const auto& entry : std::filesystem::directory_iterator(worlds)) {
     if (entry.path().extension() != ".md") options.worlds.push_back(entry.path());
@@ -236,7 +236,7 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
 
   int checkedRenders = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string text = ReadFile(entry.path());
+    const std::string text = readFile(entry.path());
     const cli::CollectionInfo info = cli::DescribeCollection(entry.path().string());
     const std::regex songStart(R"(\r\n; \$SONG (\d+)\r\n)");
     int markers = 0;

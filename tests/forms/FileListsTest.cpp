@@ -9,6 +9,7 @@
 
 #include "FormsTestSupport.h"
 #include "common/RunTimeError.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::forms::testing {
 namespace {
@@ -17,16 +18,14 @@ namespace fs = std::filesystem;
 
 class FileLists : public FormsTest {
  protected:
-  fs::path root;
+  melotar::testing::TempDirectory tempDirectory;
+  fs::path root = tempDirectory.path();
   Form& form = makeForm("frmOpen", {4, 23, 17, 37});
   DirList& dirMain = form.add<DirList>("dirMain", {3, 0, 9, 17});
   FileList& fileMain = form.add<FileList>("fileMain", {3, 18, 9, 17});
   std::vector<std::string> events;
 
   void SetUp() override {
-    root = fs::temp_directory_path() / ("melotar-forms-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "Music" / "deep");
     fs::create_directories(root / "alpha");
     fs::create_directories(root / ".git");
@@ -42,11 +41,6 @@ class FileLists : public FormsTest {
     };
     fileMain.onPathChange = [this] { events.push_back("file path change"); };
     fileMain.onClick = [this] { events.push_back("file click " + fileMain.fileName()); };
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root / "locked", fs::perms::owner_all, ignored);
-    fs::remove_all(root, ignored);
   }
   std::vector<std::string> fileEntries() const {
     std::vector<std::string> names;

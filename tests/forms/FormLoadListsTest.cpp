@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::forms::testing {
 namespace {
@@ -18,13 +19,13 @@ namespace fs = std::filesystem;
 
 class FormLoadLists : public FormsTest {
  protected:
-  fs::path root = fs::temp_directory_path() / ("melotar-form-load-" + std::to_string(::getpid()));
+  melotar::testing::TempDirectory tempDirectory;
+  fs::path root = tempDirectory.path();
   Form* form = nullptr;
   DirList* dirMain = nullptr;
   FileList* fileMain = nullptr;
 
   void SetUp() override {
-    fs::remove_all(root);
     fs::create_directories(root / "old");
     std::ofstream(root / "b.tun") << "; $TITLE b\r\n";
     form = &makeForm("frmOpen", {4, 23, 17, 37});
@@ -33,10 +34,6 @@ class FormLoadLists : public FormsTest {
     fileMain->setPattern("*.TUN");
     dirMain->setPath(root.generic_string());
     fileMain->setPath(root.generic_string());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
   static std::vector<std::string> entries(const ListControl& list) {
     std::vector<std::string> out;

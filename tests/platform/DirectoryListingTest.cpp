@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/DirectoryListing.h"
+#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
@@ -19,16 +20,9 @@ namespace fs = std::filesystem;
 
 class DirectoryListingTest : public ::testing::Test {
  protected:
-  fs::path root;
+  melotar::testing::TempDirectory tempDirectory;
+  fs::path root = tempDirectory.path();
 
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "melotar-listing-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
   void touch(const std::string& name) { std::ofstream(root / name) << "x"; }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/SoundFile.h"
+#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 // A program ended by a signal never closes its WAV file; what it wrote must
 // still read back whole.
 TEST(SoundFileWriter, AWavFileEndedWithoutClosingReadsBackWhatWasWritten) {
-  const auto path =
-      std::filesystem::temp_directory_path() / ("melotar-interrupted-" + std::to_string(::getpid()) + ".wav");
+  const melotar::testing::TempDirectory dir;
+  const auto path = dir / "interrupted.wav";
   std::vector<std::int16_t> samples(4800);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i / 24) % 2 ? 8000 : -8000);
 
@@ -33,7 +34,6 @@ TEST(SoundFileWriter, AWavFileEndedWithoutClosingReadsBackWhatWasWritten) {
   const SoundFileContents contents = readSoundFile(path);
   EXPECT_EQ(contents.samples.size(), samples.size());
   EXPECT_EQ(contents.samples, samples);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

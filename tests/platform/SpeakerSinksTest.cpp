@@ -12,6 +12,7 @@
 #include "platform/TickGate.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WavFileSpeaker.h"
+#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
@@ -90,13 +91,8 @@ TEST(TickGateTest, StartDuringADryTickIsNotLostAndStopDuringATickWins) {
 
 class SoundFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("melotar-sound-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  melotar::testing::TempDirectory tempDirectory;
+  std::filesystem::path dir = tempDirectory.path();
 };
 
 TEST_F(SoundFileTest, RenderedSoundSurvivesWavAndFlac) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "JukeboxTestDirectory.h"
 #include "platform/MemoryTerminal.h"
 #include "platform/TextScreen.h"
 #include "player/FileBrowser.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::testing {
 
@@ -32,7 +32,7 @@ inline std::string padded(std::string text, std::size_t width) {
 
 class BrowserTest : public ::testing::Test {
  protected:
-  ScopedTestDirectory dir;
+  CurrentTempDirectory dir;
   TextScreen screen;
   MemoryTerminal terminal;
 

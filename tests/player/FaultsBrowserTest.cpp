@@ -16,7 +16,7 @@ namespace melotar {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedTestDirectory;
+using testing::CurrentTempDirectory;
 
 using testing::infoRow;
 using testing::kDir;
@@ -30,7 +30,7 @@ TEST_F(FaultsBrowserTest, NamesWithHighBytesSortAfterAsciiNames) {
   for (const char* name : {"\xC3\x9C"
                            "ber.tun",
                            "zeta.tun", "Alpha.tun", "\xFF\xFE.tun", "\xE6\x97\xA5.tun"}) {
-    ScopedTestDirectory::write(name, "x");
+    testing::writeFile(name, "x");
   }
   fs::create_directory("\xC3\xA9t\xC3\xA9");
   fs::create_directory("Bass");
@@ -53,7 +53,7 @@ TEST_F(FaultsBrowserTest, UnreadableDirectoryListsOnlyTheParentAndSaysWhy) {
     GTEST_SKIP()
         << "running as root: permission bits do not stop a listing (the e2e test drops to an unprivileged user)";
   fs::create_directory("Unread");
-  ScopedTestDirectory::write("Unread/hidden.tun", "x");
+  testing::writeFile("Unread/hidden.tun", "x");
   fs::permissions("Unread", fs::perms::owner_exec);
   // The new listing's first poll finds no key, so it shows the notice.
   terminal.pushIdle();
@@ -71,7 +71,7 @@ TEST_F(FaultsBrowserTest, UnreadableDirectoryListsOnlyTheParentAndSaysWhy) {
 }
 
 TEST_F(FaultsBrowserTest, ReadableDirectoryReportsNoListingError) {
-  ScopedTestDirectory::write("a.tun", "x");
+  testing::writeFile("a.tun", "x");
   int tunCount = 0;
   std::error_code error = std::make_error_code(std::errc::io_error);
   ListBrowserEntries(".", tunCount, &error);

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Collection;
+using testing::CurrentTempDirectory;
 using testing::JukeboxFixture;
-using testing::ScopedTestDirectory;
 using testing::Song;
 using testing::TextAt;
 
@@ -44,7 +44,7 @@ std::vector<Song> ThreeLongSongs() {
 
 class ProgramRun : public ::testing::Test {
  protected:
-  ScopedTestDirectory dir;
+  CurrentTempDirectory dir;
   TextScreen screen;
   MemoryTerminal terminal;
   testing::RecordingToneOutput tone;
@@ -53,7 +53,7 @@ class ProgramRun : public ::testing::Test {
 
 // An empty file is a collection without songs, not input past its end.
 TEST_F(ProgramRun, EmptyFileEndsWithTheNoSongsMessage) {
-  ScopedTestDirectory::write("empty.tun", "");
+  testing::writeFile("empty.tun", "");
   terminal.pushIdle(2);
   terminal.pushKeys({keys::kDown, keys::kEnter});
   const JukeboxEnd end = RunJukebox(io, [] { return 1u; });
@@ -64,8 +64,8 @@ TEST_F(ProgramRun, EmptyFileEndsWithTheNoSongsMessage) {
 }
 
 TEST(EmptyLibrary, HeaderPassOverAnEmptyFileFindsNothing) {
-  ScopedTestDirectory dir;
-  ScopedTestDirectory::write("empty.tun", "");
+  CurrentTempDirectory dir;
+  testing::writeFile("empty.tun", "");
   SongLibrary library;
   library.OpenLibrary("empty.tun");
   EXPECT_NO_THROW(library.ReadHeaders());
@@ -93,7 +93,7 @@ std::string SparseNotation(std::size_t length, unsigned seed) {
 // across the read buffer's edges and between the kept line starts, return
 // what reading from the first line would.
 TEST(LibraryJumps, GotoLineInALargeFileMatchesReadingFromTheStart) {
-  ScopedTestDirectory dir;
+  CurrentTempDirectory dir;
   std::mt19937 random(17);
   // At least one byte a line, so a CR end and the next line cannot read as
   // one CR LF.
@@ -106,7 +106,7 @@ TEST(LibraryJumps, GotoLineInALargeFileMatchesReadingFromTheStart) {
     lines.push_back(line);
     bytes += line + (end(random) == 0 ? "\r\n" : end(random) == 1 ? "\n" : "\r");
   }
-  ScopedTestDirectory::write("big.tun", bytes);
+  testing::writeFile("big.tun", bytes);
   SongLibrary library;
   library.OpenLibrary("big.tun");
   const int count = static_cast<int>(lines.size());
@@ -136,7 +136,7 @@ TEST_F(ChangedUnderThePlayer, TruncatedOrOverwrittenFilesLeaveTheLoopRunning) {
       {"overwritten with noise",
        [](const std::string& original) {
          // In place, so the open file sees the new bytes.
-         ScopedTestDirectory::write("songs.tun", NotationNoise(original.size(), 7));
+         testing::writeFile("songs.tun", NotationNoise(original.size(), 7));
        }},
   };
   for (const auto& c : cases) {
@@ -144,7 +144,7 @@ TEST_F(ChangedUnderThePlayer, TruncatedOrOverwrittenFilesLeaveTheLoopRunning) {
     state = std::make_unique<PlayerState>();
     Load(ThreeLongSongs());
     ASSERT_EQ(Passes(50), LoopExit::PassLimit);
-    const std::string original = ScopedTestDirectory::read("songs.tun");
+    const std::string original = testing::readFile("songs.tun");
     c.change(original);
     // Through every song, back and forth, with passes between.
     for (auto key : {keys::kRight, keys::kRight, keys::kLeft, keys::kDown, keys::kUp, std::string_view(">"),
@@ -205,8 +205,8 @@ TEST_F(ProgramRun, ScriptedSessionOnTheRealToneOutputEndsCleanly) {
   QueuedToneOutput tones(speaker);
   PlayerIo realIo{screen, terminal, tones};
   fs::create_directory("music");
-  ScopedTestDirectory::write("music/set.tun",
-                             Collection({Song{{"tcdefg", "x1x2x3", "i.c#d!e3f"}}, Song{{"q+c-d>e<f", "hcw9"}}}));
+  testing::writeFile("music/set.tun",
+                     Collection({Song{{"tcdefg", "x1x2x3", "i.c#d!e3f"}}, Song{{"q+c-d>e<f", "hcw9"}}}));
   terminal.pushIdle(2);
   terminal.pushKeys({keys::kDown, keys::kEnter});  // into music
   terminal.pushIdle();
@@ -231,7 +231,7 @@ TEST_F(ProgramRun, ScriptedSessionOnTheRealToneOutputEndsCleanly) {
   const JukeboxEnd end = RunJukebox(realIo, [] { return 3u; });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_TRUE(end.messages.empty());
-  const std::string written = ScopedTestDirectory::read("music/set.tun");
+  const std::string written = testing::readFile("music/set.tun");
   EXPECT_NE(written.find(" Night\r\n"), std::string::npos) << written;
   EXPECT_GT(speaker.elapsedTicks(), 0);
 }

@@ -16,15 +16,15 @@ namespace melotar {
 namespace {
 
 using testing::Collection;
+using testing::CurrentTempDirectory;
 using testing::FreeRunningSpeaker;
-using testing::ScopedTestDirectory;
 using testing::Song;
 
 TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
-  ScopedTestDirectory dir;
-  ScopedTestDirectory::write("songs.tun",
-                             Collection({Song{{"tcdefgab", "x1x2x3x4", "i.c#d!e3fga"}}, Song{{"q+c-d>e<f", "hc9w0"}},
-                                         Song{std::vector<std::string>(20, "scdefgfedc")}}));
+  CurrentTempDirectory dir;
+  testing::writeFile("songs.tun",
+                     Collection({Song{{"tcdefgab", "x1x2x3x4", "i.c#d!e3fga"}}, Song{{"q+c-d>e<f", "hc9w0"}},
+                                 Song{std::vector<std::string>(20, "scdefgfedc")}}));
   FreeRunningSpeaker speaker;
   TextScreen screen;
   MemoryTerminal terminal;

@@ -13,7 +13,7 @@ namespace melotar {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedTestDirectory;
+using testing::CurrentTempDirectory;
 
 using testing::BrowserTest;
 using testing::countRow;
@@ -38,12 +38,12 @@ TEST_F(BrowserTest, ListingPutsDirectoriesFirstThenTunFilesEachSortedWithoutCase
   fs::create_directory("Alpha");
   fs::create_directory(".hidden");
   fs::create_directory("songs.tun");
-  ScopedTestDirectory::write("b.TUN", "x");
-  ScopedTestDirectory::write("a.tun", "x");
-  ScopedTestDirectory::write("C.Tun", "x");
-  ScopedTestDirectory::write("notes.txt", "x");
-  ScopedTestDirectory::write(".secret.tun", "x");
-  ScopedTestDirectory::write("tun", "x");
+  testing::writeFile("b.TUN", "x");
+  testing::writeFile("a.tun", "x");
+  testing::writeFile("C.Tun", "x");
+  testing::writeFile("notes.txt", "x");
+  testing::writeFile(".secret.tun", "x");
+  testing::writeFile("tun", "x");
   int tunCount = 0;
   const std::vector<std::string> expected = {".." + kDir, "Alpha" + kDir, "beta" + kDir, "songs.tun" + kDir,
                                              "a.tun",     "b.TUN",        "C.Tun"};
@@ -61,7 +61,7 @@ TEST_F(BrowserTest, ListingPutsDirectoriesFirstThenTunFilesEachSortedWithoutCase
 }
 
 TEST_F(BrowserTest, InformationRowShowsFileSizeAndEscapeRestoresTheScreen) {
-  ScopedTestDirectory::write("NIGHT.TUN", std::string(2345, 'c'));
+  testing::writeFile("NIGHT.TUN", std::string(2345, 'c'));
   screen.setColor(2, 3);
   screen.locate(5, 8);
   screen.print("under the browser");
@@ -78,7 +78,7 @@ TEST_F(BrowserTest, InformationRowShowsFileSizeAndEscapeRestoresTheScreen) {
 
 TEST_F(BrowserTest, HighlightIsClampedAtBothEndsAndRightFromLastColumnGoesToLastEntry) {
   for (int i = 1; i <= 19; ++i)
-    ScopedTestDirectory::write("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+    testing::writeFile("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
   // 20 entries: ".." and f01..f19; entry 15 (f14) starts column 2.
   const struct {
     std::vector<std::string_view> keys;
@@ -99,8 +99,8 @@ TEST_F(BrowserTest, HighlightIsClampedAtBothEndsAndRightFromLastColumnGoesToLast
 }
 
 TEST_F(BrowserTest, NameLongerThanItsColumnIsCutWithATilde) {
-  ScopedTestDirectory::write("greensleeves.tun", "x");
-  ScopedTestDirectory::write("twelve_c.tun", "x");
+  testing::writeFile("greensleeves.tun", "x");
+  testing::writeFile("twelve_c.tun", "x");
   EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
   EXPECT_EQ(textAt(shown(), 6, 8, 13), "greensleeve~ ");
   EXPECT_EQ(textAt(shown(), 7, 8, 13), "twelve_c.tun ");
@@ -108,15 +108,15 @@ TEST_F(BrowserTest, NameLongerThanItsColumnIsCutWithATilde) {
 }
 
 TEST_F(BrowserTest, UpOnFirstEntryRedrawsItHighlighted) {
-  ScopedTestDirectory::write("a.tun", "x");
+  testing::writeFile("a.tun", "x");
   EXPECT_EQ(choose({keys::kUp, keys::kEsc}), "");
   EXPECT_EQ(shown().cell(5, 8).bg, 1);
   EXPECT_EQ(infoRow(shown()), padded("..: directory", 50));
 }
 
 TEST_F(BrowserTest, DeleteAskedAndAnsweredYesRemovesTheFileAndListsAgain) {
-  ScopedTestDirectory::write("a.tun", "x");
-  ScopedTestDirectory::write("b.tun", "x");
+  testing::writeFile("a.tun", "x");
+  testing::writeFile("b.tun", "x");
   terminal.pushIdle();
   terminal.pushKeys({keys::kDown, keys::kDelete, "y"});
   terminal.pushIdle();  // the new listing's first poll
@@ -129,7 +129,7 @@ TEST_F(BrowserTest, DeleteAskedAndAnsweredYesRemovesTheFileAndListsAgain) {
 }
 
 TEST_F(BrowserTest, DeleteAsksOnTheInformationRow) {
-  ScopedTestDirectory::write("a.tun", "x");
+  testing::writeFile("a.tun", "x");
   EXPECT_THROW(choose({keys::kDown, keys::kDelete}), ScriptExhausted);  // stops at the question
   EXPECT_EQ(infoRow(shown()), padded("Delete file a.tun (y/N)?", 50));
 }
@@ -137,7 +137,7 @@ TEST_F(BrowserTest, DeleteAsksOnTheInformationRow) {
 TEST_F(BrowserTest, LongNameIsShownWholeOnTheInformationRowAndInTheDeleteQuestion) {
   // 40 characters: the texts run past the 50 cells of the row.
   const std::string name = std::string(36, 'n') + ".tun";
-  ScopedTestDirectory::write(name, "x");
+  testing::writeFile(name, "x");
   const std::string info = name + ": JUKEBOX file, 1 bytes.";
   EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
   EXPECT_EQ(textAt(shown(), 21, 7, info.size()), info);
@@ -148,7 +148,7 @@ TEST_F(BrowserTest, LongNameIsShownWholeOnTheInformationRowAndInTheDeleteQuestio
 }
 
 TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {
-  ScopedTestDirectory::write("a.tun", "x");
+  testing::writeFile("a.tun", "x");
   fs::create_directory("sub");
   const struct {
     std::vector<std::string_view> keys;
@@ -169,16 +169,16 @@ TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {
 }
 
 TEST_F(BrowserTest, ReadOnlyFileIsNotDeletedAndTheBrowserGoesOn) {
-  ScopedTestDirectory::write("keep.tun", "precious");
+  testing::writeFile("keep.tun", "precious");
   fs::permissions("keep.tun", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(choose({keys::kDown, keys::kDelete, "Y", keys::kEnter}), "keep.tun");
   EXPECT_EQ(infoRow(shown()), padded("Can't delete keep.tun: read-only", 50));
-  EXPECT_EQ(ScopedTestDirectory::read("keep.tun"), "precious");
+  EXPECT_EQ(testing::readFile("keep.tun"), "precious");
 }
 
 TEST_F(BrowserTest, EnteringDirectoriesChangesTheCurrentDirectory) {
   fs::create_directories("music/inner");
-  ScopedTestDirectory::write("music/tune.tun", "x");
+  testing::writeFile("music/tune.tun", "x");
   EXPECT_EQ(choose({keys::kDown, keys::kEnter, keys::kDown, keys::kDown, keys::kEnter}), "tune.tun");
   EXPECT_EQ(fs::current_path(), fs::canonical(dir.path() / "music"));
 
@@ -199,7 +199,7 @@ TEST_F(BrowserTest, ParentOfTheRootListsTheRootAgain) {
 
 TEST_F(BrowserTest, LongListingScrollsByColumnsSoEveryEntryCanBeChosen) {
   for (int i = 1; i <= 70; ++i) {
-    ScopedTestDirectory::write("s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+    testing::writeFile("s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
   }
   // 71 entries in six columns of 14; four fit the listing area.
   EXPECT_EQ(choose({keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kEsc}), "");

@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Collection;
+using testing::CurrentTempDirectory;
 using testing::JukeboxFixture;
-using testing::ScopedTestDirectory;
 using testing::Song;
 using testing::TextAt;
 
@@ -37,7 +37,7 @@ class NamingTest : public JukeboxFixture {
     ASSERT_EQ(state->currentSong, 12);
     Press(">");
     ASSERT_EQ(state->currentMusicLine, "gfedcba");
-    original = ScopedTestDirectory::read("songs.tun");
+    original = testing::readFile("songs.tun");
   }
   void Name(std::string_view typed) {
     terminal.pushKey("n");
@@ -51,7 +51,7 @@ TEST_F(NamingTest, NameIsAppendedAsATitleLineAndPlaybackGoesOn) {
   LoadAndGoToSongTwelve();
   Name("Evening walk");
   ASSERT_EQ(Passes(1), LoopExit::PassLimit);
-  EXPECT_EQ(ScopedTestDirectory::read("songs.tun"), original + "; $SONG TITLE 12 Evening walk\r\n");
+  EXPECT_EQ(testing::readFile("songs.tun"), original + "; $SONG TITLE 12 Evening walk\r\n");
   EXPECT_EQ(state->library.songTitle(12), "Evening walk");
   EXPECT_EQ(TextRow(10), std::string(50, ' '));
   EXPECT_EQ(TextRow(11), std::string(50, ' '));
@@ -77,7 +77,7 @@ TEST_F(NamingTest, EnterAloneWritesNothing) {
   LoadAndGoToSongTwelve();
   Name("");
   ASSERT_EQ(Passes(1), LoopExit::PassLimit);
-  EXPECT_EQ(ScopedTestDirectory::read("songs.tun"), original);
+  EXPECT_EQ(testing::readFile("songs.tun"), original);
   EXPECT_EQ(TextRow(10), std::string(50, ' '));
 }
 
@@ -95,7 +95,7 @@ TEST_F(NamingTest, ReadOnlyFileGetsAMessageAndStaysAsItWas) {
   EXPECT_THROW(Passes(1), ScriptExhausted);  // waits for a key under the message
   EXPECT_EQ(TextAt(terminal.presented(), 13, 7, 50), "Not named: the file is read-only                  ");
   EXPECT_EQ(TextAt(terminal.presented(), 14, 7, 21), "Press a key to go on.");
-  EXPECT_EQ(ScopedTestDirectory::read("songs.tun"), original);
+  EXPECT_EQ(testing::readFile("songs.tun"), original);
 }
 
 TEST_F(NamingTest, AfterTheMessagePlaybackGoesOnWhereItWas) {
@@ -108,13 +108,13 @@ TEST_F(NamingTest, AfterTheMessagePlaybackGoesOnWhereItWas) {
   EXPECT_EQ(state->library.songTitle(12), "");
   Press(">");
   EXPECT_EQ(state->currentMusicLine, "ccddeeff");
-  EXPECT_EQ(ScopedTestDirectory::read("songs.tun"), original);
+  EXPECT_EQ(testing::readFile("songs.tun"), original);
 }
 
 // The whole program on the memory terminal: browser, start-up, loop, ends.
 class ProgramTest : public ::testing::Test {
  protected:
-  ScopedTestDirectory dir;
+  CurrentTempDirectory dir;
   TextScreen screen;
   MemoryTerminal terminal;
   testing::RecordingToneOutput tone;
@@ -141,7 +141,7 @@ TEST_F(ProgramTest, NoFileChosenSaysSoAfterward) {
 }
 
 TEST_F(ProgramTest, CollectionWithoutSongsEndsWithAMessageNamingTheFile) {
-  ScopedTestDirectory::write(
+  testing::writeFile(
       "empty.tun", "; Melotar File v1.0\r\n; $TITLE \r\n; $SONGS BEGIN\r\n; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n");
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});
@@ -155,7 +155,7 @@ TEST_F(ProgramTest, CollectionWithoutSongsEndsWithAMessageNamingTheFile) {
 
 TEST_F(ProgramTest, PlaysTheChosenFileAndEscapeEnds) {
   fs::create_directory("music");
-  ScopedTestDirectory::write("music/set.tun", Collection({Song{{"tcdefg"}}, Song{{"gfedc"}}}));
+  testing::writeFile("music/set.tun", Collection({Song{{"tcdefg"}}, Song{{"gfedc"}}}));
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});  // into music
   terminal.pushIdle();                             // the new listing's first poll
@@ -174,7 +174,7 @@ TEST_F(ProgramTest, PlaysTheChosenFileAndEscapeEnds) {
 
 TEST_F(ProgramTest, LoadRestartsWithTheBrowserInTheStartDirectory) {
   fs::create_directory("music");
-  ScopedTestDirectory::write("music/set.tun", Collection({Song{{"tcdefg"}}}));
+  testing::writeFile("music/set.tun", Collection({Song{{"tcdefg"}}}));
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});
   terminal.pushIdle();
@@ -191,7 +191,7 @@ TEST_F(ProgramTest, LoadRestartsWithTheBrowserInTheStartDirectory) {
 }
 
 TEST_F(ProgramTest, RunTimeErrorIsReportedWithNumberMessageAndPlace) {
-  ScopedTestDirectory::write("set.tun", Collection({Song{{"tcdefg"}}}));
+  testing::writeFile("set.tun", Collection({Song{{"tcdefg"}}}));
   tone.failOnMusic("mfmno2l32t137");
   StartUpPolls();
   terminal.pushKeys({keys::kDown, keys::kEnter});

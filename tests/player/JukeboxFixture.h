@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "JukeboxTestDirectory.h"
 #include "platform/MemoryTerminal.h"
 #include "platform/TextScreen.h"
 #include "player/MainLoop.h"
@@ -16,6 +15,7 @@
 #include "player/PlayerState.h"
 #include "player/StartUp.h"
 #include "support/RecordingToneOutput.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::testing {
 
@@ -45,7 +45,7 @@ inline std::string TextAt(const TextScreen& screen, int row, int col, std::size_
 
 class JukeboxFixture : public ::testing::Test {
  protected:
-  ScopedTestDirectory dir;
+  CurrentTempDirectory dir;
   TextScreen screen;
   MemoryTerminal terminal;
   RecordingToneOutput tone;
@@ -55,7 +55,7 @@ class JukeboxFixture : public ::testing::Test {
 
   // Writes songs.tun and loads it as the start-up does after the browser.
   void Load(const std::string& contents) {
-    ScopedTestDirectory::write("songs.tun", contents);
+    testing::writeFile("songs.tun", contents);
     state->startDirectory = dir.path().string();
     ASSERT_EQ(LoadCollection(*state, io, "songs.tun"), StartUpOutcome::Ready);
     loop = std::make_unique<LineLoop>(*state, io);

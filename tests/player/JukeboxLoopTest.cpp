@@ -14,8 +14,8 @@ namespace melotar {
 namespace {
 
 using testing::Collection;
+using testing::CurrentTempDirectory;
 using testing::JukeboxFixture;
-using testing::ScopedTestDirectory;
 using testing::Song;
 using testing::TextAt;
 
@@ -423,7 +423,7 @@ namespace {
 
 class SoundingLoopTest : public ::testing::Test {
  protected:
-  testing::ScopedTestDirectory dir;
+  testing::CurrentTempDirectory dir;
   TextScreen screen;
   MemoryTerminal terminal;
   VirtualClockSpeaker speaker;
@@ -432,7 +432,7 @@ class SoundingLoopTest : public ::testing::Test {
   PlayerState state;
 
   void Load(const std::vector<testing::Song>& songs) {
-    testing::ScopedTestDirectory::write("songs.tun", testing::Collection(songs));
+    testing::writeFile("songs.tun", testing::Collection(songs));
     ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
   }
   std::vector<SoundSegment> Tones() const {
@@ -532,8 +532,8 @@ TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLos
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::ScopedTestDirectory dir;
-    testing::ScopedTestDirectory::write("songs.tun", testing::Collection(c.songs));
+    testing::CurrentTempDirectory dir;
+    testing::writeFile("songs.tun", testing::Collection(c.songs));
     TextScreen screen;
     VirtualClockSpeaker speaker;
     QueuedToneOutput tone{speaker};

@@ -13,6 +13,7 @@
 
 #include "common/RunTimeError.h"
 #include "player/SongLibrary.h"
+#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
@@ -37,17 +38,8 @@ const std::vector<std::string> kExample = {"; Melotar File v1.0",
 
 class SongLibraryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("melotar-library-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_ / "songs.tun", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  melotar::testing::TempDirectory tempDirectory_;
+  fs::path dir_ = tempDirectory_.path();
 
   std::string write(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n", bool endLast = true) {
     std::string bytes;
@@ -75,7 +67,6 @@ class SongLibraryTest : public ::testing::Test {
     library.IndexAndMeasureSongs();
   }
 
-  fs::path dir_;
   SongLibrary library;
 };
 

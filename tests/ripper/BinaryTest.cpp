@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDirectory.h"
+
 namespace melotar {
 namespace {
 
@@ -42,16 +44,11 @@ class TunemineBinary : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(MELOTAR_BIN_DIR) / "tunemine")) GTEST_SKIP() << "tunemine is not built";
-    dir_ = fs::temp_directory_path() / ("tunemine-binary-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "world.zzt", std::ios::binary)
         << std::string("\x00\x01\xff", 3) << "\r#play tcdefg\r#play tgfedc\r@obj\r\r\r\r#play icegc+c\r";
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  melotar::testing::TempDirectory tempDirectory_;
+  fs::path dir_ = tempDirectory_.path();
 };
 
 TEST_F(TunemineBinary, PipedAnswersWriteTheCollection) {

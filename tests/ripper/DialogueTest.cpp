@@ -13,20 +13,15 @@
 #include "RipperTestSupport.h"
 #include "ripper/Dialogue.h"
 #include "ripper/ErrorRoutine.h"
+#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using melotar::testing::readFile;
+using melotar::testing::writeFile;
 
 // Answers typed at a terminal: each line, when the program reads it, is also
 // echoed to `echo`, as the terminal's own echo would show it.
@@ -109,14 +104,9 @@ struct Outcome {
 class TunemineDialogue : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tunemine-dialogue-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     world_ = dir_ / "WORLD.ZZT";
     writeFile(world_, kWorld);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Outcome run(const std::string& answers, ConsoleMode mode = {.terminal = false, .echoAnswers = true}) {
     std::istringstream in(answers);
@@ -155,7 +145,8 @@ class TunemineDialogue : public ::testing::Test {
   static constexpr const char* kWorld =
       "\x01\x02"
       "board\r#play cdefga\r#play cdefgab\r#play cdefg\r";
-  fs::path dir_;
+  melotar::testing::TempDirectory tempDirectory_;
+  fs::path dir_ = tempDirectory_.path();
   fs::path world_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "common/RunTimeError.h"
 #include "studio/HandOffFile.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::studio {
 namespace {
@@ -15,23 +16,12 @@ namespace fs = std::filesystem;
 
 class HandOffFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("studio-handoff-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  melotar::testing::TempDirectory tempDirectory_;
+  fs::path dir_ = tempDirectory_.path();
 
-  static std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  static std::string contents(const fs::path& file) { return melotar::testing::readFile(file); }
+  static void write(const fs::path& file, const std::string& text) { melotar::testing::writeFile(file, text); }
 
-  fs::path dir_;
   fs::path handOff() const { return dir_ / "lala.tmp"; }
 };
 

@@ -12,6 +12,7 @@
 #include "studio/Studio.h"
 #include "studio/frmMain.h"
 #include "support/RecordingToneOutput.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::studio {
 namespace {
@@ -28,9 +29,6 @@ void copyFixture(const std::string& name, const fs::path& to) {
 class NotedeskFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("notedesk-forms-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(music() / "Sub");
     fs::create_directories(empty());
     copyFixture("titled.tun", music() / "Town.TUN");
@@ -44,7 +42,6 @@ class NotedeskFormsTest : public ::testing::Test {
     frmMain_->show();
     app_.runUntilIdle();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path music() const { return root_ / "Music"; }
   fs::path empty() const { return root_ / "Empty"; }
@@ -78,7 +75,8 @@ class NotedeskFormsTest : public ::testing::Test {
   // Open, then Alt+O in the file-open form.
   void openAndConfirm() { openMenuEntry('F', "o", {keys::altKey('O')}); }
 
-  fs::path root_;
+  melotar::testing::TempDirectory tempDirectory_;
+  fs::path root_ = tempDirectory_.path();
   TextScreen screen_;
   MemoryTerminal terminal_;
   ManualClock clock_;

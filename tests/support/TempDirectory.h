@@ -13,6 +13,16 @@
 
 namespace melotar::testing {
 
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class TempDirectory {
  public:
   explicit TempDirectory(const std::string& prefix = "melotar-test") {
@@ -40,17 +50,29 @@ class TempDirectory {
   // Writes bytes to a file inside the directory and returns its path.
   std::filesystem::path write(const std::string& name, const std::string& bytes) const {
     const auto file = path_ / name;
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
+    writeFile(file, bytes);
     return file;
-  }
-  static std::string read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
  private:
   std::filesystem::path path_;
+};
+
+// A TempDirectory made the current directory for one test; the previous
+// current directory comes back before the directory is removed.
+class CurrentTempDirectory : public TempDirectory {
+ public:
+  explicit CurrentTempDirectory(const std::string& prefix = "melotar-test")
+      : TempDirectory(prefix), previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path());
+  }
+  ~CurrentTempDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
 };
 
 }  // namespace melotar::testing
