@@ -1,5 +1,6 @@
 #include "common/QueuedToneOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,11 +19,15 @@ bool toneFrequencyAllowed(int frequencyHz) {
 }
 }  // namespace
 
-QueuedToneOutput::QueuedToneOutput(Speaker& speaker) : speaker_(speaker) { speaker_.open(*this); }
+QueuedToneOutput::QueuedToneOutput(Speaker& speaker)
+    : speaker_(speaker), leadTicks_(std::clamp(speaker.leadTicks(), 0, ToneQueue::kMaxLeadTicks)) {
+  speaker_.open(*this);
+}
 
 QueuedToneOutput::QueuedToneOutput(std::unique_ptr<Speaker> speaker)
     : ownedSpeaker_(std::move(speaker)),
-      speaker_(ownedSpeaker_ ? *ownedSpeaker_ : throw std::invalid_argument("QueuedToneOutput: no speaker")) {
+      speaker_(ownedSpeaker_ ? *ownedSpeaker_ : throw std::invalid_argument("QueuedToneOutput: no speaker")),
+      leadTicks_(std::clamp(speaker_.leadTicks(), 0, ToneQueue::kMaxLeadTicks)) {
   speaker_.open(*this);
 }
 
@@ -76,18 +81,20 @@ void QueuedToneOutput::playTone(int frequencyHz, float durationClockTicks) {
 
 int QueuedToneOutput::pendingNotes() const {
   std::lock_guard lock(mutex_);
-  return queue_.notesWaiting();
+  return view().notesWaiting;
 }
 
 bool QueuedToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) {
   std::unique_lock lock(mutex_);
-  if (queue_.notesWaiting() == 0) return true;
+  if (view().notesWaiting == 0) return true;
   auto deadline = speaker_.now() + timeout;
   return speaker_.waitUntil(
-      lock, changed_, [this] { return queue_.notesWaiting() == 0; }, deadline);
+      lock, changed_, [this] { return view().notesWaiting == 0; }, deadline);
 }
 
 std::chrono::microseconds QueuedToneOutput::now() const { return speaker_.now(); }
+
+ToneQueue::View QueuedToneOutput::view() const { return queue_.viewAhead(leadTicks_); }
 
 MusicSettings QueuedToneOutput::settings() const {
   std::lock_guard lock(mutex_);
@@ -96,12 +103,12 @@ MusicSettings QueuedToneOutput::settings() const {
 
 int QueuedToneOutput::queuedEntries() const {
   std::lock_guard lock(mutex_);
-  return queue_.size();
+  return view().size;
 }
 
 int QueuedToneOutput::ticksLeft() const {
   std::lock_guard lock(mutex_);
-  return queue_.ticksLeft();
+  return view().ticksLeft;
 }
 
 bool QueuedToneOutput::playing() const {
@@ -119,33 +126,40 @@ TickOutcome QueuedToneOutput::onTick() {
   std::lock_guard lock(mutex_);
   if (!playing_) return TickOutcome{};
   TickOutcome outcome = queue_.tick();
-  bool wake = outcome.entryStarted;
+  const ToneQueue::View seen = view();
+  // The program's view changes when an entry starts in it.
+  bool wake = seen.entriesStarted != viewEntriesStarted_;
+  viewEntriesStarted_ = seen.entriesStarted;
   if (!outcome.keepTicking) {
     playing_ = false;
     wake = true;
   }
-  if (queue_.lastNoteNearlyDone()) {
+  if (seen.lastNoteNearlyDone()) {
     ++nearlyDoneCount_;
     wake = true;
   }
+  // A clock may skip ahead only while neither the sounding entry nor the
+  // program's view reaches a tick that matters.
+  const std::int64_t viewQuiet = seen.ticksLeft > 2 ? seen.ticksLeft - 2 : 0;
+  outcome.quietTicksAfter = std::min(outcome.quietTicksAfter, viewQuiet);
   if (wake) changed_.notify_all();
   return outcome;
 }
 
 void QueuedToneOutput::appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry) {
-  if (queue_.full()) {
+  if (view().full()) {
     startPlayback();
     speaker_.waitUntil(
-        lock, changed_, [this] { return !queue_.full(); }, std::nullopt);
+        lock, changed_, [this] { return !view().full(); }, std::nullopt);
   }
   queue_.push(entry);
 }
 
 void QueuedToneOutput::waitForLastNote(std::unique_lock<std::mutex>& lock) {
-  if (queue_.lastNoteNearlyDone()) return;
+  if (view().lastNoteNearlyDone()) return;
   std::uint64_t seen = nearlyDoneCount_;
   speaker_.waitUntil(
-      lock, changed_, [&] { return nearlyDoneCount_ != seen || queue_.lastNoteNearlyDone(); }, std::nullopt);
+      lock, changed_, [&] { return nearlyDoneCount_ != seen || view().lastNoteNearlyDone(); }, std::nullopt);
 }
 
 void QueuedToneOutput::startPlayback() {

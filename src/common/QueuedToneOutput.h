@@ -34,8 +34,10 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   bool waitForNoPendingNotes(std::chrono::microseconds timeout) override;
   std::chrono::microseconds now() const override;
 
-  // For tests and displays. ticksLeft() may lag behind real time on a
-  // silent clock, which runs the countdown of an entry late, in one go.
+  // For tests and displays, as the program sees the queue (the speaker's
+  // lead ahead of what it has rendered). ticksLeft() may lag behind real
+  // time on a silent clock, which runs the countdown of an entry late.
+  // playing() tells whether the speaker's tick runs.
   MusicSettings settings() const;
   int queuedEntries() const;
   int ticksLeft() const;
@@ -50,11 +52,14 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
 
   void appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry);
   void waitForLastNote(std::unique_lock<std::mutex>& lock);
-  void startPlayback();  // with mutex_ held
-  void stopPlayback();   // with mutex_ held
+  // The queue as the program sees it: leadTicks_ ticks ahead of the tick.
+  ToneQueue::View view() const;  // with mutex_ held
+  void startPlayback();          // with mutex_ held
+  void stopPlayback();           // with mutex_ held
 
   std::unique_ptr<Speaker> ownedSpeaker_;
   Speaker& speaker_;
+  const int leadTicks_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -63,7 +68,8 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   // Counts the ticks after which the last queued note had started with at
   // most one tick left, so a waiter cannot miss that moment between wakeups.
   std::uint64_t nearlyDoneCount_ = 0;
-  MusicSettings settings_;  // program side only
+  std::uint64_t viewEntriesStarted_ = 0;  // as the last tick saw it
+  MusicSettings settings_;                // program side only
 };
 
 }  // namespace melotar

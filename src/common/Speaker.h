@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace melotar {
 
@@ -64,6 +65,17 @@ class Speaker {
   // notifies `changed` whenever ready() may have become true. Returns ready().
   virtual bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                          const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) = 0;
+
+  // Ticks the speaker may run ahead of the program: a device renders a whole
+  // block at once, and the program needs a moment to wake. The tone output
+  // shows the program its queue this many ticks ahead and releases its waits
+  // by that view, so what the program queues next is in before the speaker
+  // reaches it. 0 for a clock that runs in step with the program.
+  virtual int leadTicks() const { return 0; }
+
+  // A line for the user once the program has ended, say when a recording
+  // was cut short; empty when there is nothing to tell.
+  virtual std::string closingNotice() const { return {}; }
 };
 
 }  // namespace melotar

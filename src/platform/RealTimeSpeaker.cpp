@@ -2,6 +2,13 @@
 
 namespace melotar {
 
+int leadTicksForBlock(int frames, int sampleRate) {
+  // Ticks are kTickDivisor / kTimerInputHz s apart: round the block up.
+  const std::int64_t scaled = static_cast<std::int64_t>(frames) * kTimerInputHz;
+  const std::int64_t perTick = kTickDivisor * static_cast<std::int64_t>(sampleRate);
+  return static_cast<int>((scaled + perTick - 1) / perTick) + kWakeMarginTicks;
+}
+
 RealTimeSpeaker::RealTimeSpeaker() : origin_(std::chrono::steady_clock::now()) {}
 
 std::chrono::microseconds RealTimeSpeaker::now() const {

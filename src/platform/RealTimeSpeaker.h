@@ -7,6 +7,14 @@
 
 namespace melotar {
 
+// Ticks the program is given to wake and queue what comes next, on top of
+// the block a speaker renders at once (about 3.4 ms).
+inline constexpr int kWakeMarginTicks = 2;
+
+// The lead of a speaker that renders `frames` samples at `sampleRate` in one
+// go: every tick the block can hold, plus the margin.
+int leadTicksForBlock(int frames, int sampleRate);
+
 class RealTimeSpeaker : public Speaker {
  public:
   std::chrono::microseconds now() const override;

@@ -75,6 +75,7 @@ std::unique_ptr<SdlAudioSpeaker> SdlAudioSpeaker::tryOpenDevice() {
   }
   speaker->deviceId_ = id;
   speaker->sampleRate_ = obtained.freq;
+  if (obtained.samples > 0) speaker->blockFrames_ = obtained.samples;
   speaker->tickClock_ = TickClock(obtained.freq);
   speaker->synth_ = SquareWaveSynth(obtained.freq);
   return speaker;

@@ -26,6 +26,7 @@ class SdlAudioSpeaker final : public RealTimeSpeaker {
   void stop() override;
 
   int sampleRate() const { return sampleRate_; }
+  int leadTicks() const override { return leadTicksForBlock(blockFrames_, sampleRate_); }
 
  private:
   SdlAudioSpeaker(unsigned deviceId, int sampleRate);
@@ -34,6 +35,7 @@ class SdlAudioSpeaker final : public RealTimeSpeaker {
 
   unsigned deviceId_;
   int sampleRate_;
+  int blockFrames_ = kBufferFrames;  // as the device granted it
   TickGate gate_;
   TickClock tickClock_;
   SquareWaveSynth synth_;

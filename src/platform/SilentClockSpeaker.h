@@ -12,6 +12,8 @@ class SilentClockSpeaker final : public ClockThreadSpeaker {
  public:
   SilentClockSpeaker() = default;
   ~SilentClockSpeaker() override;
+  // Its ticks come one at a time: the program needs only time to wake.
+  int leadTicks() const override { return kWakeMarginTicks; }
 
  private:
   void run() override;

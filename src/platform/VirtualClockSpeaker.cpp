@@ -4,7 +4,8 @@
 
 namespace melotar {
 
-VirtualClockSpeaker::VirtualClockSpeaker(int sampleRate) : sampleRate_(sampleRate) {}
+VirtualClockSpeaker::VirtualClockSpeaker(int sampleRate, Blocks blocks)
+    : sampleRate_(sampleRate), blocks_{blocks.ticksPerBlock > 0 ? blocks.ticksPerBlock : 1, blocks.leadTicks} {}
 
 void VirtualClockSpeaker::open(TickListener& listener) { listener_ = &listener; }
 
@@ -34,7 +35,7 @@ bool VirtualClockSpeaker::waitUntil(std::unique_lock<std::mutex>& lock, std::con
     }
     // The tick takes the listener's mutex itself.
     lock.unlock();
-    advanceOneTick();
+    advanceToBlockEnd();
     lock.lock();
   }
   return true;
@@ -55,6 +56,12 @@ std::int64_t VirtualClockSpeaker::runUntilIdle() {
 
 std::vector<std::int16_t> VirtualClockSpeaker::renderSamples() const {
   return renderSegments(segments_, elapsedTicks_, sampleRate_);
+}
+
+void VirtualClockSpeaker::advanceToBlockEnd() {
+  do {
+    advanceOneTick();
+  } while (elapsedTicks_ % blocks_.ticksPerBlock != 0);
 }
 
 void VirtualClockSpeaker::advanceOneTick() {

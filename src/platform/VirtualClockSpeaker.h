@@ -3,6 +3,9 @@
 // tests and offline rendering. Waiting on it runs the ticks at once, so a
 // whole song "plays" in a moment. It records what sounded as segments (one
 // per queue entry) and can render them as samples. One thread only.
+// It can also act like a device that renders blocks of ticks at once, ahead
+// of the program: a wait then runs whole blocks and sees the program's
+// condition only between them.
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +14,18 @@
 
 namespace melotar {
 
+// How a virtual clock renders: a wait runs to the end of a block of
+// ticksPerBlock ticks; leadTicks is what leadTicks() reports.
+struct VirtualBlocks {
+  int ticksPerBlock = 1;
+  int leadTicks = 0;
+};
+
 class VirtualClockSpeaker final : public Speaker {
  public:
   static constexpr int kDefaultSampleRate = 48000;
-  explicit VirtualClockSpeaker(int sampleRate = kDefaultSampleRate);
+  using Blocks = VirtualBlocks;
+  explicit VirtualClockSpeaker(int sampleRate = kDefaultSampleRate, Blocks blocks = {});
 
   void open(TickListener& listener) override;
   void close() override;
@@ -26,6 +37,7 @@ class VirtualClockSpeaker final : public Speaker {
   // end (no deadline, tick stopped, not ready).
   bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                  const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) override;
+  int leadTicks() const override { return blocks_.leadTicks; }
 
   // Moves the clock on by `ticks` playback ticks, ticking while started.
   void advanceTicks(std::int64_t ticks);
@@ -43,8 +55,10 @@ class VirtualClockSpeaker final : public Speaker {
 
  private:
   void advanceOneTick();
+  void advanceToBlockEnd();
 
   int sampleRate_;
+  Blocks blocks_;
   TickListener* listener_ = nullptr;
   bool running_ = false;
   int frequencyHz_ = 0;

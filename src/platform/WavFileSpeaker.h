@@ -19,6 +19,7 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   // Throws RunTimeError 75 when the file cannot be created.
   explicit WavFileSpeaker(const std::filesystem::path& path);
   ~WavFileSpeaker() override;
+  int leadTicks() const override { return leadTicksForBlock(kBlockFrames, kSampleRate); }
 
  private:
   void run() override;

@@ -228,5 +228,71 @@ TEST(ToneQueueTest, QuietTicksLeaveOutTheLastTwoTicksOfAnEntry) {
   EXPECT_FALSE(queue.tick().keepTicking);
 }
 
+TEST(ToneQueueTest, ViewAheadIsTheQueueAfterThatManyTicks) {
+  ToneQueue queue;
+  queue.push(ToneEntry{true, 4, 440});
+  queue.push(ToneEntry{false, 2, 0});
+  queue.push(ToneEntry{true, 0, 880});  // a zero-tick entry lasts one tick
+  queue.push(ToneEntry{true, 3, 0});
+  // From stopped, then from the middle of an entry.
+  for (int ticksBefore : {0, 2}) {
+    ToneQueue start = queue;
+    for (int i = 0; i < ticksBefore; ++i) start.tick();
+    for (int ahead = 0; ahead <= 14; ++ahead) {
+      ToneQueue ticked = start;
+      std::uint64_t started = start.viewAhead(0).entriesStarted;
+      for (int i = 0; i < ahead; ++i) started += ticked.tick().entryStarted ? 1 : 0;
+      const ToneQueue::View view = start.viewAhead(ahead);
+      SCOPED_TRACE("after " + std::to_string(ticksBefore) + " ticks, " + std::to_string(ahead) + " ahead");
+      EXPECT_EQ(view.notesWaiting, ticked.notesWaiting());
+      EXPECT_EQ(view.ticksLeft, ticked.ticksLeft());
+      EXPECT_EQ(view.size, ticked.size());
+      EXPECT_EQ(view.entriesStarted, started);
+    }
+  }
+}
+
+// What the program reads after each call, and what sounded.
+struct ProgramSight {
+  std::vector<std::vector<int>> counters;
+  std::vector<SoundSegment> segments;
+  bool operator==(const ProgramSight&) const = default;
+};
+
+ProgramSight PlayScript(int leadTicks) {
+  VirtualClockSpeaker speaker(VirtualClockSpeaker::kDefaultSampleRate, {1, leadTicks});
+  ProgramSight sight;
+  {
+    QueuedToneOutput out(speaker);
+    auto look = [&] { sight.counters.push_back({out.pendingNotes(), out.ticksLeft(), out.queuedEntries()}); };
+    out.playMusic("T200 L16 CDE");
+    look();
+    out.playMusic("MB" + std::string(50, 'G'));  // through a full queue
+    look();
+    out.waitForNoPendingNotes(std::chrono::seconds(60));
+    look();
+    out.playMusic("MF");
+    for (int hz : {500, 0, 300}) {
+      out.playTone(hz, 0.1f);
+      look();
+    }
+    out.playMusic("p64");
+    look();
+    speaker.runUntilIdle();
+  }
+  sight.segments = speaker.segments();
+  return sight;
+}
+
+TEST(QueuedToneOutputLeadTest, ALeadChangesNeitherWhatTheProgramSeesNorWhatSounds) {
+  const ProgramSight inStep = PlayScript(0);
+  ASSERT_EQ(inStep.counters.front(), (std::vector<int>{0, 1, 1}));  // the last note has one tick left, its gap waits
+  for (int lead : {1, 9, ToneQueue::kMaxLeadTicks}) {
+    const ProgramSight ahead = PlayScript(lead);
+    EXPECT_EQ(ahead.counters, inStep.counters) << "lead " << lead;
+    EXPECT_EQ(ahead.segments, inStep.segments) << "lead " << lead;
+  }
+}
+
 }  // namespace
 }  // namespace melotar
