@@ -8,6 +8,7 @@
 
 #include "cli/ErrorText.h"
 #include "cli/OutputFile.h"
+#include "cli/WorldMusic.h"
 #include "common/RunTimeError.h"
 
 namespace melotar::cli {
@@ -61,8 +62,15 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
   settings.songLineProximity = kSongLineProximity;
 
   OutputFile file(output);
-  OutputFileSink sink(file);
-  const ExtractionResult result = ExtractMusic(source, sink, settings);
+  ExtractionResult result;
+  if (options.titles) {
+    const WorldTun tun = MakeWorldTun(ReadWholeWorld(source, world.string()), settings, true);
+    file.write(tun.text);
+    result = tun.result;
+  } else {
+    OutputFileSink sink(file);
+    result = ExtractMusic(source, sink, settings);
+  }
   file.commit(options.overwrite);
   return result;
 }

@@ -155,6 +155,7 @@ struct ExtractArgs {
   std::string directory = ".";
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;
   bool force = false;
+  bool titles = false;
   unsigned jobs = 0;
 };
 
@@ -167,6 +168,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   options.outputDirectory = args.directory;
   options.minimumLineLength = args.minimumLineLength;
   options.overwrite = args.force;
+  options.titles = args.titles;
   options.threads = args.jobs;
   std::tie(options.dateText, options.timeText) = LocalDateAndTime();
 
@@ -229,6 +231,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   extract->add_option("--min-length", extractArgs.minimumLineLength,
                       "Minimum music line length (default 6; 0 also means 6)");
   extract->add_flag("-f,--force", extractArgs.force, "Replace TUN files that already exist");
+  extract->add_flag("--titles", extractArgs.titles,
+                    "After the songs, a title line per song naming its board and object, as jukebox names songs");
   extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
 

@@ -1,6 +1,7 @@
 #pragma once
 // The marker texts of the song-collection (TUN) file. Writers and readers of
 // every program take them from here, so the file format is spelt once.
+#include <cstddef>
 #include <string_view>
 
 namespace melotar::tun {
@@ -37,5 +38,9 @@ inline constexpr std::string_view kEndWord = "END";
 
 // The player keeps songs 1 to this number.
 inline constexpr int kMaxSongs = 500;
+
+// Longest song name jukebox's naming prompt takes: the prompt and the name
+// fill one text row of its main box.
+inline constexpr std::size_t kMaxSongNameLength = 48;
 
 }  // namespace melotar::tun

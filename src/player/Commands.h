@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/TunMarkers.h"
 #include "player/PlayerIo.h"
 #include "player/PlayerState.h"
 
@@ -16,9 +17,7 @@ enum class CommandOutcome {
   Restart,   // Load: start directory restored; the program starts again
 };
 
-// Longest song name the naming prompt takes: the prompt and the name fill
-// one text row of the main box.
-inline constexpr std::size_t kMaxSongNameLength = 48;
+inline constexpr std::size_t kMaxSongNameLength = tun::kMaxSongNameLength;
 
 // The key with its letters in upper case (extended keys unchanged).
 std::string UpperCaseKey(std::string_view key);
