@@ -33,15 +33,15 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
   if (!TunemineBuilt()) GTEST_SKIP() << "tunemine not built";
   for (const auto& [format, file] : {std::pair{WorldFormat::Zzt, "HALL.ZZT"}, {WorldFormat::SuperZzt, "HALL.szt"}}) {
     SCOPED_TRACE(file);
-    TempDir dir;
+    TempDirectory dir;
     const std::filesystem::path world = dir / file;
-    WriteFile(world, HallWorld(format));
+    writeFile(world, HallWorld(format));
     ASSERT_TRUE(RunTunemine(world, dir / "tunemine.tun", "HALL", ""));
     std::filesystem::create_directory(dir / "out");
     const CliRun run = RunCli({"extract", "--titles", "-d", (dir / "out").string(), world.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string titled = ReadFile(dir / "out" / "HALL.tun");
-    EXPECT_EQ(WithoutTimestamp(titled), WithoutTimestamp(ReadFile(dir / "tunemine.tun")) + kHallTitleLines);
+    const std::string titled = readFile(dir / "out" / "HALL.tun");
+    EXPECT_EQ(WithoutTimestamp(titled), WithoutTimestamp(readFile(dir / "tunemine.tun")) + kHallTitleLines);
 
     // jukebox shows the names; notedesk lists every song.
     SongLibrary library;
@@ -58,7 +58,7 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
 
 TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
-  TempDir dir;
+  TempDirectory dir;
   std::filesystem::create_directory(dir / "plain");
   std::filesystem::create_directory(dir / "titled");
   const std::vector<std::string> worlds = {"TOWN.ZZT", "enigma.zzt", "XPUZZLE.ZZT"};
@@ -68,8 +68,8 @@ TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
     ASSERT_EQ(RunCli({"extract", "-d", (dir / "plain").string(), path}).exitCode, 0);
     ASSERT_EQ(RunCli({"extract", "--titles", "-d", (dir / "titled").string(), path}).exitCode, 0);
     const std::string name = std::filesystem::path(world).stem().string() + ".tun";
-    const std::string plain = WithoutTimestamp(ReadFile(dir / "plain" / name));
-    const std::string titled = WithoutTimestamp(ReadFile(dir / "titled" / name));
+    const std::string plain = WithoutTimestamp(readFile(dir / "plain" / name));
+    const std::string titled = WithoutTimestamp(readFile(dir / "titled" / name));
     ASSERT_EQ(titled.substr(0, plain.size()), plain);
 
     SongLibrary library;

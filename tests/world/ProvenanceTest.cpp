@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDirectory.h"
 #include "support/WorldWriter.h"
 #include "world/MemoryByteSource.h"
 #include "world/Provenance.h"
@@ -16,6 +17,7 @@ using namespace melotar;
 using namespace melotar::world;
 using melotar::testing::BoardSpec;
 using melotar::testing::ObjectSpec;
+using melotar::testing::readFile;
 using melotar::testing::WorldFormat;
 using melotar::testing::WorldWriter;
 
@@ -123,11 +125,6 @@ TEST(Provenance, ObjectNamesComeFromTheFirstLineOnly) {
 
 std::filesystem::path SharedWorlds() { return std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds"; }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ProvenanceOnSharedWorlds, EveryWorldReadsWholeAndEveryKeptLineLiesInAProgram) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
   int worlds = 0;
@@ -136,7 +133,7 @@ TEST(ProvenanceOnSharedWorlds, EveryWorldReadsWholeAndEveryKeptLineLiesInAProgra
     if (ext != ".ZZT" && ext != ".zzt") continue;
     ++worlds;
     SCOPED_TRACE(entry.path().filename().string());
-    const std::string bytes = ReadFile(entry.path());
+    const std::string bytes = readFile(entry.path());
     const World world = ReadWorld(bytes);
     EXPECT_FALSE(world.damage.has_value()) << world.damage->reason << " at " << world.damage->offset;
     EXPECT_EQ(static_cast<int>(world.boards.size()), world.declaredBoards);
@@ -188,7 +185,7 @@ TEST(ProvenanceOnSharedWorlds, KnownSongsComeFromTheirObjects) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
   for (const KnownSong& known : kKnownSongs) {
     SCOPED_TRACE(std::string(known.world) + " song " + std::to_string(known.song));
-    const std::string bytes = ReadFile(SharedWorlds() / known.world);
+    const std::string bytes = readFile(SharedWorlds() / known.world);
     const std::vector<PlacedLine> placed = PlaceLines(ReadWorld(bytes), ScanMusic(bytes, Settings()).lines);
     const auto first = std::find_if(placed.begin(), placed.end(),
                                     [&](const PlacedLine& line) { return line.line.song == known.song; });
