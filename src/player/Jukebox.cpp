@@ -24,7 +24,15 @@ JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& random
     for (;;) {
       // A restart clears the whole state and closes the collection file.
       auto state = std::make_unique<PlayerState>();
-      switch (StartUp(*state, io, randomSeed())) {
+      StartUpOutcome outcome = StartUpOutcome::Ready;
+      try {
+        outcome = StartUp(*state, io, randomSeed());
+      } catch (const TooManyLines& error) {
+        return {1,
+                {"The file " + FullPath(state->collectionFileName) + " cannot be played: " + error.what() + ".", "",
+                 FarewellLine(), ""}};
+      }
+      switch (outcome) {
         case StartUpOutcome::NoFileChosen: return {0, {"You must select a file. (error 1)", "", FarewellLine(), ""}};
         case StartUpOutcome::NoSongs:
           return {1,

@@ -265,7 +265,9 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
     const std::int32_t songCount = state_.library.songCount();
     if (state_.repeatMode == RepeatMode::All) {
       ++state_.currentSong;
-      io_.tone.playMusic(kSongGapRest);
+      // The rest parts songs that sounded; a run of empty songs gets one, not
+      // one each to wait through before the next music.
+      if (songEndsWithoutMusic_ == 1) io_.tone.playMusic(kSongGapRest);
     }
     if (state_.currentSong > songCount) state_.currentSong = 1;
     ClearSongRow(io_.screen);
@@ -340,8 +342,15 @@ LineLoop::PassEnd LineLoop::RunIdlePass() {
   const PassEnd end = ReadAndDispatchKey();
   if (end != PassEnd::Continue) return end;
   UpdateMeters(state_, io_.screen);
-  io_.tone.playTone(0, 1.0f);
+  IdleTick();
   return PassEnd::Continue;
+}
+
+void LineLoop::IdleTick() {
+  // Queues its silence only once what is queued has started, waiting at most
+  // one tick: idle passes keep their pace and never leave a backlog that the
+  // next music would wait behind.
+  if (io_.tone.waitForNoPendingNotes(kIdleTick)) io_.tone.playTone(0, 1.0f);
 }
 
 void LineLoop::PlayOrIdle() {
@@ -353,7 +362,7 @@ void LineLoop::PlayOrIdle() {
     PlaySymbol(state_, io_.tone, state_.currentMusicLine, state_.symbolPosition, redraw);
   } else {
     // One silent clock tick paces the loop while nothing plays.
-    io_.tone.playTone(0, 1.0f);
+    IdleTick();
   }
 }
 

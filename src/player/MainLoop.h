@@ -3,6 +3,7 @@
 // at song ends, and runs one pass per symbol (status rows, one key, meters,
 // one symbol). Resumable, so a test can run a number of passes, look at the
 // screen, press a key and go on.
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -19,6 +20,8 @@ namespace melotar {
 inline constexpr std::string_view kLineResetString = "mfmno2l32t137";
 // The half-note rest between songs in Repeat All.
 inline constexpr std::string_view kSongGapRest = "p2";
+// The pace of a pass that plays nothing: one clock tick (22 / 400 s).
+inline constexpr std::chrono::microseconds kIdleTick{55000};
 
 // Positions the collection so that the next ReadMusicLine returns the first
 // line of `song`. A song without a start marker has no lines.
@@ -82,6 +85,7 @@ class LineLoop {
   PassEnd RunIdlePass();
   PassEnd ReadAndDispatchKey();
   void PlayOrIdle();
+  void IdleTick();
   bool BudgetSpent() const { return passCount_ >= passLimit_; }
   static bool IsEnd(PassEnd end) { return end == PassEnd::Quit || end == PassEnd::Restart; }
   static LoopExit ExitOf(PassEnd end) { return end == PassEnd::Quit ? LoopExit::Quit : LoopExit::Restart; }

@@ -97,6 +97,8 @@ bool SongLibrary::AtEnd() { return !fillBuffer(); }
 
 std::string SongLibrary::ReadLine() {
   if (!fillBuffer()) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  // Refused before the counter could pass the largest number it holds.
+  if (lineCounter_ > maxLines_) throw TooManyLines(maxLines_);
   std::string line;
   bool ended = false;
   while (!ended && fillBuffer()) {
@@ -160,10 +162,10 @@ void SongLibrary::IndexSongs() {
       std::string w = WordAfter(t, tun::kSongMarker);
       if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
       std::int32_t song = NumericValue(w);
-      // Numbers outside the tables, and songs beyond the tables' size, are
-      // not songs of this collection.
-      if (!IsSongNumber(song) || songCount_ >= kMaxSongs) continue;
-      ++songCount_;
+      // Numbers outside the tables are not songs of this collection; a
+      // second marker for a number would move a song that is already found.
+      if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) continue;
+      songCount_ = std::max(songCount_, song);
       songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
     }
   }
@@ -182,8 +184,13 @@ void SongLibrary::IndexAndMeasureSongs() {
   setSongCount(0);
   IndexSongs();
   for (std::int32_t song = 1; song <= songCount_; ++song) {
-    GotoLine(songStartLine(song));
-    songLength_[static_cast<std::size_t>(song)] = CountSongLines();
+    const std::int32_t start = songStartLine(song);
+    std::int32_t length = 0;  // a number without a start marker is an empty song
+    if (start > 0) {
+      GotoLine(start);
+      length = CountSongLines();
+    }
+    songLength_[static_cast<std::size_t>(song)] = length;
   }
 }
 

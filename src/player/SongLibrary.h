@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,27 @@
 
 namespace melotar {
 
+// A collection with more lines than the line counter can number.
+class TooManyLines : public std::runtime_error {
+ public:
+  explicit TooManyLines(std::int32_t maxLines)
+      : std::runtime_error("it has more than " + std::to_string(maxLines) + " lines"), maxLines_(maxLines) {}
+  std::int32_t maxLines() const { return maxLines_; }
+
+ private:
+  std::int32_t maxLines_;
+};
+
 class SongLibrary {
  public:
   static constexpr int kMaxSongs = tun::kMaxSongs;
 
-  SongLibrary() = default;
+  // The most lines a collection may have: the line counter, a signed 32-bit
+  // number, names the line after the last one read.
+  static constexpr std::int32_t kMaxLines = std::numeric_limits<std::int32_t>::max() - 1;
+
+  // `maxLines` lets a test put the line limit within reach of a small file.
+  explicit SongLibrary(std::int32_t maxLines = kMaxLines) : maxLines_(maxLines) {}
   ~SongLibrary();
   SongLibrary(const SongLibrary&) = delete;
   SongLibrary& operator=(const SongLibrary&) = delete;
@@ -34,7 +52,8 @@ class SongLibrary {
   void OpenLibrary(const std::string& fileName);
 
   // The next line without its line end (CR LF, LF alone or CR alone); line
-  // counter + 1. Throws RunTimeError 62 (input past end of file) at the end.
+  // counter + 1. Throws RunTimeError 62 (input past end of file) at the end,
+  // and TooManyLines before reading a line beyond maxLines.
   std::string ReadLine();
 
   // True when no byte of the file is left to read.
@@ -49,9 +68,11 @@ class SongLibrary {
   // line, collection title, generation date and time, song titles.
   void ReadHeaders();
 
-  // Index pass from line 1: raises the song count (set it to 0 beforehand)
-  // and records each song's first body line. Song numbers outside 1..500,
-  // and start markers beyond the 500th, are skipped.
+  // Index pass from line 1: records each song's first body line and raises
+  // the song count (set it to 0 beforehand) to the highest song number
+  // marked, so every marked song can be reached and a number without a
+  // marker is an empty song. Song numbers outside 1..500, and a second
+  // marker for a number, are skipped.
   void IndexSongs();
 
   // From the current position, reads lines until one contains "$SONG ENDS"
@@ -59,7 +80,8 @@ class SongLibrary {
   std::int32_t CountSongLines();
 
   // Steps 4 and 5 of loading: song count 0, IndexSongs, then GotoLine and
-  // CountSongLines for every song found.
+  // CountSongLines for every song that has a start marker; the others have
+  // length 0.
   void IndexAndMeasureSongs();
 
   // Appends "; $SONG TITLE <n> <name>" CR LF to the file in one write at its
@@ -105,6 +127,7 @@ class SongLibrary {
   void closeFile();
   void rememberLineStart();
 
+  std::int32_t maxLines_;
   int fd_ = -1;
   std::string fileName_;
   std::filesystem::path absolutePath_;

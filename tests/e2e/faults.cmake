@@ -30,3 +30,6 @@ if(TARGET jukebox AND TARGET notedesk)
   # of the other end-to-end tests on a small machine.
   set_tests_properties(e2e_faults_valgrind PROPERTIES LABELS "e2e;faults;valgrind" TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+if(TARGET jukebox AND TARGET notedesk)
+  melotar_add_fault_test(e2e_faults_odd_collections faults_collections.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
+endif()

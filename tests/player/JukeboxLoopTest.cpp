@@ -315,6 +315,24 @@ TEST_F(LoopTest, KeysAreReadBetweenEmptySongsInRepeatAll) {
   EXPECT_LT(std::count(strings.begin(), strings.end(), "p2"), 3) << "quit before the last empty song";
 }
 
+TEST_F(LoopTest, AGapInTheNumberingIsAnEmptySongBetweenTheOthers) {
+  Load("; Melotar File v1.0\r\n; $SONG 1\r\nc\r\n; $SONG ENDS\r\n; $SONG 3\r\nd\r\n; $SONG ENDS\r\n");
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 21, 49, 9), " 1  2  3 ");
+  ASSERT_EQ(Passes(4), LoopExit::PassLimit);  // song 2 idles, song 3 plays, round again
+  const auto strings = tone.musicStrings();
+  const std::vector<std::string> notes = [&] {
+    std::vector<std::string> out;
+    for (const auto& s : strings)
+      if (s == "C32" || s == "D32") out.push_back(s);
+    return out;
+  }();
+  ASSERT_GE(notes.size(), 3u);
+  EXPECT_EQ(notes[0], "C32");
+  EXPECT_EQ(notes[1], "D32");
+  EXPECT_EQ(notes[2], "C32");
+}
+
 TEST_F(LoopTest, SongLengthZeroShowsZeroPercent) {
   Load({Song{{}}, Song{{"c"}}});
   state->repeatMode = RepeatMode::One;
@@ -550,5 +568,29 @@ TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLos
     EXPECT_EQ(state.meterStyle, c.meterStyle);
   }
 }
+
+TEST_F(SoundingLoopTest, RightAfterARunOfEmptySongsActsWithoutABacklogOfSilence) {
+  std::vector<testing::Song> songs(22);
+  songs.front().lines = {"c"};
+  songs.back().lines = {"d"};
+  Load(songs);
+  LineLoop loop(state, io);
+  // Songs 2 to 20 go by, an idle pass each.
+  for (int pass = 0; pass < 1000 && state.currentSong != 20; ++pass) ASSERT_EQ(loop.Run(1), LoopExit::PassLimit);
+  ASSERT_EQ(state.currentSong, 20);
+  // Idle passes wait out what is queued instead of adding to it.
+  EXPECT_LE(tone.queuedEntries(), 2);
+
+  const std::int64_t keyTick = speaker.elapsedTicks();
+  terminal.pushKey(keys::kRight);  // read by the idle pass of song 21
+  ASSERT_EQ(loop.Run(2), LoopExit::PassLimit);
+  speaker.runUntilIdle();
+  const auto tones = Tones();
+  ASSERT_EQ(tones.size(), 2u);  // c, then the d of song 22
+  EXPECT_NE(tones[1].frequencyHz, tones[0].frequencyHz);
+  // Half a second is 291 playback ticks.
+  EXPECT_LT(tones[1].startTick - keyTick, 291);
+}
+
 }  // namespace
 }  // namespace melotar

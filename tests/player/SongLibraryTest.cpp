@@ -212,19 +212,84 @@ TEST_F(SongLibraryTest, SongNumbersOutsideTheTablesAreSkipped) {
   SongLibrary highest;
   highest.OpenLibrary(write({"id", "; $SONG 500", "c", "; $SONG 501", "d"}));
   highest.IndexSongs();
-  EXPECT_EQ(highest.songCount(), 1);
+  EXPECT_EQ(highest.songCount(), 500);
   EXPECT_EQ(highest.songStartLine(500), 3);
 }
 
 TEST_F(SongLibraryTest, MoreThanFiveHundredStartMarkersStopCountingAtTheTableSize) {
   std::vector<std::string> lines = {"id"};
-  for (int k = 0; k < 502; ++k) {
-    lines.push_back("; $SONG 1");
+  for (int k = 1; k <= 502; ++k) {
+    lines.push_back("; $SONG " + std::to_string(k));
     lines.push_back("c");
   }
   library.OpenLibrary(write(lines));
   library.IndexSongs();
   EXPECT_EQ(library.songCount(), 500);
+  EXPECT_EQ(library.songStartLine(500), 1001);
+}
+
+// Hand-edited numbering: every marked song can be reached, a number without
+// a marker is an empty song, a second marker for a number is ignored.
+TEST_F(SongLibraryTest, OddNumberingLoadsEveryMarkedSongOnce) {
+  struct Span {
+    std::int32_t start;
+    std::int32_t length;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<Span> songs;  // songs 1 .. song count
+  };
+  const std::vector<Case> cases = {
+      {"gap 1 and 3",
+       {"id", "; $SONG 1", "a", "; $SONG ENDS", "; $SONG 3", "b", "c", "; $SONG ENDS"},
+       {{3, 1}, {0, 0}, {6, 2}}},
+      {"duplicate 1", {"id", "; $SONG 1", "a", "; $SONG ENDS", "; $SONG 1", "b", "c", "; $SONG ENDS"}, {{3, 1}}},
+      {"only song 2", {"id", "; $SONG 2", "a", "; $SONG ENDS"}, {{0, 0}, {3, 1}}},
+      {"numbers 0 and 501",
+       {"id", "; $SONG 0", "x", "; $SONG ENDS", "; $SONG 501", "y", "; $SONG ENDS", "; $SONG 1", "a", "; $SONG ENDS"},
+       {{9, 1}}},
+      {"no header", {"; $SONG 1", "a", "b", "; $SONG ENDS"}, {{2, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongLibrary odd;
+    odd.OpenLibrary(write(c.lines));
+    odd.ReadHeaders();
+    ASSERT_NO_THROW(odd.IndexAndMeasureSongs());
+    ASSERT_EQ(odd.songCount(), static_cast<std::int32_t>(c.songs.size()));
+    for (std::size_t k = 0; k < c.songs.size(); ++k) {
+      const auto song = static_cast<std::int32_t>(k + 1);
+      EXPECT_EQ(odd.songStartLine(song), c.songs[k].start) << "song " << song;
+      EXPECT_EQ(odd.songLength(song), c.songs[k].length) << "song " << song;
+    }
+  }
+}
+
+TEST_F(SongLibraryTest, AFileLongerThanTheLineCounterIsRefusedBeforeItOverflows) {
+  const std::string path = write({"id", "; $SONG 1", "a", "b", "; $SONG ENDS"});
+  struct Case {
+    std::int32_t maxLines;
+    bool refused;
+  };
+  for (const Case c : {Case{5, false}, Case{4, true}}) {
+    SongLibrary limited(c.maxLines);
+    limited.OpenLibrary(path);
+    if (!c.refused) {
+      limited.ReadHeaders();
+      limited.IndexAndMeasureSongs();
+      EXPECT_EQ(limited.lineCounter(), 6);
+      continue;
+    }
+    try {
+      limited.ReadHeaders();
+      FAIL() << "a file of 5 lines read with a limit of 4";
+    } catch (const TooManyLines& error) {
+      EXPECT_EQ(error.maxLines(), 4);
+      EXPECT_STREQ(error.what(), "it has more than 4 lines");
+      EXPECT_EQ(limited.lineCounter(), 5);
+    }
+  }
 }
 
 TEST_F(SongLibraryTest, GotoLineMatchesReadingFromTheFirstLine) {

@@ -1,0 +1,75 @@
+#!/bin/bash
+# Hand-edited collections: a gap in the numbering, two markers for one song,
+# no song 1, numbers outside 1..500, no header. jukebox plays each (the song
+# counter and the line of the first song that has music); notedesk lists the
+# titled songs of each.
+# Usage: faults_collections.sh PATH-TO-JUKEBOX PATH-TO-NOTEDESK
+set -u
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/faults_lib.sh"
+JUKEBOX="$1"
+NOTEDESK="$2"
+[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
+[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_tmux
+
+HEADER='; Melotar File v1.0\r\n; $TITLE Odd\r\n; $SONGS BEGIN\r\n'
+FOOTER='; $SONGS END\r\n; $EOF\r\n'
+# song N LINE [COPIES]: a song of COPIES (default 40) copies of LINE.
+song() {
+  printf '; $SONG %s\r\n' "$1"
+  for _ in $(seq "${3:-40}"); do printf '%s\r\n' "$2"; done
+  printf '; $SONG ENDS\r\n'
+}
+# Each case: name, the counter and line jukebox shows first, the notedesk
+# entry to see, and the file.
+CASES=(gap duplicate only2 outside noheader)
+declare -A COUNTER LINE ENTRY
+make_case() {
+  local dir="$E2E_WORK/$1"
+  mkdir -p "$dir"
+  { shift; "$@"; } >"$dir/odd.tun"
+}
+gap() { printf "$HEADER"; song 1 cdecdecde 2; song 3 gfegfegfe; printf "$FOOTER"; printf '; $SONG TITLE 3 Third\r\n'; }
+duplicate() { printf "$HEADER"; song 1 cdecdecde; song 1 gfegfegfe; printf "$FOOTER"; printf '; $SONG TITLE 1 Once\r\n'; }
+only2() { printf "$HEADER"; song 2 efgefgefg; printf "$FOOTER"; printf '; $SONG TITLE 2 Second\r\n'; }
+outside() { printf "$HEADER"; song 0 ccc; song 501 ddd; song 1 abcabcabc; printf "$FOOTER"; printf '; $SONG TITLE 1 Inside\r\n'; }
+noheader() { song 1 dedededed; printf '; $SONG TITLE 1 Bare\r\n'; }
+COUNTER[gap]="Song 1 of 3"; LINE[gap]=cdecdecde; ENTRY[gap]="1. Third"
+COUNTER[duplicate]="Song 1 of 1"; LINE[duplicate]=cdecdecde; ENTRY[duplicate]="1. Once"
+COUNTER[only2]="Song 2 of 2"; LINE[only2]=efgefgefg; ENTRY[only2]="1. Second"
+COUNTER[outside]="Song 1 of 1"; LINE[outside]=abcabcabc; ENTRY[outside]="1. Inside"
+COUNTER[noheader]="Song 1 of 1"; LINE[noheader]=dedededed; ENTRY[noheader]="1. Bare"
+for c in "${CASES[@]}"; do make_case "$c" "$c"; done
+
+for c in "${CASES[@]}"; do
+  e2e_start "$E2E_WORK/$c" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "tmux could not start jukebox"
+  e2e_wait_for "1 TUNs" 15 || e2e_fail "$c: the browser did not show the collection"
+  e2e_send Down
+  e2e_wait_for "JUKEBOX file," 10 || e2e_fail "$c: the browser did not reach the collection"
+  e2e_send Enter
+  e2e_check "$c: jukebox shows ${COUNTER[$c]}" e2e_wait_for "${COUNTER[$c]}" 10
+  e2e_check "$c: jukebox plays ${LINE[$c]}" e2e_wait_for "${LINE[$c]}" 10
+  if [ "$c" = gap ]; then
+    e2e_check "gap: song 3 follows the empty song 2" e2e_wait_for "Song 3 of 3" 20
+    e2e_check "gap: song 3 plays its line" e2e_wait_for gfegfegfe 10
+  fi
+  faults_jukebox_quit || e2e_fail "$c: Escape did not end jukebox"
+  e2e_check "$c: jukebox status 0" [ "$E2E_EXIT_STATUS" = 0 ]
+done
+
+for c in "${CASES[@]}"; do
+  e2e_start "$E2E_WORK/$c" MELOTAR_AUDIO=none -- "$NOTEDESK" || e2e_fail "tmux could not start notedesk"
+  e2e_wait_for "Test Music:" 15 || e2e_fail "$c: notedesk did not show its main form"
+  e2e_send M-f
+  e2e_wait_for "Save As..." 5 || e2e_fail "$c: the File menu did not open"
+  e2e_send -l o
+  e2e_wait_for "Open File..." 5 || e2e_fail "$c: the file-open form did not show"
+  e2e_send M-o
+  e2e_check "$c: notedesk lists ${ENTRY[$c]}" e2e_wait_for "${ENTRY[$c]}" 10
+  e2e_send M-f
+  e2e_wait_for "Save As..." 5 || e2e_fail "$c: the File menu did not open again"
+  e2e_send -l x
+  e2e_wait_exit 10 || e2e_fail "$c: Exit did not end notedesk"
+done
+e2e_pass
