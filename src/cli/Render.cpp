@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/OutputFile.h"
+#include "common/AsciiText.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "platform/SoundFile.h"
@@ -19,11 +20,6 @@
 
 namespace melotar::cli {
 namespace {
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::vector<std::int32_t> SongsToRender(const PlayerState& state, const RenderRequest& request) {
   std::vector<std::int32_t> songs = request.songs;
@@ -66,7 +62,7 @@ std::vector<std::int16_t> RenderZztLines(std::span<const std::string> lines, int
 }  // namespace
 
 SoundFormat SoundFormatFor(const std::filesystem::path& output) {
-  const std::string extension = LowerCase(output.extension().string());
+  const std::string extension = asciiLowerCase(output.extension().string());
   if (extension == ".wav") return SoundFormat::Wav;
   if (extension == ".flac") return SoundFormat::Flac;
   throw std::invalid_argument(output.string() + ": unknown sound format (the name must end in .wav or .flac)");

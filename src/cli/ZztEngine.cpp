@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "common/AsciiText.h"
+
 namespace melotar::zzt {
 namespace {
 
@@ -86,7 +88,7 @@ std::vector<ZztNote> ParseZztLine(std::string_view musicLine) {
   int octave = kStartOctave;
   std::uint8_t durationByte = kStartDurationTicks;
   for (std::size_t i = 0; i < musicLine.size(); ++i) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(musicLine[i])));
+    const char upper = asciiUpper(musicLine[i]);
     if (const int ticks = DurationOfLetter(upper); ticks > 0) {
       durationByte = static_cast<std::uint8_t>(ticks);
     } else if (upper == '.') {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 
 namespace melotar {
@@ -30,7 +31,7 @@ class MacroReader {
   std::optional<char> peek() {
     skipBlanks();
     if (pos_ >= text_.size()) return std::nullopt;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_])));
+    return asciiUpper(text_[pos_]);
   }
   void take() { ++pos_; }
   bool takeIf(char c) {

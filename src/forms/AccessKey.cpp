@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "common/AsciiText.h"
+
 namespace melotar::forms {
 
 namespace {
@@ -36,7 +38,7 @@ char accessLetterOf(std::string_view caption) {
   if (parsed.accessPosition < 0) return 0;
   const auto c = static_cast<unsigned char>(parsed.shown[static_cast<std::size_t>(parsed.accessPosition)]);
   if (c >= 0x80 || !std::isalnum(c)) return 0;
-  return static_cast<char>(std::toupper(c));
+  return asciiUpper(static_cast<char>(c));
 }
 
 std::string shownCaption(std::string_view caption) { return parse(caption).shown; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/AsciiText.h"
 #include "forms/Painter.h"
 #include "forms/Timer.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 // The longest the loop waits for input before it looks at the clock again.
 constexpr std::chrono::milliseconds kMaxWait{250};
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ Form& Application::addForm(std::string name) {
 
 Form* Application::findForm(std::string_view name) const {
   for (const auto& form : forms_) {
-    if (sameIgnoringCase(form->name(), name)) return form.get();
+    if (equalIgnoringAsciiCase(form->name(), name)) return form.get();
   }
   return nullptr;
 }

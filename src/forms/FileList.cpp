@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "forms/PathText.h"
 #include "platform/DirectoryListing.h"
@@ -13,9 +14,7 @@ namespace {
 bool globMatches(std::string_view name, std::string_view glob) {
   // Iterative * / ? matching with one backtrack point, ignoring case.
   std::size_t n = 0, g = 0, starG = std::string_view::npos, starN = 0;
-  auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
+  const auto same = [](char a, char b) { return equalIgnoringAsciiCase(a, b); };
   while (n < name.size()) {
     if (g < glob.size() && (glob[g] == '?' || (glob[g] != '*' && same(glob[g], name[n])))) {
       ++n;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/AsciiText.h"
 #include "forms/AccessKey.h"
 #include "forms/Application.h"
 #include "forms/CommandButton.h"
@@ -17,14 +18,6 @@
 namespace melotar::forms {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 ColorPair reversed(ColorPair colors) { return {colors.background, colors.foreground % 8}; }
 
@@ -98,7 +91,7 @@ void Form::adopt(std::unique_ptr<Control> control, Rect rect, Frame* frame) {
 
 Control* Form::findControl(std::string_view name, int index) const {
   for (const auto& control : controls_) {
-    if (control->index() == index && sameIgnoringCase(control->name(), name)) return control.get();
+    if (control->index() == index && equalIgnoringAsciiCase(control->name(), name)) return control.get();
   }
   return nullptr;
 }
@@ -249,7 +242,7 @@ void Form::handleKey(const std::string& key) {
   // On a button a plain letter works as its access letter, as on DOS.
   const bool letter = key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
   if (letter && (control == nullptr || dynamic_cast<CommandButton*>(control) != nullptr)) {
-    pressAccessLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+    pressAccessLetter(asciiUpper(key[0]));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/AsciiText.h"
 #include "forms/AccessKey.h"
 #include "forms/Form.h"
 #include "forms/Painter.h"
@@ -138,7 +139,7 @@ bool MenuBar::handleKey(const std::string& key) {
   };
   std::optional<char> letter = keys::altLetter(key);
   const bool plainLetter = key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
-  if (plainLetter) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+  if (plainLetter) letter = asciiUpper(key[0]);
 
   if (key == keys::kEsc || key == keys::kF10) {
     close();

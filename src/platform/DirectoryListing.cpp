@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/AsciiText.h"
+
 namespace melotar {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-unsigned char asciiLower(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lowerLess = [](char x, char y) { return asciiLower(x) < asciiLower(y); };
+  const auto lowerLess = [](char x, char y) {
+    return static_cast<unsigned char>(asciiLower(x)) < static_cast<unsigned char>(asciiLower(y));
+  };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess)) return false;
   return a < b;  // names equal but for case: a fixed order all the same

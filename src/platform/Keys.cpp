@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "common/AsciiText.h"
+
 namespace melotar::keys {
 
 namespace {
@@ -73,7 +75,8 @@ std::string functionKey(int n) {
 
 std::string altKey(char letterOrDigit) {
   const auto c = static_cast<unsigned char>(letterOrDigit);
-  if (std::isalpha(c) && c < 0x80) return extended(kAltLetterScan[std::toupper(c) - 'A']);
+  if (const char upper = asciiUpper(letterOrDigit); upper >= 'A' && upper <= 'Z')
+    return extended(kAltLetterScan[static_cast<std::size_t>(upper - 'A')]);
   if (c == '0') return extended(kAltDigitZeroScan);
   if (c >= '1' && c <= '9') return extended(static_cast<unsigned char>(kAltDigitOneScan + (c - '1')));
   return {};

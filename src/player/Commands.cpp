@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/AsciiText.h"
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "platform/Keys.h"
@@ -92,12 +93,8 @@ void Quit(PlayerState& state, TextScreen& screen) {
 }  // namespace
 
 std::string UpperCaseKey(std::string_view key) {
-  std::string upper(key);
-  if (keys::isExtended(upper)) return upper;
-  for (auto& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
+  if (keys::isExtended(key)) return std::string(key);
+  return asciiUpperCase(key);
 }
 
 void ClearSongRow(TextScreen& screen) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Keys.h"
+#include "player/Commands.h"
 #include "player/Widgets.h"
 
 namespace melotar {
@@ -40,8 +42,6 @@ constexpr int kHighlightBg = 1;
 
 const std::string kBlankRow(kTextRowWidth, ' ');
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool endsWithTunIgnoringCase(const std::string& name) {
   constexpr std::string_view kExtension = ".tun";
   if (name.size() < kExtension.size()) return false;
@@ -52,13 +52,6 @@ bool endsWithTunIgnoringCase(const std::string& name) {
 }
 
 bool isDirectoryEntry(const std::string& entry) { return !entry.empty() && entry.back() == kDirectoryMark; }
-
-std::string upperKey(std::string key) {
-  for (auto& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 class FileBrowser {
  public:
@@ -228,7 +221,7 @@ class FileBrowser {
     }
     showInfoRow("Delete file " + e + " (y/N)?");
     terminal_.present(screen_);
-    if (upperKey(terminal_.waitKey()) != "Y") {
+    if (UpperCaseKey(terminal_.waitKey()) != "Y") {
       showInfoRow("Not deleted");
       return Outcome::Stay;
     }

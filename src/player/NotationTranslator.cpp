@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "player/Drums.h"
 
@@ -34,7 +35,7 @@ std::string withNumber(std::string_view command, std::int32_t value) {
 
 char upperAt(std::string_view line, std::int32_t position) {
   if (position < 1 || static_cast<std::size_t>(position) > line.size()) return '\0';
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(line[static_cast<std::size_t>(position - 1)])));
+  return asciiUpper(line[static_cast<std::size_t>(position - 1)]);
 }
 
 std::int32_t lengthOfSymbol(char symbol) {

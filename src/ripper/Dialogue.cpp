@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "ripper/ErrorRoutine.h"
 #include "ripper/Extractor.h"
@@ -40,7 +41,7 @@ constexpr std::string_view kRedo = "Redo from start";
 
 bool refusedForComma(const std::string& answer) { return answer.find(',') != std::string::npos; }
 
-std::string readAnswer(Console& console) { return TrimBlanks(console.readLine().value_or(std::string())); }
+std::string readAnswer(Console& console) { return std::string(trimBlanks(console.readLine().value_or(std::string()))); }
 
 // A question answered with one line; an answer with a comma is asked again.
 std::string askText(Console& console, std::string_view question) {
@@ -169,13 +170,6 @@ int runDialogue(Console& console, const TunemineEnvironment& environment) {
 }
 
 }  // namespace
-
-std::string TrimBlanks(std::string_view answer) {
-  const auto first = answer.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = answer.find_last_not_of(' ');
-  return std::string(answer.substr(first, last - first + 1));
-}
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view answer) {
   const bool plus = !answer.empty() && answer.front() == '+';

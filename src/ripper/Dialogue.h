@@ -26,8 +26,6 @@ inline constexpr int kTunemineFailed = 1;  // no world file, or a run-time error
 
 int RunTunemine(Console& console, const TunemineEnvironment& environment);
 
-// An answer as one value: leading and trailing blanks dropped.
-std::string TrimBlanks(std::string_view answer);
 // A whole number with an optional sign, within 32 bits; nullopt otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view answer);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/AsciiText.h"
 #include "common/ToneOutput.h"
-#include "studio/TextCase.h"
 
 namespace melotar::studio {
 namespace {
@@ -83,7 +83,7 @@ void applyChange(const std::array<LengthChange, N>& table, std::string_view key,
 
 // Lower case, and "+"/"-" as octave steps up and down.
 std::string normalised(std::string_view line) {
-  std::string text = toLowerAscii(line);
+  std::string text = asciiLowerCase(line);
   for (char& c : text) {
     if (c == '+') c = '>';
     if (c == '-') c = '<';

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
-#include "studio/TextCase.h"
 
 namespace melotar::studio {
 namespace {
@@ -81,8 +81,9 @@ SongEntry entryFromTitleLine(std::string_view trimmedLine, int entryNumber) {
 
 std::string CollectionPathFor(std::string_view path) {
   std::string result(path);
-  const bool endsInTun = result.size() >= kTunEnding.size() &&
-                         toLowerAscii(std::string_view(result).substr(result.size() - kTunEnding.size())) == kTunEnding;
+  const bool endsInTun =
+      result.size() >= kTunEnding.size() &&
+      asciiLowerCase(std::string_view(result).substr(result.size() - kTunEnding.size())) == kTunEnding;
   if (!endsInTun) result += kTunEnding;
   return result;
 }
@@ -93,7 +94,7 @@ LoadedCollection LoadCollection(const std::string& collectionPath) {
   std::string line;
   while (reader.next(line)) {
     const std::string_view trimmed = trimBlanks(line);
-    const std::string upper = toUpperAscii(trimmed);
+    const std::string upper = asciiUpperCase(trimmed);
     if (startsWith(upper, tun::kTitleLine)) {
       collection.title = std::string(trimmed.substr(tun::kTitleLine.size()));
     }
@@ -132,12 +133,12 @@ bool ForEachSongLine(const std::string& collectionPath, int songNumber,
   const std::string twoBlanks = std::string(kSongMarkerTwoBlanks) + number;
   bool found = false;
   while (!found && readLine()) {
-    const std::string upper = toUpperAscii(trimBlanks(line));
+    const std::string upper = asciiUpperCase(trimBlanks(line));
     found = upper == oneBlank || upper == twoBlanks;
   }
   if (!found) return true;
   while (readLine()) {
-    const std::string lower = toLowerAscii(trimBlanks(line));
+    const std::string lower = asciiLowerCase(trimBlanks(line));
     if (lower == kSongEndsLower) break;
     playLine(lower);
   }

@@ -1,5 +1,6 @@
 #include "world/Provenance.h"
 
+#include "common/AsciiText.h"
 #include "common/TunMarkers.h"
 #include "world/MemoryByteSource.h"
 
@@ -75,9 +76,7 @@ std::string ObjectName(std::string_view program) {
   if (program.empty() || program.front() != '@') return {};
   std::string_view name = program.substr(1);
   name = name.substr(0, name.find('\r'));
-  const auto first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+  return std::string(trimBlanks(name));
 }
 
 std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset) {

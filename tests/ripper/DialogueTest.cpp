@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RipperTestSupport.h"
+#include "common/AsciiText.h"
 #include "ripper/Dialogue.h"
 #include "ripper/ErrorRoutine.h"
 #include "support/TempDirectory.h"
@@ -392,8 +393,8 @@ TEST(RipperErrorMessage, ChosenByErrorNumber) {
 }
 
 TEST(TunemineAnswers, TrimAndNumbers) {
-  EXPECT_EQ(TrimBlanks("  a b  "), "a b");
-  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(trimBlanks("  a b  "), "a b");
+  EXPECT_EQ(trimBlanks("   "), "");
   EXPECT_EQ(ParseWholeNumber("12"), 12);
   EXPECT_EQ(ParseWholeNumber("-3"), -3);
   EXPECT_EQ(ParseWholeNumber("+3"), 3);
