@@ -19,18 +19,15 @@
 #include "common/Cp437.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "common/Version.h"
 #include "platform/SpeakerFactory.h"
 #include "player/Drums.h"
 #include "ripper/Dialogue.h"
 
-#ifndef MELOTAR_VERSION
-#define MELOTAR_VERSION "0.0.0"
-#endif
-
 namespace melotar::cli {
 namespace {
 
-constexpr const char* kVersionText = "melotar " MELOTAR_VERSION;
+std::string VersionText() { return "melotar " + std::string(kMelotarVersion); }
 
 // A failure the user can act on, already worded as its one line.
 struct CommandFailure : std::runtime_error {
@@ -190,7 +187,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
 
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
   CLI::App* command = app.add_subcommand(name, description);
-  command->set_version_flag("--version", kVersionText, "Show the version and exit");
+  command->set_version_flag("--version", VersionText(), "Show the version and exit");
   return command;
 }
 
@@ -198,7 +195,7 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
 
 int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Companion command line for ZZT music collections (TUN files)", "melotar"};
-  app.set_version_flag("--version", kVersionText, "Show the version and exit");
+  app.set_version_flag("--version", VersionText(), "Show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
 

@@ -19,14 +19,15 @@ std::string FullPath(const std::string& fileName) {
 
 }  // namespace
 
-JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed) {
+JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed,
+                      const std::string& firstCollection) {
   try {
-    for (;;) {
+    for (bool firstStart = true;; firstStart = false) {
       // A restart clears the whole state and closes the collection file.
       auto state = std::make_unique<PlayerState>();
       StartUpOutcome outcome = StartUpOutcome::Ready;
       try {
-        outcome = StartUp(*state, io, randomSeed());
+        outcome = StartUp(*state, io, randomSeed(), firstStart ? firstCollection : std::string());
       } catch (const TooManyLines& error) {
         return {1,
                 {"The file " + FullPath(state->collectionFileName) + " cannot be played: " + error.what() + ".", "",

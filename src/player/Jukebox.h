@@ -19,7 +19,10 @@ struct JukeboxEnd {
 };
 
 // Runs the player until Escape, no file chosen, a collection without songs
-// or a run-time error. `randomSeed` is asked at every (re)start.
-JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed);
+// or a run-time error. `randomSeed` is asked at every (re)start. A
+// `firstCollection` is played at once instead of asking the browser at the
+// first start; the Load key still shows the browser.
+JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed,
+                      const std::string& firstCollection = {});
 
 }  // namespace melotar

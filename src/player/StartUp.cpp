@@ -67,7 +67,7 @@ StartUpOutcome LoadCollection(PlayerState& state, PlayerIo& io, const std::strin
   return StartUpOutcome::Ready;
 }
 
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed) {
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile) {
   TextScreen& screen = io.screen;
   state.random.seed(randomSeed);
   state.meterStyle = 0;
@@ -85,7 +85,7 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
   std::error_code ec;
   state.startDirectory = std::filesystem::current_path(ec).string();
 
-  const std::string chosen = ChooseFile(screen, io.terminal);
+  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal) : givenFile;
   if (chosen.empty()) {
     screen.setColor(7, 0);
     screen.clear();

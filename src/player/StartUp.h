@@ -18,8 +18,9 @@ enum class StartUpOutcome {
 };
 
 // Start-up from seeding the random numbers to reading the first line.
-// `randomSeed` comes from the time of day (main) or a test.
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed);
+// `randomSeed` comes from the time of day (main) or a test. A `givenFile`
+// is loaded in place of the browser's choice.
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile = {});
 
 // The shaded background in 0 on 1: random shade glyphs, then the grid of
 // full blocks (columns 1, 11 ... 71) and half blocks (rows 1, 6 ... 21).

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <system_error>
 
+#include "common/ProgramArguments.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "platform/NcursesTerminal.h"
@@ -17,6 +22,32 @@
 #include "player/PlayerIo.h"
 
 namespace {
+
+constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN]",
+                                     "Plays ZZT song collections (TUN files) on a full-screen 80x25 player.\n"
+                                     "Without an argument the file browser lists the current directory; with\n"
+                                     "DIR it lists DIR; FILE.TUN is played at once (L still opens the browser).\n"
+                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
+                                     "Keys and the rest: man jukebox.\n"};
+
+// Where the player starts: the browser in the given directory (made current,
+// so the Load key and Escape come back to it), or the given collection.
+// False, with a message, when the argument names nothing usable.
+bool ApplyStartArgument(const std::string& operand, std::string& firstCollection) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(operand, ec);
+  if (fs::is_directory(status)) {
+    fs::current_path(operand, ec);
+  } else if (!ec && fs::exists(status)) {
+    firstCollection = operand;
+    return true;
+  } else if (!ec) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  if (ec) std::fprintf(stderr, "jukebox: %s: %s\n", operand.c_str(), ec.message().c_str());
+  return !ec;
+}
 
 // Milliseconds since midnight: the time of day seeds the random numbers.
 std::uint32_t SeedFromTimeOfDay() {
@@ -33,15 +64,19 @@ void PrintLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace melotar;
+  const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
+  if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
+  std::string firstCollection;
+  if (!arguments.operands.empty() && !ApplyStartArgument(arguments.operands.front(), firstCollection)) return 1;
   JukeboxEnd end;
   try {
     QueuedToneOutput tones(makeSpeakerFromEnvironment());
     NcursesTerminal terminal;
     TextScreen screen;
     PlayerIo io{screen, terminal, tones};
-    end = RunJukebox(io, SeedFromTimeOfDay);
+    end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);
     terminal.restore();
   } catch (const TerminalUnavailable& error) {
     std::fprintf(stderr, "jukebox: %s\n", error.what());

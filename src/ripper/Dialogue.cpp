@@ -85,6 +85,17 @@ std::int32_t askMinimumLength(Console& console, int questionRow) {
   }
 }
 
+// The question with its given answer, as if it had been typed.
+std::string showGiven(Console& console, std::string_view question, const std::string& answer) {
+  console.write(question);
+  console.writeLine(answer);
+  return answer;
+}
+
+std::string askOrShow(Console& console, std::string_view question, const std::optional<std::string>& given) {
+  return given ? showGiven(console, question, *given) : askText(console, question);
+}
+
 void writeIntroduction(Console& console) {
   console.clearScreen();
   console.setColours(kBannerForeground, kBannerBackground);
@@ -102,6 +113,13 @@ struct Answers {
   std::string setName;
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;
 };
+
+std::int32_t showGivenLength(Console& console, std::int32_t length) {
+  if (length == 0) length = kDefaultMinimumLineLength;
+  console.setForeground(kQuestionColour);
+  console.writeLine(std::string(kLengthQuestion) + std::to_string(length));
+  return length;
+}
 
 std::int32_t askLengthWithExplanation(Console& console) {
   console.setForeground(kQuestionColour);
@@ -148,11 +166,11 @@ int convert(Console& console, const Answers& answers, const TunemineEnvironment&
   return kTunemineDone;
 }
 
-int runDialogue(Console& console, const TunemineEnvironment& environment) {
+int runDialogue(Console& console, const TunemineEnvironment& environment, const GivenAnswers& given) {
   writeIntroduction(console);
   console.setForeground(kQuestionColour);
   Answers answers;
-  answers.world = askText(console, kWorldQuestion);
+  answers.world = askOrShow(console, kWorldQuestion, given.world);
   if (answers.world.empty()) {
     console.writeLine();
     console.writeLine("Aborting operation.");
@@ -163,9 +181,10 @@ int runDialogue(Console& console, const TunemineEnvironment& environment) {
     console.writeLine("Error: File not found.");
     return kTunemineFailed;
   }
-  answers.output = askText(console, kOutputQuestion);
-  answers.setName = askText(console, kSetNameQuestion);
-  answers.minimumLineLength = askLengthWithExplanation(console);
+  answers.output = askOrShow(console, kOutputQuestion, given.output);
+  answers.setName = askOrShow(console, kSetNameQuestion, given.setName);
+  answers.minimumLineLength =
+      given.minimumLineLength ? showGivenLength(console, *given.minimumLineLength) : askLengthWithExplanation(console);
   return convert(console, answers, environment);
 }
 
@@ -192,10 +211,10 @@ std::pair<std::string, std::string> LocalDateAndTime() {
   return {date, time};
 }
 
-int RunTunemine(Console& console, const TunemineEnvironment& environment) {
+int RunTunemine(Console& console, const TunemineEnvironment& environment, const GivenAnswers& given) {
   int status = kTunemineFailed;
   try {
-    status = runDialogue(console, environment);
+    status = runDialogue(console, environment, given);
   } catch (const RunTimeError& error) {
     ReportRipperError(console, error.number());
   } catch (const std::exception&) {

@@ -24,7 +24,16 @@ struct TunemineEnvironment {
 inline constexpr int kTunemineDone = 0;    // converted, or cancelled by the user
 inline constexpr int kTunemineFailed = 1;  // no world file, or a run-time error
 
-int RunTunemine(Console& console, const TunemineEnvironment& environment);
+// Answers given on the command line: each one given is shown after its
+// question instead of being asked (a comma is no reason to ask again then).
+struct GivenAnswers {
+  std::optional<std::string> world;
+  std::optional<std::string> output;
+  std::optional<std::string> setName;
+  std::optional<std::int32_t> minimumLineLength;
+};
+
+int RunTunemine(Console& console, const TunemineEnvironment& environment, const GivenAnswers& given = {});
 
 // A whole number with an optional sign, within 32 bits; nullopt otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view answer);

@@ -5,12 +5,24 @@
 
 #include <csignal>
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "common/ProgramArguments.h"
 #include "platform/TerminalType.h"
 #include "ripper/Console.h"
 #include "ripper/Dialogue.h"
 
 namespace {
+
+constexpr melotar::ProgramHelp kHelp{"tunemine", "[WORLD [OUT [SET-NAME [MIN-LENGTH]]]]",
+                                     "Extracts the \"#play\" music lines of a ZZT world file into a TUN file.\n"
+                                     "It asks for the world, the TUN file to write, a set name and the minimum\n"
+                                     "music line length (0 or Enter: 6); answers given as arguments are not\n"
+                                     "asked, so with all four it runs without a question. Answers may also be\n"
+                                     "piped in, one a line. More: man tunemine.\n"};
+
+constexpr std::size_t kAnswerCount = 4;
 
 // Ctrl+C in the middle of a question must not leave the terminal yellow.
 extern "C" void restoreColoursAndExit(int signalNumber) {
@@ -27,7 +39,23 @@ int terminalColumns() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const auto arguments = melotar::ParseProgramArguments(argc, argv, kAnswerCount);
+  if (const int status = melotar::AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) {
+    return status;
+  }
+  const auto& operands = arguments.operands;
+  melotar::GivenAnswers given;
+  if (operands.size() > 0) given.world = operands[0];
+  if (operands.size() > 1) given.output = operands[1];
+  if (operands.size() > 2) given.setName = operands[2];
+  if (operands.size() > 3) {
+    given.minimumLineLength = melotar::ParseWholeNumber(melotar::TrimBlanks(operands[3]));
+    if (!given.minimumLineLength) {
+      std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << operands[3] << "' (see tunemine --help)\n";
+      return melotar::kExitUsage;
+    }
+  }
   const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
   // A terminal that cannot place the cursor gets the plain text of a pipe.
@@ -46,7 +74,7 @@ int main() {
       .dateAndTime = melotar::LocalDateAndTime,
       .steadyClock = [] { return std::chrono::steady_clock::now(); },
   };
-  const int status = melotar::RunTunemine(console, environment);
+  const int status = melotar::RunTunemine(console, environment, given);
   console.restore();
   return status;
 }

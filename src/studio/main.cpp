@@ -3,7 +3,11 @@
 // engine's event loop until File > Exit.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
 
+#include "common/ProgramArguments.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "forms/Forms.h"
@@ -11,9 +15,31 @@
 #include "platform/SpeakerFactory.h"
 #include "platform/TextScreen.h"
 #include "studio/Studio.h"
+#include "studio/frmMain.h"
 
-int main() {
+namespace {
+
+constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN]",
+                                     "A forms-based player for ZZT song collections (TUN files): File > Open\n"
+                                     "picks a collection, its titled songs are listed and Play plays one.\n"
+                                     "FILE.TUN is loaded at start as if chosen in the Open form.\n"
+                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
+                                     "Keys and the rest: man notedesk.\n"};
+
+// The path the Open form would hand over for `operand`: absolute, as its
+// directory list shows directories.
+std::string OpenFormPath(const std::string& operand) {
+  std::error_code ec;
+  const auto path = std::filesystem::absolute(operand, ec);
+  return ec ? operand : path.lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace melotar;
+  const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
+  if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
   try {
     QueuedToneOutput tones(makeSpeakerFromEnvironment());
     NcursesTerminal terminal;
@@ -21,7 +47,12 @@ int main() {
     forms::Application app(terminal, screen);
     studio::Studio studio(app, tones);
     forms::Form& frmMain = studio::BuildNotedesk(studio);
-    app.run(frmMain);
+    if (!arguments.operands.empty()) {
+      frmMain.show();
+      studio::LoadCollectionIntoList(studio, OpenFormPath(arguments.operands.front()));
+    }
+    // Ctrl+C in the message of a failed first load ends the program.
+    if (!app.quitting()) app.run(frmMain);
   } catch (const TerminalUnavailable& error) {
     std::fprintf(stderr, "notedesk: %s\n", error.what());
     return 1;

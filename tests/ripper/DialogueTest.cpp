@@ -100,6 +100,7 @@ std::vector<std::string> TerminalRows(const std::string& output, int columns) {
 struct Outcome {
   int status = -1;
   std::string screen;
+  std::string unreadInput;
 };
 
 class TunemineDialogue : public ::testing::Test {
@@ -109,7 +110,8 @@ class TunemineDialogue : public ::testing::Test {
     writeFile(world_, kWorld);
   }
 
-  Outcome run(const std::string& answers, ConsoleMode mode = {.terminal = false, .echoAnswers = true}) {
+  Outcome run(const std::string& answers, ConsoleMode mode = {.terminal = false, .echoAnswers = true},
+              const GivenAnswers& given = {}) {
     std::istringstream in(answers);
     std::ostringstream out;
     Console console(in, out, mode);
@@ -118,7 +120,8 @@ class TunemineDialogue : public ::testing::Test {
         .steadyClock = [] { return std::chrono::steady_clock::time_point{}; },
     };
     Outcome result;
-    result.status = RunTunemine(console, environment);
+    result.status = RunTunemine(console, environment, given);
+    std::getline(in, result.unreadInput, '\0');
     result.screen = out.str();
     return result;
   }
@@ -188,6 +191,72 @@ TEST_F(TunemineDialogue, PipedAnswersGiveTheWholeTranscript) {
   EXPECT_EQ(readFile(dir_ / "out.tun"),
             "; Melotar File v1.0\r\n; $TITLE Town\r\n; $GENDATE 01-31-1999\r\n; $GENTIME 13:45:00\r\n"
             "; $SONGS BEGIN\r\n; $SONG 1\r\ncdefga\r\ncdefgab\r\n; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n");
+}
+
+// Answers given on the command line are shown after their questions and not
+// read; the others are asked as usual. The piped input holds one spare line
+// past the answers still asked, which must be left unread.
+TEST_F(TunemineDialogue, GivenAnswersAreNotAsked) {
+  struct Case {
+    const char* name;
+    int givenCount;
+    std::string pipedAnswers;
+    std::int32_t givenLength;
+    const char* lengthLine;
+    bool explanationShown;
+    const char* keptLine;  // the 7-character line is kept by every length asked here
+  };
+  const std::string out = path("out.tun");
+  const Case cases[] = {
+      {"world only", 1, out + "\nTown\n7\n", 0, "Minimum line length? 7\n", true, "cdefgab"},
+      {"world, output, set", 3, "7\n", 0, "Minimum line length? 7\n", true, "cdefgab"},
+      {"all four", 4, "", 7, "Minimum line length? 7\n", false, "cdefgab"},
+      {"all four, length 0", 4, "", 0, "Minimum line length? 6\n", false, "cdefga\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(out);
+    GivenAnswers given;
+    given.world = world_.string();
+    if (c.givenCount >= 3) {
+      given.output = out;
+      given.setName = "Town, Set";  // a comma is kept in a given answer
+    }
+    if (c.givenCount == 4) given.minimumLineLength = c.givenLength;
+    const auto r = run(c.pipedAnswers + "spare\n", {.terminal = false, .echoAnswers = true}, given);
+    EXPECT_EQ(r.status, kTunemineDone);
+    EXPECT_EQ(r.unreadInput, "spare\n");
+    EXPECT_NE(r.screen.find("ZZT world to extract from (Enter to cancel)? " + world_.string() +
+                            "\n"
+                            "Output .TUN file to extract to? " +
+                            out + "\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find(c.lengthLine), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find("Press enter to set it") != std::string::npos, c.explanationShown) << r.screen;
+    EXPECT_NE(r.screen.find("Complete.\n"), std::string::npos) << r.screen;
+    const std::string tun = readFile(out);
+    EXPECT_NE(tun.find(c.givenCount >= 3 ? "; $TITLE Town, Set\r\n" : "; $TITLE Town\r\n"), std::string::npos) << tun;
+    EXPECT_NE(tun.find(c.keptLine), std::string::npos) << tun;
+    EXPECT_EQ(tun.find("\r\ncdefga\r\n") != std::string::npos, c.givenLength == 0 && c.givenCount == 4) << tun;
+  }
+}
+
+// A given world that is missing ends as a typed one does, before any other question.
+TEST_F(TunemineDialogue, GivenMissingWorldOrEmptyWorld) {
+  GivenAnswers missing;
+  missing.world = path("NONE.ZZT");
+  auto r = run("spare\n", {.terminal = false, .echoAnswers = true}, missing);
+  EXPECT_EQ(r.status, kTunemineFailed);
+  EXPECT_NE(r.screen.find("? " + path("NONE.ZZT") + "\n\nError: File not found.\n"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.unreadInput, "spare\n");
+
+  GivenAnswers empty;
+  empty.world = "";
+  r = run("spare\n", {.terminal = false, .echoAnswers = true}, empty);
+  EXPECT_EQ(r.status, kTunemineDone);
+  EXPECT_NE(r.screen.find("\nAborting operation.\n"), std::string::npos) << r.screen;
+  EXPECT_EQ(filesInDir(), 1) << "only the world file";
 }
 
 TEST_F(TunemineDialogue, EmptyFirstAnswerAborts) {
