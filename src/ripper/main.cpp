@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/AsciiText.h"
 #include "common/ProgramArguments.h"
 #include "platform/TerminalType.h"
 #include "ripper/Console.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   if (operands.size() > 1) given.output = operands[1];
   if (operands.size() > 2) given.setName = operands[2];
   if (operands.size() > 3) {
-    given.minimumLineLength = melotar::ParseWholeNumber(melotar::TrimBlanks(operands[3]));
+    given.minimumLineLength = melotar::ParseWholeNumber(melotar::trimBlanks(operands[3]));
     if (!given.minimumLineLength) {
       std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << operands[3] << "' (see tunemine --help)\n";
       return melotar::kExitUsage;
