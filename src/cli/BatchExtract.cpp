@@ -10,6 +10,7 @@
 #include "cli/OutputFile.h"
 #include "cli/WorldMusic.h"
 #include "common/RunTimeError.h"
+#include "ripper/RipperFiles.h"
 
 namespace melotar::cli {
 namespace {
@@ -46,7 +47,7 @@ unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {
 
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
                               const BatchOptions& options) {
-  FileByteSource source(world);
+  WorldFile source(world.string());
   // As the single-world dialogue does: an empty world counts as not found.
   if (source.sizeBytes() == 0) throw RunTimeError(err::kFileNotFound, world.string());
   // The world is never the output, not through a link either.

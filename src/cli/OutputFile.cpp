@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/RunTimeError.h"
+#include "platform/WriteAll.h"
 
 namespace melotar::cli {
 namespace {
@@ -60,15 +61,7 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      throwFromErrno(errno, target_.string());
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  writeAll(fd_, std::string_view(buffer_.data(), buffer_.size()), target_.string());
   buffer_.clear();
 }
 
@@ -86,43 +79,6 @@ void OutputFile::commit(bool overwrite) {
     throwFromErrno(errno, target_.string());
   }
   committed_ = true;
-}
-
-FileByteSource::FileByteSource(const std::filesystem::path& path) : name_(path.string()) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) throwFromErrno(errno, name_);
-  struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw RunTimeError(err::kPathFileAccessError, name_);
-  }
-}
-
-FileByteSource::~FileByteSource() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::size_t FileByteSource::read(std::span<char> into) {
-  for (;;) {
-    const ssize_t got = ::read(fd_, into.data(), into.size());
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throwFromErrno(errno, name_);
-  }
-}
-
-std::size_t FileByteSource::readAt(std::uint64_t offset, std::span<char> into) {
-  for (;;) {
-    const ssize_t got = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throwFromErrno(errno, name_);
-  }
-}
-
-std::uint64_t FileByteSource::sizeBytes() const {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) return 0;
-  return static_cast<std::uint64_t>(info.st_size);
 }
 
 }  // namespace melotar::cli

@@ -56,22 +56,4 @@ class OutputFileSink : public TextSink {
   OutputFile& file_;
 };
 
-// A ByteSource over a file opened for reading.
-class FileByteSource : public ByteSource {
- public:
-  // Throws RunTimeError 53 when it cannot be opened.
-  explicit FileByteSource(const std::filesystem::path& path);
-  ~FileByteSource() override;
-  FileByteSource(const FileByteSource&) = delete;
-  FileByteSource& operator=(const FileByteSource&) = delete;
-
-  std::size_t read(std::span<char> into) override;
-  std::size_t readAt(std::uint64_t offset, std::span<char> into) override;
-  std::uint64_t sizeBytes() const;
-
- private:
-  int fd_ = -1;
-  std::string name_;
-};
-
 }  // namespace melotar::cli

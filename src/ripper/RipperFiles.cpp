@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/RunTimeError.h"
+#include "platform/WriteAll.h"
 
 namespace melotar {
 
@@ -34,7 +35,7 @@ bool WorldFileExists(const std::string& path) {
   return S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-WorldFile::WorldFile(const std::string& path) {
+WorldFile::WorldFile(const std::string& path) : path_(path) {
   if (path.empty()) throw RunTimeError(err::kBadFileName, path);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throwFromErrno(errno, path);
@@ -43,6 +44,10 @@ WorldFile::WorldFile(const std::string& path) {
     const int error = errno;
     ::close(fd_);
     throwFromErrno(error, path);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd_);
+    throw RunTimeError(err::kPathFileAccessError, path);
   }
   sizeBytes_ = static_cast<std::uint64_t>(info.st_size);
   device_ = info.st_dev;
@@ -60,7 +65,7 @@ std::size_t WorldFile::read(std::span<char> into) {
   for (;;) {
     const ssize_t got = ::read(fd_, into.data(), into.size());
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throwFromErrno(errno, "world file");
+    if (errno != EINTR) throwFromErrno(errno, path_);
   }
 }
 
@@ -68,7 +73,7 @@ std::size_t WorldFile::readAt(std::uint64_t offset, std::span<char> into) {
   for (;;) {
     const ssize_t got = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throwFromErrno(errno, "world file");
+    if (errno != EINTR) throwFromErrno(errno, path_);
   }
 }
 
@@ -113,7 +118,7 @@ void TunFile::write(std::string_view text) {
   if (text.size() > buffer_.size() - used_) {
     flushBuffer();
     if (text.size() >= buffer_.size()) {
-      writeAll(text.data(), text.size());
+      writeAll(fd_, text, "output file");
       return;
     }
   }
@@ -124,19 +129,7 @@ void TunFile::write(std::string_view text) {
 void TunFile::flushBuffer() {
   const std::size_t bytes = used_;
   used_ = 0;
-  writeAll(buffer_.data(), bytes);
-}
-
-void TunFile::writeAll(const char* data, std::size_t bytes) {
-  while (bytes > 0) {
-    const ssize_t done = ::write(fd_, data, bytes);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      throwFromErrno(errno, "output file");
-    }
-    data += done;
-    bytes -= static_cast<std::size_t>(done);
-  }
+  writeAll(fd_, std::string_view(buffer_.data(), bytes), "output file");
 }
 
 void TunFile::close() {

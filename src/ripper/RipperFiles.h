@@ -16,6 +16,9 @@ namespace melotar {
 // Looks only; the file system is left as it was.
 bool WorldFileExists(const std::string& path);
 
+// A world opened for reading, as a ByteSource. Failures raise RunTimeError
+// naming the path: 64 for an empty name, 75 for a directory, the errno's
+// number otherwise (53 when it does not exist).
 class WorldFile : public ByteSource {
  public:
   explicit WorldFile(const std::string& path);
@@ -23,6 +26,7 @@ class WorldFile : public ByteSource {
   WorldFile(const WorldFile&) = delete;
   WorldFile& operator=(const WorldFile&) = delete;
 
+  // The size when it was opened.
   std::uint64_t sizeBytes() const { return sizeBytes_; }
   std::size_t read(std::span<char> into) override;
   std::size_t readAt(std::uint64_t offset, std::span<char> into) override;
@@ -34,6 +38,7 @@ class WorldFile : public ByteSource {
 
  private:
   int fd_ = -1;
+  std::string path_;
   std::uint64_t sizeBytes_ = 0;
   dev_t device_ = 0;
   ino_t inode_ = 0;
@@ -55,7 +60,6 @@ class TunFile : public TextSink {
 
  private:
   void flushBuffer();
-  void writeAll(const char* data, std::size_t bytes);
 
   int fd_ = -1;
   std::vector<char> buffer_;

@@ -10,20 +10,10 @@
 
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
+#include "platform/WriteAll.h"
 
 namespace melotar::studio {
 namespace {
-
-void writeAll(int fd, std::string_view bytes, const std::string& where) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throwFromErrno(errno, where);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 // One item of a line as BASIC's INPUT # reads it: a quoted text up to its
 // closing quote, or an unquoted text up to a comma, blanks around it dropped.
