@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/BatchExtract.h"
@@ -16,6 +17,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/Render.h"
 #include "cli/SongPlayback.h"
+#include "cli/WorldInfo.h"
 #include "common/Cp437.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
@@ -63,16 +65,27 @@ struct InfoArgs {
 };
 
 int RunInfo(const InfoArgs& args, std::ostream& out) {
-  std::vector<CollectionInfo> infos;
-  for (const std::string& file : args.files) infos.push_back(DescribeCollection(file));
-  if (args.json) {
-    WriteInfoJson(out, infos);
-  } else {
-    for (std::size_t i = 0; i < infos.size(); ++i) {
-      if (i) out << "\n";
-      WriteInfoText(out, infos[i]);
+  // Collections and worlds, in the order given.
+  std::vector<std::variant<CollectionInfo, WorldInfo>> infos;
+  for (const std::string& file : args.files) {
+    if (IsWorldFileName(file)) {
+      infos.emplace_back(DescribeWorldFile(file));
+    } else {
+      infos.emplace_back(DescribeCollection(file));
     }
   }
+  if (args.json) out << "[";
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    if (args.json) out << (i ? ",\n " : "\n ");
+    if (!args.json && i) out << "\n";
+    if (const auto* collection = std::get_if<CollectionInfo>(&infos[i])) {
+      args.json ? WriteCollectionJson(out, *collection) : WriteInfoText(out, *collection);
+    } else {
+      const WorldInfo& world = std::get<WorldInfo>(infos[i]);
+      args.json ? WriteWorldInfoJson(out, world) : WriteWorldInfoText(out, world);
+    }
+  }
+  if (args.json) out << (infos.empty() ? "]\n" : "\n]\n");
   return 0;
 }
 
@@ -200,8 +213,10 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   app.fallthrough(false);
 
   InfoArgs infoArgs;
-  CLI::App* info = AddCommand(app, "info", "Show what collections hold: title, date, songs, lines, playing times");
-  info->add_option("files", infoArgs.files, "TUN files")->required();
+  CLI::App* info = AddCommand(app, "info",
+                              "Show what collections and worlds hold: titles, songs, lines, playing times; "
+                              "for a world its boards and the objects that play music");
+  info->add_option("files", infoArgs.files, "TUN files, or worlds (.ZZT, .SZT, .SAV)")->required();
   info->add_flag("--json", infoArgs.json, "Write JSON for machines");
 
   RenderArgs renderArgs;

@@ -86,32 +86,31 @@ std::string JsonString(std::string_view utf8) {
   return text + "\"";
 }
 
-namespace {
-
 std::string JsonSeconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", seconds);
   return text;
 }
 
-}  // namespace
+void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
+  out << "{\"file\": " << JsonString(info.path) << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
+      << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
+      << ", \"generationTime\": " << JsonString(cp437ToUtf8(info.generationTime))
+      << ", \"songCount\": " << info.songCount << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds)
+      << ", \"songs\": [";
+  for (std::size_t k = 0; k < info.songs.size(); ++k) {
+    const SongInfo& song = info.songs[k];
+    out << (k ? ", " : "") << "{\"number\": " << song.number << ", \"title\": " << JsonString(cp437ToUtf8(song.title))
+        << ", \"lines\": " << song.lines << ", \"playingSeconds\": " << JsonSeconds(song.playingSeconds) << "}";
+  }
+  out << "]}";
+}
 
 void WriteInfoJson(std::ostream& out, const std::vector<CollectionInfo>& infos) {
   out << "[";
   for (std::size_t i = 0; i < infos.size(); ++i) {
-    const CollectionInfo& info = infos[i];
-    out << (i ? ",\n " : "\n ") << "{\"file\": " << JsonString(info.path)
-        << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
-        << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
-        << ", \"generationTime\": " << JsonString(cp437ToUtf8(info.generationTime))
-        << ", \"songCount\": " << info.songCount << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds)
-        << ", \"songs\": [";
-    for (std::size_t k = 0; k < info.songs.size(); ++k) {
-      const SongInfo& song = info.songs[k];
-      out << (k ? ", " : "") << "{\"number\": " << song.number << ", \"title\": " << JsonString(cp437ToUtf8(song.title))
-          << ", \"lines\": " << song.lines << ", \"playingSeconds\": " << JsonSeconds(song.playingSeconds) << "}";
-    }
-    out << "]}";
+    out << (i ? ",\n " : "\n ");
+    WriteCollectionJson(out, infos[i]);
   }
   out << (infos.empty() ? "]\n" : "\n]\n");
 }

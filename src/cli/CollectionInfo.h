@@ -37,6 +37,11 @@ std::string FormatPlayingTime(double seconds);
 void WriteInfoText(std::ostream& out, const CollectionInfo& info);
 // One JSON array of collection objects, texts in UTF-8.
 void WriteInfoJson(std::ostream& out, const std::vector<CollectionInfo>& infos);
+// One collection object of that array.
+void WriteCollectionJson(std::ostream& out, const CollectionInfo& info);
+
+// Seconds as a JSON number with three decimals.
+std::string JsonSeconds(double seconds);
 
 // A JSON string literal (quotes included) for UTF-8 text.
 std::string JsonString(std::string_view utf8);

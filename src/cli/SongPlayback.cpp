@@ -99,9 +99,13 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
 }
 
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
+  return JukeboxLinesPlayingSeconds(state, JukeboxSongLines(state, song));
+}
+
+double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines) {
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone(speaker);
-  for (const std::string& line : JukeboxSongLines(state, song)) PlayLineAsJukebox(state, tone, line);
+  for (const std::string& line : lines) PlayLineAsJukebox(state, tone, line);
   speaker.runUntilIdle();
   return PlaybackTicksToSeconds(SoundEndTick(speaker));
 }

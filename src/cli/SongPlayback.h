@@ -49,6 +49,9 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 // the end of its last note, measured on a virtual clock. The rest between
 // songs is not part of it.
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
+// The same for music lines played one after the other (the drum table of
+// `state` loaded).
+double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines);
 
 // The playback tick at which the last sound of the speaker's timeline ended
 // (0 when nothing sounded). The tick that finds the queue empty comes after.

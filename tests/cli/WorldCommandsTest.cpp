@@ -85,5 +85,66 @@ TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
   }
 }
 
+TEST(MelotarInfoWorld, BoardsAndTheObjectsThatPlayMusic) {
+  TempDirectory dir;
+  const std::filesystem::path world = dir / "hall.Zzt";
+  writeFile(world, HallWorld(WorldFormat::Zzt));
+  const CliRun run = RunCli({"info", world.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("  World:      HALL (ZZT, 2 boards)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  Songs:      2 (3 lines)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("      0  Title screen\n      1  Music Hall\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("      1  (10,5)        2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Music Hall: piano\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("      1  (20,7)        1"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Damaged"), std::string::npos);
+
+  // Each object is one song here: its time is the song's time in the collection.
+  std::filesystem::create_directory(dir / "out");
+  ASSERT_EQ(RunCli({"extract", "-d", (dir / "out").string(), world.string()}).exitCode, 0);
+  const CliRun worldJson = RunCli({"info", "--json", world.string(), (dir / "out" / "hall.tun").string()});
+  ASSERT_EQ(worldJson.exitCode, 0) << worldJson.err;
+  const std::string& json = worldJson.out;
+  EXPECT_NE(json.find("\"world\": \"ZZT\", \"name\": \"HALL\", \"declaredBoards\": 2, \"damage\": null"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"board\": 1, \"boardTitle\": \"Music Hall\", \"statusElement\": 1, \"x\": 10, \"y\": 5, "
+                      "\"name\": \"piano\", \"playLines\": 2, \"playingSeconds\": "),
+            std::string::npos)
+      << json;
+  const auto secondsAfter = [&](const std::string& key, std::size_t from) {
+    const std::size_t at = json.find(key, from);
+    return at == std::string::npos ? std::string("missing") : json.substr(at + key.size(), 5);
+  };
+  const std::size_t objects = json.find("\"objects\"");
+  const std::size_t songs = json.find("\"songs\"");
+  ASSERT_NE(objects, std::string::npos);
+  ASSERT_NE(songs, std::string::npos);
+  EXPECT_EQ(secondsAfter("\"playingSeconds\": ", objects), secondsAfter("\"playingSeconds\": ", songs));
+}
+
+TEST(MelotarInfoWorld, SuperZztWorldsSavedGamesAndDamage) {
+  TempDirectory dir;
+  writeFile(dir / "HALL.SZT", HallWorld(WorldFormat::SuperZzt));
+  const std::string zzt = HallWorld(WorldFormat::Zzt);
+  writeFile(dir / "saved.sav", zzt);
+  writeFile(dir / "cut.ZZT", zzt.substr(0, zzt.size() - 20));
+  writeFile(dir / "text.zzt", "#play cdefgab\r\n");
+
+  const CliRun super = RunCli({"info", (dir / "HALL.SZT").string(), (dir / "saved.sav").string()});
+  ASSERT_EQ(super.exitCode, 0) << super.err;
+  EXPECT_NE(super.out.find("HALL (Super ZZT, 2 boards)"), std::string::npos) << super.out;
+  EXPECT_NE(super.out.find("HALL (ZZT, 2 boards)"), std::string::npos) << super.out;
+
+  const CliRun cut = RunCli({"info", (dir / "cut.ZZT").string()});
+  ASSERT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_NE(cut.out.find("HALL (ZZT, 1 board)"), std::string::npos) << cut.out;
+  EXPECT_NE(cut.out.find("  Damaged:    board 1 at offset "), std::string::npos) << cut.out;
+
+  const CliRun text = RunCli({"info", (dir / "text.zzt").string()});
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_NE(text.err.find("text.zzt: not a ZZT or Super ZZT world"), std::string::npos) << text.err;
+}
+
 }  // namespace
 }  // namespace melotar::testing
