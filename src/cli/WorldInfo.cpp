@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "cli/CollectionInfo.h"
-#include "cli/OutputFile.h"
 #include "cli/SongPlayback.h"
 #include "cli/WorldMusic.h"
 #include "common/Cp437.h"
 #include "player/Drums.h"
 #include "player/PlayerState.h"
 #include "ripper/Dialogue.h"
+#include "ripper/RipperFiles.h"
 #include "world/Provenance.h"
 #include "world/WorldReader.h"
 
@@ -100,7 +100,7 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
 }
 
 WorldInfo DescribeWorldFile(const std::string& path) {
-  FileByteSource source(path);
+  WorldFile source(path);
   return DescribeWorld(path, ReadWholeWorld(source, path));
 }
 
