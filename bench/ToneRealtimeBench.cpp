@@ -30,7 +30,7 @@ int main() {
   using namespace melotar;
   using Clock = std::chrono::steady_clock;
   std::unique_ptr<Speaker> speaker =
-      std::getenv("MELOTAR_AUDIO") ? makeSpeakerFromEnvironment() : std::make_unique<SilentClockSpeaker>();
+      std::getenv("MELOTAR_AUDIO") ? makeSpeakerFromEnvironment().speaker : std::make_unique<SilentClockSpeaker>();
   QueuedToneOutput out(std::move(speaker));
   // T120 L16 normal: 50 units, a tone of 43 and a gap of 6 units.
   out.playMusic("MF T120 L16 MN");

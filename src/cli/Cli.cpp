@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +31,9 @@ namespace melotar::cli {
 namespace {
 
 std::string VersionText() { return "melotar " + std::string(kMelotarVersion); }
+
+// A device plays the blocks it was handed after the tick has stopped.
+constexpr std::chrono::milliseconds kDeviceDrain{100};
 
 // A failure the user can act on, already worded as its one line.
 struct CommandFailure : std::runtime_error {
@@ -128,8 +132,8 @@ struct LineArgs {
   int sampleRate = kDefaultSampleRate;
 };
 
-void PlayLineOnSpeaker(std::string_view musicLine, Translator translator) {
-  QueuedToneOutput tone(makeSpeakerFromEnvironment());
+void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator translator) {
+  QueuedToneOutput tone(speaker);
   PlayerState state;
   LoadDrumTable(state.drumTable);
   switch (translator) {
@@ -143,13 +147,25 @@ void PlayLineOnSpeaker(std::string_view musicLine, Translator translator) {
   tone.playTone(0, 1.0f);
   while (!tone.waitForNoPendingNotes(std::chrono::seconds(1))) {
   }
+  while (!tone.waitUntilIdle(std::chrono::seconds(1))) {
+  }
+  // What the device holds still has to reach the loudspeaker.
+  std::this_thread::sleep_for(kDeviceDrain);
 }
 
-int RunLine(const LineArgs& args, std::ostream& out) {
+void PlayLineOnSpeaker(std::string_view musicLine, Translator translator, std::ostream& err) {
+  SpeakerChoice choice = makeSpeakerFromEnvironment();
+  if (!choice.fallbackNotice.empty()) err << "melotar: " << choice.fallbackNotice << "\n" << std::flush;
+  PlayLineThrough(*choice.speaker, musicLine, translator);
+  const std::string notice = choice.speaker->closingNotice();
+  if (!notice.empty()) err << "melotar: " << notice << "\n";
+}
+
+int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   const std::string musicLine = utf8ToCp437(args.musicLine);
   const Translator translator = args.choice.resolve();
   if (args.output.empty()) {
-    PlayLineOnSpeaker(musicLine, translator);
+    PlayLineOnSpeaker(musicLine, translator, err);
     return 0;
   }
   const RenderReport report = RenderLine(musicLine, translator, args.output, args.sampleRate);
@@ -274,8 +290,11 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   try {
     if (*info) return RunInfo(infoArgs, out);
     if (*render) return RunRender(renderArgs, out, err);
-    if (*line) return RunLine(lineArgs, out);
+    if (*line) return RunLine(lineArgs, out, err);
     if (*extract) return RunExtract(extractArgs, out, err);
+  } catch (const AudioSettingError& e) {
+    err << "melotar: " << e.what() << "\n";
+    return kExitUsage;
   } catch (const RunTimeError& e) {
     err << "melotar: " << ErrorLine(e) << "\n";
     return kExitFailure;

@@ -94,6 +94,14 @@ bool QueuedToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) 
 
 std::chrono::microseconds QueuedToneOutput::now() const { return speaker_.now(); }
 
+bool QueuedToneOutput::waitUntilIdle(std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!playing_) return true;
+  auto deadline = speaker_.now() + timeout;
+  return speaker_.waitUntil(
+      lock, changed_, [this] { return !playing_; }, deadline);
+}
+
 ToneQueue::View QueuedToneOutput::view() const { return queue_.viewAhead(leadTicks_); }
 
 MusicSettings QueuedToneOutput::settings() const {

@@ -34,6 +34,12 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   bool waitForNoPendingNotes(std::chrono::microseconds timeout) override;
   std::chrono::microseconds now() const override;
 
+  // Blocks until the speaker has played all that was queued (its tick has
+  // stopped) or `timeout` has passed on the output's clock; true when idle.
+  // The program's view runs ahead of the speaker, so this comes after
+  // waitForNoPendingNotes() and before the output is taken down.
+  bool waitUntilIdle(std::chrono::microseconds timeout);
+
   // For tests and displays, as the program sees the queue (the speaker's
   // lead ahead of what it has rendered). ticksLeft() may lag behind real
   // time on a silent clock, which runs the countdown of an entry late.

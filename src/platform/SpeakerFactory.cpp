@@ -8,28 +8,51 @@
 
 namespace melotar {
 
+namespace {
+constexpr std::string_view kWavPrefix = "wav:";
+
+// The value as it may be printed: control bytes show as "?".
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return shown;
+}
+}  // namespace
+
 AudioSetting parseAudioSetting(const char* value) {
   if (!value) return {};
   std::string_view text(value);
+  if (text.empty() || text == "auto") return {};
   if (text == "none") return {AudioSetting::Kind::None, {}};
-  constexpr std::string_view kWavPrefix = "wav:";
   if (text.starts_with(kWavPrefix) && text.size() > kWavPrefix.size())
     return {AudioSetting::Kind::Wav, std::string(text.substr(kWavPrefix.size()))};
-  return {};
+  if (text == kWavPrefix) throw AudioSettingError("MELOTAR_AUDIO: wav: needs a file name, as in wav:out.wav");
+  throw AudioSettingError("MELOTAR_AUDIO: unknown value \"" + printable(text) + "\" (use auto, none or wav:PATH)");
 }
 
-std::unique_ptr<Speaker> makeSpeaker(const AudioSetting& setting) {
+std::vector<std::string> SpeakerChoice::closingNotices() const {
+  std::vector<std::string> notices;
+  if (!fallbackNotice.empty()) notices.push_back(fallbackNotice);
+  if (speaker) {
+    std::string notice = speaker->closingNotice();
+    if (!notice.empty()) notices.push_back(std::move(notice));
+  }
+  return notices;
+}
+
+SpeakerChoice makeSpeaker(const AudioSetting& setting) {
   switch (setting.kind) {
-    case AudioSetting::Kind::None: return std::make_unique<SilentClockSpeaker>();
-    case AudioSetting::Kind::Wav: return std::make_unique<WavFileSpeaker>(setting.wavPath);
+    case AudioSetting::Kind::None: return {std::make_unique<SilentClockSpeaker>(), {}};
+    case AudioSetting::Kind::Wav: return {std::make_unique<WavFileSpeaker>(setting.wavPath), {}};
     case AudioSetting::Kind::Auto: break;
   }
-  if (auto device = SdlAudioSpeaker::tryOpenDevice()) return device;
-  return std::make_unique<SilentClockSpeaker>();
+  if (auto device = SdlAudioSpeaker::tryOpenDevice()) return {std::move(device), {}};
+  return {std::make_unique<SilentClockSpeaker>(), "no sound device could be opened, so sound is off"};
 }
 
-std::unique_ptr<Speaker> makeSpeakerFromEnvironment() {
-  return makeSpeaker(parseAudioSetting(std::getenv("MELOTAR_AUDIO")));
-}
+SpeakerChoice makeSpeakerFromEnvironment() { return makeSpeaker(parseAudioSetting(std::getenv("MELOTAR_AUDIO"))); }
 
 }  // namespace melotar

@@ -2,10 +2,12 @@
 // Chooses the speaker from MELOTAR_AUDIO: unset, "" or "auto" tries the
 // audio device and falls back to the silent clock; "none" is the silent
 // clock; "wav:PATH" plays in real time and writes what sounds to PATH.
-// Anything else counts as "auto".
+// Any other value is refused, before a program shows anything.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Speaker.h"
 
@@ -18,12 +20,28 @@ struct AudioSetting {
   bool operator==(const AudioSetting&) const = default;
 };
 
-// `value` is the variable's text, nullptr when unset.
+// A value of MELOTAR_AUDIO that names no speaker; what() is one line.
+class AudioSettingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `value` is the variable's text, nullptr when unset. Throws AudioSettingError.
 AudioSetting parseAudioSetting(const char* value);
 
-// Throws RunTimeError 75 when a WAV file cannot be created.
-std::unique_ptr<Speaker> makeSpeaker(const AudioSetting& setting);
+struct SpeakerChoice {
+  std::unique_ptr<Speaker> speaker;
+  // Set when "auto" found no device and the silent clock stands in.
+  std::string fallbackNotice;
+  // What to tell the user once the program has ended: the fallback, then
+  // whatever the speaker has to say (a recording cut short).
+  std::vector<std::string> closingNotices() const;
+};
 
-std::unique_ptr<Speaker> makeSpeakerFromEnvironment();
+// Throws RunTimeError 75 when a WAV file cannot be created.
+SpeakerChoice makeSpeaker(const AudioSetting& setting);
+
+// Throws AudioSettingError for an unknown value, RunTimeError 75 as above.
+SpeakerChoice makeSpeakerFromEnvironment();
 
 }  // namespace melotar

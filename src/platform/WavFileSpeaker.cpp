@@ -1,15 +1,55 @@
 #include "platform/WavFileSpeaker.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <exception>
 
 #include "platform/SampleBlock.h"
 
 namespace melotar {
 
-WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path) : writer_(path, kSampleRate) {}
+WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path)
+    : file_(std::make_unique<SoundFileWriter>(path, kSampleRate)), name_(path.string()) {
+  write_ = [this](std::span<const std::int16_t> block) { file_->write(block); };
+}
+
+WavFileSpeaker::WavFileSpeaker(std::string name, BlockWriter write)
+    : name_(std::move(name)), write_(std::move(write)) {}
 
 WavFileSpeaker::~WavFileSpeaker() { close(); }
+
+std::string WavFileSpeaker::closingNotice() const {
+  std::lock_guard lock(failureMutex_);
+  if (failure_.empty()) return {};
+  return "the recording " + name_ + " was cut short: " + failure_;
+}
+
+bool WavFileSpeaker::keepBlock(bool idle) {
+  if (!idle) {
+    started_ = true;
+    idleFrames_ = 0;
+    return true;
+  }
+  if (!started_) return false;
+  idleFrames_ += kBlockFrames;
+  return idleFrames_ <= kIdleFramesKept;
+}
+
+void WavFileSpeaker::record(std::span<const std::int16_t> block) {
+  {
+    std::lock_guard lock(failureMutex_);
+    if (!failure_.empty()) return;
+  }
+  try {
+    write_(block);
+    framesRecorded_ += static_cast<std::int64_t>(block.size());
+  } catch (const std::exception& error) {
+    // A full disk ends the recording; the clock goes on for the program.
+    std::lock_guard lock(failureMutex_);
+    failure_ = error.what();
+  }
+}
 
 void WavFileSpeaker::run() {
   std::array<std::int16_t, kBlockFrames> block{};
@@ -22,14 +62,10 @@ void WavFileSpeaker::run() {
       std::unique_lock lock(gate_.mutex());
       if (gate_.changed().wait_until(lock, due, [this] { return quit_; })) return;
     }
+    const bool ranBefore = gate_.running();
     renderer.render(block);
-    try {
-      writer_.write(block);
-    } catch (...) {
-      // A full disk ends the recording, not the program.
-      std::lock_guard lock(gate_.mutex());
-      quit_ = true;
-    }
+    const bool silent = std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; });
+    if (keepBlock(silent && !ranBefore && !gate_.running())) record(block);
   }
 }
 

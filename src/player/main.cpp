@@ -62,6 +62,10 @@ void PrintLines(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
+void PrintNotices(const std::vector<std::string>& notices) {
+  for (const auto& notice : notices) std::fprintf(stderr, "jukebox: %s\n", notice.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +75,18 @@ int main(int argc, char** argv) {
   std::string firstCollection;
   if (!arguments.operands.empty() && !ApplyStartArgument(arguments.operands.front(), firstCollection)) return 1;
   JukeboxEnd end;
+  SpeakerChoice speaker;
   try {
-    QueuedToneOutput tones(makeSpeakerFromEnvironment());
+    speaker = makeSpeakerFromEnvironment();
+  } catch (const AudioSettingError& error) {
+    std::fprintf(stderr, "jukebox: %s\n", error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    PrintLines(ErrorReport(error));
+    return 1;
+  }
+  try {
+    QueuedToneOutput tones(*speaker.speaker);
     NcursesTerminal terminal;
     TextScreen screen;
     PlayerIo io{screen, terminal, tones};
@@ -83,8 +97,10 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const std::exception& error) {
     PrintLines(ErrorReport(error));
+    PrintNotices(speaker.closingNotices());
     return 1;
   }
   PrintLines(end.messages);
+  PrintNotices(speaker.closingNotices());
   return end.exitCode;
 }

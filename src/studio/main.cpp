@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/ProgramArguments.h"
 #include "common/QueuedToneOutput.h"
@@ -34,14 +36,28 @@ std::string OpenFormPath(const std::string& operand) {
   return ec ? operand : path.lexically_normal().string();
 }
 
+void PrintNotices(const std::vector<std::string>& notices) {
+  for (const auto& notice : notices) std::fprintf(stderr, "notedesk: %s\n", notice.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace melotar;
   const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
   if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
+  SpeakerChoice speaker;
   try {
-    QueuedToneOutput tones(makeSpeakerFromEnvironment());
+    speaker = makeSpeakerFromEnvironment();
+  } catch (const AudioSettingError& error) {
+    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    return 2;
+  } catch (const RunTimeError& error) {
+    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    return 1;
+  }
+  try {
+    QueuedToneOutput tones(*speaker.speaker);
     NcursesTerminal terminal;
     TextScreen screen;
     forms::Application app(terminal, screen);
@@ -58,7 +74,9 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const RunTimeError& error) {
     std::fprintf(stderr, "notedesk: %s\n", error.what());
+    PrintNotices(speaker.closingNotices());
     return 1;
   }
+  PrintNotices(speaker.closingNotices());
   return 0;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "SoundProperties.h"
@@ -133,20 +136,88 @@ TEST_F(SoundFileTest, WavSpeakerWritesAValidFileFromTheStart) {
   EXPECT_EQ(back.channels, 1);
 }
 
-TEST(SpeakerFactoryTest, ReadsTheAudioSetting) {
+// Counts the frames a WAV speaker hands over, and fails from a given block on.
+struct BlockCounter {
+  std::atomic<int> blocks{0};
+  std::atomic<std::int64_t> frames{0};
+  int failFromBlock = -1;
+  WavFileSpeaker::BlockWriter writer() {
+    return [this](std::span<const std::int16_t> block) {
+      if (failFromBlock >= 0 && blocks.load() >= failFromBlock) throw RunTimeError(err::kDiskFull, "test.wav");
+      ++blocks;
+      frames += static_cast<std::int64_t>(block.size());
+    };
+  }
+};
+
+TEST(WavSpeakerTest, AFailingWriteEndsTheRecordingButNotTheClock) {
+  BlockCounter counter;
+  counter.failFromBlock = 3;
+  WavFileSpeaker speaker("test.wav", counter.writer());
+  QueuedToneOutput out(speaker);
+  EXPECT_EQ(speaker.closingNotice(), "");
+  // Foreground notes wait on the clock: they would hang if it stopped.
+  auto played = std::async(std::launch::async, [&] {
+    out.playMusic("MF T255 L16 O3 CDEFGAB");
+    return out.waitForNoPendingNotes(std::chrono::seconds(5));
+  });
+  ASSERT_EQ(played.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the clock stopped";
+  EXPECT_TRUE(played.get());
+  EXPECT_EQ(counter.blocks.load(), 3);
+  EXPECT_EQ(speaker.closingNotice().rfind("the recording test.wav was cut short: ", 0), 0u) << speaker.closingNotice();
+}
+
+TEST(WavSpeakerTest, RecordsFromTheFirstSoundAndAtMostASecondOfIdleSilence) {
+  BlockCounter counter;
+  WavFileSpeaker speaker("test.wav", counter.writer());
+  QueuedToneOutput out(speaker);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(counter.frames.load(), 0) << "silence recorded before any sound";
+
+  out.playMusic("MF T120 L8 C");  // 0.25 s
+  ASSERT_TRUE(out.waitForNoPendingNotes(std::chrono::seconds(5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+  const std::int64_t sound = WavFileSpeaker::kSampleRate / 4;
+  EXPECT_GE(counter.frames.load(), sound);
+  EXPECT_LE(counter.frames.load(), sound + WavFileSpeaker::kIdleFramesKept + 4 * WavFileSpeaker::kBlockFrames);
+}
+
+TEST(SpeakerFactoryTest, ReadsTheAudioSettingAndRefusesWhatNamesNoSpeaker) {
   using Kind = AudioSetting::Kind;
   struct Case {
     const char* value;
     AudioSetting setting;
   };
   const Case cases[] = {
-      {nullptr, {Kind::Auto, ""}}, {"", {Kind::Auto, ""}},     {"auto", {Kind::Auto, ""}},
-      {"none", {Kind::None, ""}},  {"wav:", {Kind::Auto, ""}}, {"wav:/tmp/x y.wav", {Kind::Wav, "/tmp/x y.wav"}},
-      {"bogus", {Kind::Auto, ""}}, {"NONE", {Kind::Auto, ""}},
+      {nullptr, {Kind::Auto, ""}},
+      {"", {Kind::Auto, ""}},
+      {"auto", {Kind::Auto, ""}},
+      {"none", {Kind::None, ""}},
+      {"wav:/tmp/x y.wav", {Kind::Wav, "/tmp/x y.wav"}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseAudioSetting(c.value), c.setting) << (c.value ? c.value : "(unset)");
-  auto silent = makeSpeaker(AudioSetting{Kind::None, ""});
-  EXPECT_NE(dynamic_cast<SilentClockSpeaker*>(silent.get()), nullptr);
+  struct Refused {
+    const char* value;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"wav:", "MELOTAR_AUDIO: wav: needs a file name, as in wav:out.wav"},
+      {"wave:x", "MELOTAR_AUDIO: unknown value \"wave:x\" (use auto, none or wav:PATH)"},
+      {"pulse", "MELOTAR_AUDIO: unknown value \"pulse\" (use auto, none or wav:PATH)"},
+      {"NONE", "MELOTAR_AUDIO: unknown value \"NONE\" (use auto, none or wav:PATH)"},
+      {"a\nb\x1b", "MELOTAR_AUDIO: unknown value \"a?b?\" (use auto, none or wav:PATH)"},
+  };
+  for (const Refused& r : refused) {
+    try {
+      parseAudioSetting(r.value);
+      ADD_FAILURE() << r.value << " was taken";
+    } catch (const AudioSettingError& error) {
+      EXPECT_STREQ(error.what(), r.message);
+    }
+  }
+  SpeakerChoice silent = makeSpeaker(AudioSetting{Kind::None, ""});
+  EXPECT_NE(dynamic_cast<SilentClockSpeaker*>(silent.speaker.get()), nullptr);
+  EXPECT_TRUE(silent.closingNotices().empty());
 }
 
 }  // namespace
