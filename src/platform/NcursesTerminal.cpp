@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/StopRequest.h"
 #include "platform/Keys.h"
 #include "platform/NcursesTerminalImpl.h"
+#include "platform/TerminalType.h"
 
 namespace melotar {
 
@@ -23,6 +25,12 @@ void ensureUtf8Locale() {
 }
 
 }  // namespace
+
+NcursesTerminal::Impl* NcursesTerminal::Impl::started = nullptr;
+
+void NcursesTerminal::Impl::restoreAndEndFromWait(int) {
+  if (started != nullptr) started->handleSignals();
+}
 
 std::string terminfoCapability(const char* name) {
   const char* value = tigetstr(name);
@@ -45,6 +53,14 @@ void NcursesTerminal::Impl::start() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable("this program needs a terminal (stdin and stdout)");
   }
+  const TerminalTraits traits = TerminalTraitsOf();
+  const char* term = std::getenv("TERM");
+  const std::string termName = term != nullptr ? term : "";
+  if (!traits.known) throw TerminalUnavailable("unknown terminal type \"" + termName + "\"");
+  if (!traits.cursorAddressing) {
+    throw TerminalUnavailable("terminal type \"" + termName + "\" cannot place the cursor");
+  }
+  alternateScreen = traits.alternateScreen;
   ensureUtf8Locale();
   terminal_signals::saveTtyModes();
   if (!terminal_signals::openWakePipe()) {
@@ -53,8 +69,7 @@ void NcursesTerminal::Impl::start() {
   screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     terminal_signals::closeWakePipe();
-    const char* term = std::getenv("TERM");
-    throw TerminalUnavailable(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
+    throw TerminalUnavailable("cannot use the terminal type \"" + termName + "\"");
   }
   set_term(screen);
   set_escdelay(options.escDelayMs);
@@ -76,6 +91,9 @@ void NcursesTerminal::Impl::start() {
   prepareRestoreBytes();
   // Installed after newterm, which sets up handlers of its own for these.
   signalHandlers.install();
+  started = this;
+  clearStopRequest();
+  setStopAction(&Impl::restoreAndEndFromWait);
 
   werase(stdscr);
   wnoutrefresh(stdscr);
@@ -91,7 +109,8 @@ void NcursesTerminal::Impl::prepareRestoreBytes() {
     if (mouseKey.rfind("\033[", 0) == 0) bytes += "\033[?1006l\033[?1002l\033[?1000l";
   }
   bytes += terminfoCapability("rmkx");
-  bytes += terminfoCapability("rmcup");
+  // Without a second screen to leave, what the program drew is cleared.
+  bytes += alternateScreen ? terminfoCapability("rmcup") : terminfoCapability("clear");
   terminal_signals::setRestoreBytes(bytes);
 }
 
@@ -99,9 +118,14 @@ void NcursesTerminal::Impl::restore() {
   if (isRestored) return;
   isRestored = true;
   terminal_signals::disarm();
+  setStopAction(nullptr);
+  started = nullptr;
   if (cursorStyleChanged && !setCursorStyle.empty()) putp(tiparm(setCursorStyle.c_str(), 0));
   if (options.mouse) mousemask(0, nullptr);
   endwin();
+  // No second screen to leave: clear what the program drew, so the shell
+  // finds a clean screen with the cursor at its top.
+  if (!alternateScreen) putp(terminfoCapability("clear").c_str());
   delscreen(screen);
   screen = nullptr;
   terminal_signals::restoreTtyModes();
@@ -139,6 +163,8 @@ std::string NcursesTerminal::readKey() {
   impl_->handleSignals();
   if (impl_->isRestored) return std::string(keys::kEsc);
   while (auto event = impl_->pollEvent()) {
+    // The size message hides the page: no key may act on it unseen.
+    if (impl_->tooSmall()) continue;
     if (event->kind == InputEvent::Kind::Key) return event->key;
   }
   return {};

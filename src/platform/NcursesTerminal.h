@@ -13,14 +13,17 @@
 //     }
 //   }
 //
-// Construction enters the alternate screen and throws TerminalUnavailable when
-// stdin or stdout is not a terminal (or the terminal type is unknown); only one
-// may exist at a time. The terminal is restored (normal screen, cursor, colours,
-// mouse, tty modes) by the destructor or by an earlier restore(), and also:
+// Construction enters the alternate screen and throws TerminalUnavailable,
+// before anything is drawn, when stdin or stdout is not a terminal, the
+// terminal type is unknown or cannot place the cursor (dumb, hardcopy); only
+// one may exist at a time. The terminal is restored (normal screen, cursor,
+// colours, mouse, tty modes; a terminal without an alternate screen is
+// cleared) by the destructor or by an earlier restore(), and also:
 // - on Ctrl+C, SIGTERM, SIGHUP and SIGQUIT: the signal is noted (the handler
 //   only sets a flag and writes to a pipe), and the next present, readKey,
 //   waitKey or waitEvent restores the terminal and ends the process by the
-//   same signal with its default action. A second signal before that restores
+//   same signal with its default action; so does a wait of the tone output,
+//   through the stop action (StopRequest.h). A second signal before that restores
 //   from the handler itself (tcsetattr and write of a prepared sequence, both
 //   async-signal-safe) and ends the process at once;
 // - on exit() and on std::terminate (an exception nobody caught), from hooks
@@ -33,12 +36,15 @@
 // doubleClick set for a second click on the same cell within 400 ms (the first
 // click of a pair is reported as a plain click before).
 //
-// The visible page is drawn at the top left of the terminal: glyphs as
+// The visible page is drawn in the middle of the terminal (at the top left of
+// one of 80x25), its 25th row left out on a terminal of 24 rows: glyphs as
 // Unicode, exact DOS colours on 256-colour terminals, the 16 terminal colours
 // where there are 16, 8 colours with bold for the bright ones otherwise, blink,
 // cursor visibility and shape (underline or block). Only cells that differ
-// from what is shown are sent. A terminal smaller than 80x25 shows a message
-// asking for a larger one until it is large enough; a resize redraws.
+// from what is shown are sent. A terminal smaller than 80x24 shows a message
+// asking for a larger one until it is large enough, and while it shows, keys
+// and clicks are read and dropped, since they would act on a page no one can
+// see; a resize redraws.
 #include <chrono>
 #include <memory>
 #include <optional>

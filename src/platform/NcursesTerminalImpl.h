@@ -25,10 +25,15 @@ namespace melotar {
 // terminal lacks the capability.
 std::string terminfoCapability(const char* name);
 
+// The fewest rows a page is shown on: all but its 25th row, which the
+// programs keep for background.
+inline constexpr int kMinimumRows = TextScreen::kRows - 1;
+
 struct NcursesTerminal::Impl {
   Options options;
   SCREEN* screen = nullptr;
   bool isRestored = false;
+  bool alternateScreen = true;  // the type has one; without, leaving clears the screen
   ColourMode colourMode = ColourMode::Eight;
   std::string setCursorStyle;  // terminfo Ss, "" when absent
   bool cursorStyleChanged = false;
@@ -51,6 +56,13 @@ struct NcursesTerminal::Impl {
 
   explicit Impl(Options chosen) : options(chosen) {}
 
+  // The terminal in curses mode, which the stop action restores.
+  static Impl* started;
+  // The stop action (see StopRequest.h), run from a wait of the tone output
+  // when a signal came: restores the terminal and ends the process by that
+  // signal, as the next call on the terminal would.
+  static void restoreAndEndFromWait(int signalNumber);
+
   // NcursesTerminal.cpp
   void start();
   void restore();
@@ -60,7 +72,12 @@ struct NcursesTerminal::Impl {
   // TerminalDrawing.cpp
   void setupColours();
   void applyResize();
-  bool tooSmall() const { return LINES < TextScreen::kRows || COLS < TextScreen::kCols; }
+  // Below 80x24: the size message. At 24 rows the page's last row is left
+  // out; where there is more room the page stands in the middle.
+  bool tooSmall() const { return LINES < kMinimumRows || COLS < TextScreen::kCols; }
+  int shownRows() const { return LINES < TextScreen::kRows ? LINES : TextScreen::kRows; }
+  int topRow() const { return LINES > TextScreen::kRows ? (LINES - TextScreen::kRows) / 2 : 0; }
+  int leftCol() const { return COLS > TextScreen::kCols ? (COLS - TextScreen::kCols) / 2 : 0; }
   void draw();
   void drawSizeMessage();
   void drawCell(int row, int col, const Cell& cell);

@@ -1,5 +1,7 @@
 #include "platform/RealTimeSpeaker.h"
 
+#include "common/StopRequest.h"
+
 namespace melotar {
 
 int leadTicksForBlock(int frames, int sampleRate) {
@@ -17,11 +19,18 @@ std::chrono::microseconds RealTimeSpeaker::now() const {
 
 bool RealTimeSpeaker::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                                 const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) {
-  if (!deadline) {
-    changed.wait(lock, ready);
-    return true;
+  using std::chrono::steady_clock;
+  const steady_clock::time_point end = deadline ? origin_ + *deadline : steady_clock::time_point::max();
+  // In slices, so that a request to end the program is seen while a long
+  // note sounds.
+  for (;;) {
+    if (ready()) return true;
+    honourStopRequest();
+    const steady_clock::time_point now = steady_clock::now();
+    if (now >= end) return false;
+    const steady_clock::time_point sliceEnd = end - now > kStopCheckInterval ? now + kStopCheckInterval : end;
+    if (changed.wait_until(lock, sliceEnd, ready)) return true;
   }
-  return changed.wait_until(lock, origin_ + *deadline, ready);
 }
 
 }  // namespace melotar

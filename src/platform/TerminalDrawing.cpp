@@ -1,5 +1,7 @@
 // Drawing the page on a real terminal: colour pairs, changed cells only, the
-// cursor, and the size message while the terminal is below 80x25.
+// cursor, and the size message while the terminal is below 80x24. The page
+// stands in the middle of a larger terminal; at 24 rows its last row is left
+// out.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -41,8 +43,9 @@ void NcursesTerminal::Impl::drawSizeMessage() {
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   const std::string messageLines[] = {
-      "This program needs a terminal of at least 80 x 25.",
+      "This program needs a terminal of at least 80 x 24.",
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please make it larger.",
+      "Ctrl+C quits.",
   };
   const int width = std::max(COLS, 1);
   std::vector<std::string> wrapped;
@@ -75,7 +78,7 @@ void NcursesTerminal::Impl::drawCell(int row, int col, const Cell& cell) {
   setcchar(&styled, text, attrs, style.pair, nullptr);
   // The bottom right cell reports an error because the cursor cannot move on;
   // the cell is stored all the same.
-  mvwadd_wch(stdscr, row, col, &styled);
+  mvwadd_wch(stdscr, topRow() + row, leftCol() + col, &styled);
 }
 
 void NcursesTerminal::Impl::draw() {
@@ -90,7 +93,7 @@ void NcursesTerminal::Impl::draw() {
   }
   const TextScreen& page = *lastPage;
   const bool everything = options.redrawEverything || !shownValid;
-  for (int row = 0; row < TextScreen::kRows; ++row) {
+  for (int row = 0; row < shownRows(); ++row) {
     for (int col = 0; col < TextScreen::kCols; ++col) {
       const Cell& cell = page.cell(row + 1, col + 1);
       if (everything || shown[row][col] != cell) {
@@ -114,7 +117,7 @@ void NcursesTerminal::Impl::draw() {
     shownShape = page.cursorShape();
     cursorStyleChanged = true;
   }
-  wmove(stdscr, page.cursorRow() - 1, page.cursorCol() - 1);
+  wmove(stdscr, topRow() + std::min(page.cursorRow(), shownRows()) - 1, leftCol() + page.cursorCol() - 1);
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -53,9 +53,9 @@ void NcursesTerminal::Impl::defineAlternateKeySequences() {
 std::optional<InputEvent> NcursesTerminal::Impl::mouseEvent() {
   MEVENT event{};
   if (getmouse(&event) != OK) return std::nullopt;
-  const int row = event.y + 1;
-  const int col = event.x + 1;
-  if (row < 1 || row > TextScreen::kRows || col < 1 || col > TextScreen::kCols) return std::nullopt;
+  const int row = event.y - topRow() + 1;
+  const int col = event.x - leftCol() + 1;
+  if (row < 1 || row > shownRows() || col < 1 || col > TextScreen::kCols) return std::nullopt;
   InputEvent click;
   click.kind = InputEvent::Kind::Mouse;
   click.mouse.row = row;
@@ -117,6 +117,8 @@ std::optional<InputEvent> NcursesTerminal::Impl::waitFor(std::optional<std::chro
     handleSignals();
     if (isRestored) return InputEvent{InputEvent::Kind::Key, std::string(keys::kEsc), {}};
     while (auto event = pollEvent()) {
+      // The size message hides the page: no key may act on it unseen.
+      if (tooSmall()) continue;
       if (!keysOnly || event->kind == InputEvent::Kind::Key) return event;
     }
     int waitMs = -1;

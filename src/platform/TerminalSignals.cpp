@@ -12,6 +12,8 @@
 #include <cstring>
 #include <exception>
 
+#include "common/StopRequest.h"
+
 namespace melotar::terminal_signals {
 
 namespace {
@@ -60,6 +62,8 @@ extern "C" void onEndingSignal(int signalNumber) {
     std::raise(signalNumber);
   }
   gPendingSignal = signalNumber;
+  // The tone output's waits see this one and come back to the terminal.
+  noteStopRequest(signalNumber);
   wake();
   errno = savedErrno;
 }

@@ -33,3 +33,7 @@ endif()
 if(TARGET jukebox AND TARGET notedesk)
   melotar_add_fault_test(e2e_faults_odd_collections faults_collections.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
 endif()
+if(TARGET jukebox AND TARGET notedesk AND TARGET tunemine)
+  melotar_add_fault_test(e2e_terminals terminals_test.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>
+                         $<TARGET_FILE:tunemine>)
+endif()

@@ -96,9 +96,9 @@ faults_check_restored() {
   e2e_check "$1: tty modes restored" [ "$(e2e_tty_modes_before)" = "$(e2e_tty_modes_after)" ]
 }
 
-# jukebox discards the keys pending when a music line starts (a key pressed
-# while the last note of a line sounds is lost), so a test presses again
-# until the key shows its effect.
+# jukebox keeps only the latest of the keys pending when a music line starts,
+# and a loaded machine can be slow to show a key's effect, so a test presses
+# again until the key shows it.
 # faults_jukebox_press KEY TEXT [SECONDS]: KEY until TEXT shows (3 tries of
 # SECONDS, default 3).
 faults_jukebox_press() {
@@ -112,8 +112,7 @@ faults_jukebox_press() {
 }
 # Escape until jukebox ends (3 tries of 3 s); sets E2E_EXIT_STATUS.
 faults_jukebox_quit() {
-  # A key pressed during the last symbol of a line is flushed when the next
-  # line starts, and a busy machine slows everything down: press again.
+  # A busy machine slows everything down: press again.
   local try
   for try in 1 2 3 4 5; do
     e2e_send Escape

@@ -58,16 +58,17 @@ e2e_check "replaced: playback goes on" faults_wait_line_change "$line" 10
 e2e_check "replaced: still song 1 of 3" e2e_wait_for "Song 1 of 3" 2
 escape_ends_cleanly "replaced"
 
-# 5. Below 80x25 and back while playing: the size message, then the player.
+# 5. Below 80x24 and back while playing: the size message, then the player.
 short_collection
 start_jukebox "resized"
 e2e_resize 70 20
-e2e_check "resized: the size message" e2e_wait_for "This program needs a terminal of at least 80 x 25." 5
+e2e_check "resized: the size message" e2e_wait_for "This program needs a terminal of at least 80 x 24." 5
 e2e_check "resized: it names the size" e2e_wait_for "This one is 70 x 20: please make it larger." 5
-e2e_resize 80 24
-e2e_check "resized: one row short still gets the message" e2e_wait_for "This one is 80 x 24" 5
+e2e_check "resized: it names the way out" e2e_wait_for "Ctrl+C quits." 5
+e2e_resize 80 23
+e2e_check "resized: two rows short still gets the message" e2e_wait_for "This one is 80 x 23" 5
 e2e_resize 30 10
-e2e_check "resized: a very small terminal wraps the message" e2e_wait_for "least 80 x 25." 5
+e2e_check "resized: a very small terminal wraps the message" e2e_wait_for "least 80 x 24." 5
 e2e_resize 80 25
 e2e_check "resized: the player is back" e2e_wait_for "Melotar Player v2.2" 5
 e2e_check "resized: the whole screen is back" e2e_wait_for "Play  Stop  pAuse  Load" 5

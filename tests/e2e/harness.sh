@@ -1,5 +1,6 @@
 # End-to-end harness: runs a full-screen program in a detached tmux session of
-# 80x25 with TERM=xterm-256color and looks at what it shows. Source it from a
+# 80x25 (or $E2E_COLS x $E2E_ROWS when set) with TERM=xterm-256color (unless
+# the program's variables name another) and looks at what it shows. Source it from a
 # bash test script:
 #
 #   source "$(dirname "$0")/harness.sh"
@@ -115,13 +116,13 @@ e2e_start() {
   # session ("server exited unexpectedly") on a busy machine: try again.
   local attempt
   for attempt in 1 2 3 4 5; do
-    e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 "$wrapper" 2>/dev/null && break
+    e2e_tmux new-session -d -s "$E2E_SESSION" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "$wrapper" 2>/dev/null && break
     [ "$attempt" = 5 ] && return 1
     e2e_tmux kill-server >/dev/null 2>&1 || true
     sleep 0.3
   done
   e2e_tmux set-option -t "$E2E_SESSION" status off >/dev/null
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" >/dev/null 2>&1 || true
 }
 
 e2e_send() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }

@@ -96,7 +96,7 @@ e2e_check "line input result" e2e_wait_for "Typed: [abd]" 5
 
 # Too small, then large enough again.
 e2e_resize 60 20
-e2e_check "a small terminal shows a message" e2e_wait_for "at least 80 x 25" 5
+e2e_check "a small terminal shows a message" e2e_wait_for "at least 80 x 24" 5
 e2e_check "the message names the size" pane_has "This one is 60 x 20"
 e2e_resize 80 25
 e2e_check "a large enough terminal shows the page again" e2e_wait_for "Melotar screen demo" 5
