@@ -1,6 +1,7 @@
 #include "player/FileBrowser.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
+#include "common/TextFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Keys.h"
 #include "player/Commands.h"
@@ -203,6 +205,14 @@ class FileBrowser {
       if (isDirectoryEntry(e)) {
         enterDirectory(e.substr(0, e.size() - 1));
         return Outcome::Relist;
+      }
+      // Only a regular file is a collection: a FIFO, a device or a link to
+      // one is named and the browser goes on.
+      const RegularFileOpen opened = OpenRegularFileForReading(e);
+      if (opened.fd >= 0) ::close(opened.fd);
+      if (opened.notRegular) {
+        showInfoRow("Can't read " + e + ": not a regular file");
+        return Outcome::Stay;
       }
       chosen = e;
       return Outcome::Return;

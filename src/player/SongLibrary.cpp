@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/RunTimeError.h"
+#include "common/TextFile.h"
 
 namespace melotar {
 
@@ -39,14 +40,7 @@ void SongLibrary::closeFile() {
 
 void SongLibrary::OpenLibrary(const std::string& fileName) {
   closeFile();
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throwFromErrno(errno, fileName);
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw RunTimeError(err::kPathFileAccessError, fileName);
-  }
-  fd_ = fd;
+  fd_ = OpenRegularFileOrThrow(fileName);
   fileName_ = fileName;
   // The naming command appends through the path as it was when opened, even
   // if the current directory has changed since.

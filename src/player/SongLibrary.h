@@ -47,7 +47,8 @@ class SongLibrary {
   SongLibrary& operator=(const SongLibrary&) = delete;
 
   // Opens the file for reading; line counter = 1. Throws RunTimeError (53 file
-  // not found, 70 permission denied, ...) when it cannot be opened. Opening
+  // not found, 70 permission denied, ...) when it cannot be opened, and 75
+  // for anything but a regular file (never waiting on a FIFO). Opening
   // again closes the file opened before and forgets its line offsets.
   void OpenLibrary(const std::string& fileName);
 

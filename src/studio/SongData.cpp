@@ -1,12 +1,11 @@
 #include "studio/SongData.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <memory>
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
+#include "common/TextFile.h"
 #include "common/TunMarkers.h"
 
 namespace melotar::studio {
@@ -15,42 +14,6 @@ namespace {
 constexpr std::string_view kTunEnding = ".tun";
 constexpr std::string_view kSongEndsLower = "; $song ends";
 constexpr std::string_view kSongMarkerTwoBlanks = "; $SONG  ";
-
-// Reads a text file line by line. Lines end with CR LF; a lone LF ends a line
-// as well. Opening a directory or failing to read raises the run-time error
-// that matches errno.
-class TextLineReader {
- public:
-  explicit TextLineReader(const std::string& path) : path_(path) {
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_) throwFromErrno(errno, path);
-  }
-
-  // The next line without its line end; false at the end of the file.
-  bool next(std::string& line) {
-    line.clear();
-    bool readAny = false;
-    for (;;) {
-      const int c = std::fgetc(file_.get());
-      if (c == EOF) {
-        if (std::ferror(file_.get())) throwFromErrno(errno ? errno : EIO, path_);
-        break;
-      }
-      readAny = true;
-      if (c == '\n') break;
-      line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return readAny;
-  }
-
- private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::string path_;
-  std::unique_ptr<std::FILE, Closer> file_;
-};
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -111,11 +74,12 @@ std::string SongCountTag(int count) { return " " + std::to_string(count); }
 int SongCountFromTag(std::string_view tag) { return leadingNumber(trimBlanks(tag)); }
 
 bool ForEachSongLine(const std::string& collectionPath, int songNumber,
-                     const std::function<void(const std::string&)>& playLine) {
+                     const std::function<void(const std::string&)>& playLine, int* openErrorNumber) {
   std::unique_ptr<TextLineReader> reader;
   try {
     reader = std::make_unique<TextLineReader>(collectionPath);
-  } catch (const RunTimeError&) {
+  } catch (const RunTimeError& error) {
+    if (openErrorNumber) *openErrorNumber = error.number();
     return false;
   }
   // A file that fails while it is read (a directory, a device error) ends the

@@ -30,7 +30,7 @@ std::string CollectionPathFor(std::string_view path);
 
 // Reads the collection at `collectionPath` (already in the form that
 // CollectionPathFor gives). Throws RunTimeError when the file cannot be
-// opened or read; nothing is returned half-read.
+// opened or read, or is no regular file; nothing is returned half-read.
 LoadedCollection LoadCollection(const std::string& collectionPath);
 
 // The song count as the list's tag holds it: decimal with one leading blank
@@ -42,8 +42,9 @@ int SongCountFromTag(std::string_view tag);
 // first line equal (trimmed, upper case) to "; $SONG " + number, with one or
 // two blanks, then hands each following line, trimmed and in lower case, to
 // `playLine` until a "; $song ends" line or the end of the file. Returns false
-// without calling `playLine` when the file cannot be opened.
+// without calling `playLine` when the file cannot be opened (or is no regular
+// file), with the run-time error number in `openErrorNumber` if given.
 bool ForEachSongLine(const std::string& collectionPath, int songNumber,
-                     const std::function<void(const std::string&)>& playLine);
+                     const std::function<void(const std::string&)>& playLine, int* openErrorNumber = nullptr);
 
 }  // namespace melotar::studio

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "common/RunTimeError.h"
 #include "forms/Forms.h"
@@ -44,10 +45,19 @@ void playSelectedSong(Studio& studio) {
   if (entry < 0 || entry >= static_cast<int>(studio.entrySongNumbers.size())) return;
   if (studio.collectionPath.empty()) return;
   const int songNumber = studio.entrySongNumbers[static_cast<std::size_t>(entry)];
-  ForEachSongLine(studio.collectionPath, songNumber, [&](const std::string& line) {
-    lblPlaying.setCaption(line);
-    playLine(studio, line);
-  });
+  int errorNumber = 0;
+  const bool opened = ForEachSongLine(
+      studio.collectionPath, songNumber,
+      [&](const std::string& line) {
+        lblPlaying.setCaption(line);
+        playLine(studio, line);
+      },
+      &errorNumber);
+  // The file went away or changed into something else since it was loaded.
+  if (!opened) {
+    const std::string name = std::filesystem::path(studio.collectionPath).filename().string();
+    messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".");
+  }
 }
 
 void testLine(Studio& studio) {
@@ -121,11 +131,13 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
   Form& frmMain = mainForm(studio);
   auto& lstSongs = *frmMain.find<ListBox>("lstSongs");
   auto& lblMusicTitle = *frmMain.find<Label>("lblMusicTitle");
-  studio.collectionPath = CollectionPathFor(path);
+  const std::string collectionPath = CollectionPathFor(path);
   try {
-    // The whole file is read before the list changes, so a failed load
-    // leaves the list, its count and the title as they were.
-    const LoadedCollection collection = LoadCollection(studio.collectionPath);
+    // The whole file is read before the list or the path changes, so a
+    // failed load leaves the list, its count, the title and the path of the
+    // songs listed as they were.
+    const LoadedCollection collection = LoadCollection(collectionPath);
+    studio.collectionPath = collectionPath;
     const int oldCount = SongCountFromTag(lstSongs.tag());
     for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
     studio.entrySongNumbers.clear();

@@ -2,7 +2,8 @@
 # Hand-edited collections: a gap in the numbering, two markers for one song,
 # no song 1, numbers outside 1..500, no header. jukebox plays each (the song
 # counter and the line of the first song that has music); notedesk lists the
-# titled songs of each.
+# titled songs of each. Then entries that are no regular file (a FIFO, a
+# link to /dev/zero, a directory named x.tun): a message, never a hang.
 # Usage: faults_collections.sh PATH-TO-JUKEBOX PATH-TO-NOTEDESK
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -72,4 +73,51 @@ for c in "${CASES[@]}"; do
   e2e_send -l x
   e2e_wait_exit 10 || e2e_fail "$c: Exit did not end notedesk"
 done
+
+# --- no regular file --------------------------------------------------------
+HOSTILE="$E2E_WORK/hostile"
+mkdir -p "$HOSTILE/x.tun"
+mkfifo "$HOSTILE/fifo.tun"
+ln -s /dev/zero "$HOSTILE/zero.tun"
+# Entries: .., x.tun (a directory), fifo.tun, zero.tun.
+e2e_start "$HOSTILE" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "tmux could not start jukebox"
+e2e_wait_for "2 TUNs" 15 || e2e_fail "the browser did not count the FIFO and the link"
+e2e_send Down Down Enter
+e2e_check "a FIFO is named, not opened" e2e_wait_for "Can't read fifo.tun: not a regular file" 5
+e2e_send Down Enter
+e2e_check "a link to /dev/zero is named, not read" e2e_wait_for "Can't read zero.tun: not a regular file" 5
+e2e_send Up Up Enter
+e2e_check "a directory named x.tun is entered" e2e_wait_for "No TUNs" 5
+e2e_send Escape
+e2e_wait_exit 10 || e2e_fail "the browser did not end on Escape"
+e2e_check "no file chosen: the message for it" e2e_wait_for "You must select a file. (error 1)" 2
+
+# notedesk lists regular files only, so each one turns into something else
+# while the file-open form shows it.
+printf '; $SONG TITLE 1 Plain\r\n' >"$HOSTILE/y.tun"
+e2e_start "$HOSTILE" MELOTAR_AUDIO=none -- "$NOTEDESK" || e2e_fail "tmux could not start notedesk"
+e2e_wait_for "Test Music:" 15 || e2e_fail "notedesk did not show its main form"
+for kind in fifo zero directory; do
+  e2e_send M-f
+  e2e_wait_for "Save As..." 5 || e2e_fail "$kind: the File menu did not open"
+  e2e_send -l o
+  e2e_wait_for "Open File..." 5 || e2e_fail "$kind: the file-open form did not show"
+  e2e_wait_for "y.tun" 5 || e2e_fail "$kind: y.tun is not listed"
+  rm -rf "$HOSTILE/y.tun"
+  case $kind in
+    fifo) mkfifo "$HOSTILE/y.tun" ;;
+    zero) ln -s /dev/zero "$HOSTILE/y.tun" ;;
+    directory) mkdir "$HOSTILE/y.tun" ;;
+  esac
+  e2e_send M-o
+  e2e_check "notedesk, $kind: a message box" e2e_wait_for "Error in program!" 5
+  e2e_send Enter
+  e2e_check "notedesk, $kind: the box closes, no hang" e2e_wait_gone "Error in program!" 5
+  rm -rf "$HOSTILE/y.tun"
+  printf '; $SONG TITLE 1 Plain\r\n' >"$HOSTILE/y.tun"
+done
+e2e_send M-f
+e2e_wait_for "Save As..." 5 || e2e_fail "the File menu did not open at the end"
+e2e_send -l x
+e2e_wait_exit 10 || e2e_fail "Exit did not end notedesk"
 e2e_pass

@@ -216,5 +216,23 @@ TEST_F(BrowserTest, LongListingScrollsByColumnsSoEveryEntryCanBeChosen) {
   EXPECT_EQ(textAt(shown(), 5, 8, 3), ".." + kDir);
 }
 
+TEST_F(BrowserTest, AnEntryThatIsNoRegularFileIsNamedAndTheBrowserGoesOn) {
+  ASSERT_EQ(::mkfifo("fifo.tun", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.tun");
+  // Entries: .., fifo.tun, zero.tun.
+  const struct {
+    const char* name;
+    int downs;
+  } cases[] = {{"fifo.tun", 1}, {"zero.tun", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal.pushIdle();
+    for (int k = 0; k < c.downs; ++k) terminal.pushKey(keys::kDown);
+    terminal.pushKeys({"\r", keys::kEsc});
+    EXPECT_EQ(ChooseFile(screen, terminal), "");
+    EXPECT_EQ(infoRow(shown()), padded("Can't read " + std::string(c.name) + ": not a regular file", 50));
+  }
+}
+
 }  // namespace
 }  // namespace melotar

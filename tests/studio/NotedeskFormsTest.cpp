@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,7 +224,8 @@ TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsThe
   EXPECT_TRUE(screenShows("Error in program!"));
   keys({keys::kEnter});
   EXPECT_FALSE(screenShows("Error in program!"));
-  EXPECT_EQ(studio_.collectionPath, empty().string() + "/.tun");
+  // The path stays that of the songs listed.
+  EXPECT_EQ(studio_.collectionPath, (music() / "Town.TUN").string());
   EXPECT_EQ(listEntries().size(), 3u);
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
@@ -280,16 +283,54 @@ TEST_F(NotedeskFormsTest, DoubleClickOnAnEntryPlaysIt) {
   EXPECT_EQ(main<Label>("lblPlaying").caption(), "ggg");
 }
 
-TEST_F(NotedeskFormsTest, PlayWithoutCollectionOrSelectionOrFileDoesNothing) {
+TEST_F(NotedeskFormsTest, PlayWithoutCollectionOrSelectionDoesNothing) {
   main<Label>("lblPlaying").setCaption("before");
   main<CommandButton>("cmdPlay").click();
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   main<CommandButton>("cmdPlay").click();  // no entry selected
-  main<ListBox>("lstSongs").setSelectedIndex(0);
-  fs::remove(music() / "Town.TUN");
-  main<CommandButton>("cmdPlay").click();
   EXPECT_TRUE(tones_.calls().empty());
   EXPECT_EQ(main<Label>("lblPlaying").caption(), "before");
+}
+
+TEST_F(NotedeskFormsTest, PlayAfterTheFileChangedUnderItSaysWhyAndKeepsTheList) {
+  const fs::path town = music() / "Town.TUN";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* why;
+  } cases[] = {
+      {"deleted", [&] { fs::remove(town); }, "File not found"},
+      {"a directory now",
+       [&] {
+         fs::remove(town);
+         fs::create_directory(town);
+       },
+       "Path/File access error"},
+      {"a FIFO now",
+       [&] {
+         fs::remove_all(town);
+         ASSERT_EQ(::mkfifo(town.c_str(), 0600), 0);
+       },
+       "Path/File access error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(town);
+    copyFixture("titled.tun", town);
+    LoadCollectionIntoList(studio_, town.string());
+    const auto entries = listEntries();
+    main<ListBox>("lstSongs").setSelectedIndex(0);
+    main<Label>("lblPlaying").setCaption("before");
+    c.change();
+    keys({keys::altKey('P')});
+    EXPECT_TRUE(screenShows("Can't play Town.TUN: " + std::string(c.why) + ".")) << screen_.pageUtf8();
+    keys({keys::kEnter});
+    EXPECT_FALSE(screenShows("Can't play"));
+    EXPECT_TRUE(tones_.calls().empty());
+    EXPECT_EQ(main<Label>("lblPlaying").caption(), "before");
+    EXPECT_EQ(listEntries(), entries);
+  }
+  fs::remove_all(town);
 }
 
 TEST_F(NotedeskFormsTest, TestPlaysTheFieldAsTyped) {

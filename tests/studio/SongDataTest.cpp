@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -90,6 +91,34 @@ TEST(LoadCollectionTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
   const auto collection = LoadCollection(file.string());
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. ", " 2. Odd"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{7, 0}));
+}
+
+TEST(LoadCollectionTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
+  const testing::TempDirectory dir("studio-fifo");
+  ASSERT_EQ(::mkfifo((dir / "fifo.tun").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.tun");
+  for (const char* name : {"fifo.tun", "zero.tun"}) {
+    try {
+      LoadCollection((dir / name).string());
+      ADD_FAILURE() << name << " loaded";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), err::kPathFileAccessError) << name;
+    }
+  }
+}
+
+// The same lines as the player reads: a file with CR alone (an old Mac
+// editor's) lists its titles and plays its songs.
+TEST(LoadCollectionTest, LinesEndingInCrAloneListTheirTitlesAndPlay) {
+  const testing::TempDirectory dir("studio-cr");
+  const fs::path file =
+      dir.write("cr.tun", "; $TITLE Old Mac\r; $SONG 1\rcde\r; $SONG ENDS\r; $SONG TITLE 1 Morning\r");
+  const auto collection = LoadCollection(file.string());
+  EXPECT_EQ(collection.title, "Old Mac");
+  EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Morning"}));
+  std::vector<std::string> lines;
+  EXPECT_TRUE(ForEachSongLine(file.string(), 1, [&](const std::string& line) { lines.push_back(line); }));
+  EXPECT_EQ(lines, (std::vector<std::string>{"cde"}));
 }
 
 TEST(SongCountTagTest, LeadingBlankAndBack) {

@@ -1,0 +1,48 @@
+#pragma once
+// Opening collection files and reading their lines the one way all the
+// programs do: only a regular file (or a link to one) is opened, without
+// blocking, so a FIFO or a device never holds a program up; a line ends at
+// CR LF, at LF alone or at CR alone.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace melotar {
+
+struct RegularFileOpen {
+  int fd = -1;              // open for reading when >= 0
+  int errnoValue = 0;       // why opening failed, when it did
+  bool notRegular = false;  // it opened but is a directory, FIFO, device ...
+};
+
+// Opens `path` for reading (close-on-exec) if it is a regular file.
+RegularFileOpen OpenRegularFileForReading(const std::string& path);
+
+// The same, raising RunTimeError: the number matching errno when opening
+// fails, 75 (path/file access error) for anything but a regular file.
+int OpenRegularFileOrThrow(const std::string& path);
+
+// Reads a regular file line by line through a buffer.
+class TextLineReader {
+ public:
+  // Throws RunTimeError as OpenRegularFileOrThrow does.
+  explicit TextLineReader(const std::string& path);
+  ~TextLineReader();
+  TextLineReader(const TextLineReader&) = delete;
+  TextLineReader& operator=(const TextLineReader&) = delete;
+
+  // The next line without its line end; false at the end of the file.
+  // Throws RunTimeError when a read fails.
+  bool next(std::string& line);
+
+ private:
+  bool fill();  // false at the end of the file
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace melotar
