@@ -45,6 +45,16 @@ unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {
   return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(worldCount, 1)));
 }
 
+ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& options) {
+  ExtractionSettings settings;
+  settings.title = title;
+  settings.dateText = options.dateText;
+  settings.timeText = options.timeText;
+  settings.minimumLineLength = options.minimumLineLength == 0 ? kDefaultMinimumLineLength : options.minimumLineLength;
+  settings.songLineProximity = kSongLineProximity;
+  return settings;
+}
+
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
                               const BatchOptions& options) {
   WorldFile source(world.string());
@@ -55,13 +65,7 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
   if (!options.overwrite && std::filesystem::symlink_status(output).type() != std::filesystem::file_type::not_found)
     throw RunTimeError(err::kFileAlreadyExists, output.string());
 
-  ExtractionSettings settings;
-  settings.title = TitleFor(world);
-  settings.dateText = options.dateText;
-  settings.timeText = options.timeText;
-  settings.minimumLineLength = options.minimumLineLength == 0 ? kDefaultMinimumLineLength : options.minimumLineLength;
-  settings.songLineProximity = kSongLineProximity;
-
+  const ExtractionSettings settings = SettingsFor(TitleFor(world), options);
   OutputFile file(output);
   ExtractionResult result;
   if (options.titles) {
@@ -116,6 +120,14 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
   work();
   workers.clear();
 
+  CountOutcomes(summary);
+  return summary;
+}
+
+void CountOutcomes(BatchSummary& summary) {
+  summary.failures = 0;
+  summary.songs = 0;
+  summary.musicLines = 0;
   for (const WorldOutcome& outcome : summary.worlds) {
     if (!outcome.succeeded) {
       ++summary.failures;
@@ -124,7 +136,6 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
     summary.songs += outcome.result.songsFound;
     summary.musicLines += outcome.result.musicLines;
   }
-  return summary;
 }
 
 }  // namespace melotar::cli

@@ -46,6 +46,9 @@ std::filesystem::path OutputNameFor(const std::filesystem::path& world);
 // The collection title for a world: its file name without the extension.
 std::string TitleFor(const std::filesystem::path& world);
 
+// The extractor's settings for a world of this run with this title.
+ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& options);
+
 // Converts one world into `output`; throws RunTimeError (with a message that
 // names the file) when it fails, leaving no partial file behind.
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
@@ -54,6 +57,9 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
 // Converts every world. `worldDone` is called (from any worker) after each
 // world with the number finished so far.
 BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void(std::int64_t)>& worldDone = {});
+
+// Sets the summary's failures, songs and lines from its outcomes.
+void CountOutcomes(BatchSummary& summary);
 
 // The threads a run uses for `worldCount` worlds.
 unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount);

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/ArchiveExtract.h"
 #include "cli/BatchExtract.h"
 #include "cli/CollectionInfo.h"
 #include "cli/ErrorText.h"
@@ -26,6 +27,7 @@
 #include "platform/SpeakerFactory.h"
 #include "player/Drums.h"
 #include "ripper/Dialogue.h"
+#include "world/WorldFileNames.h"
 
 namespace melotar::cli {
 namespace {
@@ -68,16 +70,22 @@ struct InfoArgs {
   bool json = false;
 };
 
-int RunInfo(const InfoArgs& args, std::ostream& out) {
-  // Collections and worlds, in the order given.
+int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
+  // Collections and worlds, in the order given; an archive gives its worlds.
   std::vector<std::variant<CollectionInfo, WorldInfo>> infos;
+  std::vector<std::string> problems;
   for (const std::string& file : args.files) {
-    if (IsWorldFileName(file)) {
+    if (world::IsArchiveFileName(file)) {
+      std::vector<WorldInfo> worlds;
+      DescribeArchiveWorlds(file, worlds, problems);
+      for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
+    } else if (world::IsWorldFileName(file)) {
       infos.emplace_back(DescribeWorldFile(file));
     } else {
       infos.emplace_back(DescribeCollection(file));
     }
   }
+  for (const std::string& problem : problems) err << "melotar: " << problem << "\n";
   if (args.json) out << "[";
   for (std::size_t i = 0; i < infos.size(); ++i) {
     if (args.json) out << (i ? ",\n " : "\n ");
@@ -90,7 +98,7 @@ int RunInfo(const InfoArgs& args, std::ostream& out) {
     }
   }
   if (args.json) out << (infos.empty() ? "]\n" : "\n]\n");
-  return 0;
+  return problems.empty() ? 0 : kExitFailure;
 }
 
 // --- render ----------------------------------------------------------------
@@ -190,7 +198,10 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
     throw CommandFailure(args.directory + ": no such directory");
   }
   BatchOptions options;
-  for (const std::string& world : args.worlds) options.worlds.emplace_back(world);
+  std::vector<std::filesystem::path> archives;
+  for (const std::string& world : args.worlds) {
+    (world::IsArchiveFileName(world) ? archives : options.worlds).emplace_back(world);
+  }
   options.outputDirectory = args.directory;
   options.minimumLineLength = args.minimumLineLength;
   options.overwrite = args.force;
@@ -199,9 +210,10 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   std::tie(options.dateText, options.timeText) = LocalDateAndTime();
 
   ProgressBar bar(err, StderrIsTerminal(), "extract", static_cast<std::int64_t>(options.worlds.size()));
-  const BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
+  BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
   bar.update(static_cast<std::int64_t>(options.worlds.size()));
   bar.finish();
+  ExtractArchives(archives, options, summary);
 
   for (const WorldOutcome& outcome : summary.worlds) {
     if (!outcome.succeeded) err << "melotar: " << outcome.error << "\n";
@@ -232,7 +244,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   CLI::App* info = AddCommand(app, "info",
                               "Show what collections and worlds hold: titles, songs, lines, playing times; "
                               "for a world its boards and the objects that play music");
-  info->add_option("files", infoArgs.files, "TUN files, or worlds (.ZZT, .SZT, .SAV)")->required();
+  info->add_option("files", infoArgs.files, "TUN files, worlds (.ZZT, .SZT, .SAV) or ZIP archives of worlds")
+      ->required();
   info->add_flag("--json", infoArgs.json, "Write JSON for machines");
 
   RenderArgs renderArgs;
@@ -254,7 +267,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
   ExtractArgs extractArgs;
   CLI::App* extract = AddCommand(app, "extract", "Extract the music of world files into TUN files, one per world");
-  extract->add_option("worlds", extractArgs.worlds, "ZZT world files")->required();
+  extract->add_option("worlds", extractArgs.worlds, "ZZT world files, or ZIP archives of worlds")->required();
   extract->add_option("-d,--directory", extractArgs.directory, "Directory for the TUN files (default: current)");
   extract->add_option("--min-length", extractArgs.minimumLineLength,
                       "Minimum music line length (default 6; 0 also means 6)");
@@ -288,7 +301,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   }
 
   try {
-    if (*info) return RunInfo(infoArgs, out);
+    if (*info) return RunInfo(infoArgs, out, err);
     if (*render) return RunRender(renderArgs, out, err);
     if (*line) return RunLine(lineArgs, out, err);
     if (*extract) return RunExtract(extractArgs, out, err);

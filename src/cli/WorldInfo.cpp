@@ -62,12 +62,6 @@ std::string ObjectText(const MusicObject& object) {
 
 }  // namespace
 
-bool IsWorldFileName(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".zzt" || extension == ".szt" || extension == ".sav";
-}
-
 WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
   world::World world;
   try {

@@ -16,9 +16,6 @@
 
 namespace melotar::cli {
 
-// .ZZT, .SZT and .SAV in any case.
-bool IsWorldFileName(const std::filesystem::path& path);
-
 struct BoardSummary {
   int number = 0;
   std::string title;  // code page 437

@@ -1,5 +1,7 @@
 // The world-aware commands: `extract --titles` writes tunemine's bytes and
 // then a title line per song, which jukebox and notedesk read as names.
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
@@ -12,6 +14,16 @@ namespace melotar::testing {
 namespace {
 
 std::filesystem::path SharedWorlds() { return std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds"; }
+
+// How many lines of `text` begin with `prefix`.
+int CountLinesStarting(const std::string& text, const std::string& prefix) {
+  int count = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++count;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return count;
+}
 
 bool TunemineBuilt() { return std::filesystem::exists(std::filesystem::path(MELOTAR_BIN_DIR) / "tunemine"); }
 
@@ -144,6 +156,115 @@ TEST(MelotarInfoWorld, SuperZztWorldsSavedGamesAndDamage) {
   const CliRun text = RunCli({"info", (dir / "text.zzt").string()});
   EXPECT_EQ(text.exitCode, 1);
   EXPECT_NE(text.err.find("text.zzt: not a ZZT or Super ZZT world"), std::string::npos) << text.err;
+}
+
+// --- archives ----------------------------------------------------------------
+
+struct Member {
+  std::string name;
+  std::string bytes;
+};
+
+// A ZIP archive written with libarchive, its members deflated.
+void WriteZip(const std::filesystem::path& path, const std::vector<Member>& members) {
+  archive* zip = archive_write_new();
+  archive_write_set_format_zip(zip);
+  archive_write_set_options(zip, "zip:compression=deflate");
+  ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
+  for (const Member& member : members) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, member.name.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(member.bytes.size()));
+    ASSERT_EQ(archive_write_header(zip, entry), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_data(zip, member.bytes.data(), member.bytes.size()),
+              static_cast<la_ssize_t>(member.bytes.size()));
+    archive_entry_free(entry);
+  }
+  archive_write_close(zip);
+  archive_write_free(zip);
+}
+
+// Two worlds (one in a folder) and a text file that is no world.
+std::vector<Member> GameMembers() {
+  return {{"HALL.ZZT", HallWorld(WorldFormat::Zzt)},
+          {"readme.txt", "#play cdefgab is no world\r\n"},
+          {"super/Hall2.szt", HallWorld(WorldFormat::SuperZzt)}};
+}
+
+TEST(MelotarArchives, OneTunFilePerWorldInsideAsTunemineWritesItUnpacked) {
+  if (!TunemineBuilt()) GTEST_SKIP() << "tunemine not built";
+  TempDirectory dir;
+  WriteZip(dir / "game.zip", GameMembers());
+  std::filesystem::create_directory(dir / "out");
+  std::filesystem::create_directory(dir / "titled");
+  const CliRun run = RunCli({"extract", "-d", (dir / "out").string(), (dir / "game.zip").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Extracted 2 of 2 worlds: 4 songs"), std::string::npos) << run.out;
+  ASSERT_EQ(RunCli({"extract", "--titles", "-d", (dir / "titled").string(), (dir / "game.zip").string()}).exitCode, 0);
+
+  for (const auto& [member, tun] : {std::pair{"HALL.ZZT", "HALL.tun"}, {"super/Hall2.szt", "Hall2.tun"}}) {
+    SCOPED_TRACE(member);
+    const std::filesystem::path unpacked = dir / std::filesystem::path(member).filename();
+    writeFile(unpacked, HallWorld(std::string(member) == "HALL.ZZT" ? WorldFormat::Zzt : WorldFormat::SuperZzt));
+    ASSERT_TRUE(RunTunemine(unpacked, dir / "tunemine.tun", unpacked.stem().string(), ""));
+    const std::string expected = WithoutTimestamp(readFile(dir / "tunemine.tun"));
+    EXPECT_EQ(WithoutTimestamp(readFile(dir / "out" / tun)), expected);
+    EXPECT_EQ(WithoutTimestamp(readFile(dir / "titled" / tun)), expected + kHallTitleLines);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "readme.tun"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 2);
+}
+
+TEST(MelotarArchives, ADamagedMemberIsReportedAndTheOthersGoOn) {
+  TempDirectory dir;
+  const std::vector<Member> members = {{"ONE.ZZT", HallWorld(WorldFormat::Zzt)},
+                                       {"TWO.ZZT", HallWorld(WorldFormat::Zzt)},
+                                       {"THREE.ZZT", HallWorld(WorldFormat::Zzt)}};
+  WriteZip(dir / "whole.zip", members);
+  const std::string whole = readFile(dir / "whole.zip");
+  // The deflated data of TWO.ZZT starts after its local header: 30 bytes,
+  // the name, and the extra field whose length stands at header offset 28.
+  const std::size_t header = whole.find("TWO.ZZT") - 30;
+  const std::size_t extra = static_cast<unsigned char>(whole[header + 28]) |
+                            static_cast<std::size_t>(static_cast<unsigned char>(whole[header + 29])) << 8;
+  std::string damaged = whole;
+  for (std::size_t i = 0; i < 40; ++i) damaged[header + 30 + 7 + extra + 10 + i] ^= 0x5a;
+  writeFile(dir / "damaged.zip", damaged);
+  const std::size_t threeAt = whole.find("THREE.ZZT") - 30;
+  writeFile(dir / "cut.zip", whole.substr(0, threeAt + 60));
+  writeFile(dir / "junk.zip", "no archive at all");
+
+  struct Case {
+    const char* archive;
+    std::vector<std::string> written;
+    std::string reported;
+  };
+  const std::vector<Case> cases = {
+      {"damaged.zip", {"ONE.tun", "THREE.tun"}, "damaged.zip:TWO.ZZT: "},
+      {"cut.zip", {"ONE.tun", "TWO.tun"}, "cut.zip"},
+      {"junk.zip", {}, "junk.zip: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const std::filesystem::path out = dir / (std::string(c.archive) + ".out");
+    std::filesystem::create_directory(out);
+    const CliRun run = RunCli({"extract", "-d", out.string(), (dir / c.archive).string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.reported), std::string::npos) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) written.push_back(entry.path().filename());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected = c.written;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+
+    const CliRun info = RunCli({"info", (dir / c.archive).string()});
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_NE(info.err.find(c.reported), std::string::npos) << info.err;
+    EXPECT_EQ(CountLinesStarting(info.out, dir.path().string()), static_cast<int>(c.written.size())) << info.out;
+  }
 }
 
 }  // namespace
