@@ -9,7 +9,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/melotar-bootstrap.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libcli11-dev
+everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libcli11-dev libarchive-dev
 clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 dpkg-dev file"
 
 # installed: lines "PACKAGE [PROVIDES]" installed, or "rc PACKAGE" removed
