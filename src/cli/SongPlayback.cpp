@@ -62,10 +62,7 @@ std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song)
 }
 
 void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine) {
-  tone.playMusic(kLineResetString);
-  state.noteLengthValue = 32;
-  state.octaveCounter = 2;
-  state.tripletCounter = -1;
+  StartMusicLine(state, tone);
   state.currentMusicLine = std::string(musicLine);
   // The length is taken once, when the line starts, as the line loop does.
   const auto length = static_cast<std::int32_t>(musicLine.size());

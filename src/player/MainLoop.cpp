@@ -230,10 +230,7 @@ bool LineLoop::StartLine(LoopExit& exit) {
   DrawSongGrid(state_, screen);
 
   screen.setColor(7);
-  io_.tone.playMusic(kLineResetString);
-  state_.noteLengthValue = 32;
-  state_.octaveCounter = 2;
-  state_.tripletCounter = -1;
+  StartMusicLine(state_, io_.tone);
 
   DrawSongTitleRow(state_, screen);
   // A key kept by an earlier line that had no symbols waits on, unless a

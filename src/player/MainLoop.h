@@ -15,9 +15,6 @@
 
 namespace melotar {
 
-// Every music line starts from this music macro string: foreground, normal
-// articulation, octave 2, length 32, tempo 137.
-inline constexpr std::string_view kLineResetString = "mfmno2l32t137";
 // The half-note rest between songs in Repeat All.
 inline constexpr std::string_view kSongGapRest = "p2";
 // The pace of a pass that plays nothing: one clock tick (22 / 400 s).

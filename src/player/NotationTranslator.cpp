@@ -66,12 +66,12 @@ void playNote(PlayerState& state, ToneOutput& tone, std::string_view line, std::
   }
   std::int32_t& lengthValue = state.noteLengthValue;
   std::int32_t n = lengthValue;
-  if (state.tripletCounter != -1) {
+  if (state.tripletCounter != kNoTripletPending) {
     handOver(tone, withNumber("L", 3 * lengthValue));
     n = 3 * lengthValue;
     --state.tripletCounter;
     if (state.tripletCounter == 0) {
-      state.tripletCounter = -1;
+      state.tripletCounter = kNoTripletPending;
       handOver(tone, withNumber("L", lengthValue));
       n = lengthValue;
     }
@@ -114,6 +114,13 @@ std::int32_t DottedLength(std::int32_t length) {
 
 std::int32_t DrumRestLength(std::int32_t length) {
   return static_cast<std::int32_t>(std::floor(static_cast<double>(length) * static_cast<double>(kDrumRestFactor)));
+}
+
+void StartMusicLine(PlayerState& state, ToneOutput& tone) {
+  tone.playMusic(kLineResetString);
+  state.noteLengthValue = kLineStartLengthValue;
+  state.octaveCounter = kLineStartOctave;
+  state.tripletCounter = kNoTripletPending;
 }
 
 void PlaySymbol(PlayerState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,

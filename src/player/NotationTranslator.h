@@ -22,6 +22,14 @@ using MeterRedraw = std::function<void()>;
 // redraws while a symbol sounds.
 inline constexpr std::chrono::microseconds kClockTick{54945};
 
+// Every music line starts from this music macro string: foreground, normal
+// articulation, octave 2, length 32, tempo 137 (the line-start state below).
+inline constexpr std::string_view kLineResetString = "mfmno2l32t137";
+
+// Starts a music line: the tone output gets kLineResetString, and the note
+// length value, octave counter and triplet counter their line-start values.
+void StartMusicLine(PlayerState& state, ToneOutput& tone);
+
 // Plays the symbol at `symbolPosition` (1-based) of `musicLine`, using and
 // changing the state's note length value, octave counter, triplet counter and
 // meter levels. A note followed by "#" or "!" raises the position by one.

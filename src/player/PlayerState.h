@@ -35,6 +35,11 @@ struct DrumTable {
   std::int16_t& at(int drum, int step) { return frequencyHz.at(drum - 1).at(step - 1); }
 };
 
+// The notation state every music line starts with.
+inline constexpr std::int32_t kLineStartLengthValue = 32;
+inline constexpr std::int32_t kLineStartOctave = 2;
+inline constexpr std::int32_t kNoTripletPending = -1;
+
 struct PlayerState {
   // The collection: header values, song tables and the line counter.
   SongLibrary library;
@@ -42,9 +47,9 @@ struct PlayerState {
   std::int32_t currentSong = 0;  // 1..song count once start-up is done
 
   // Notation state of the line being played; reset at every music line.
-  std::int32_t noteLengthValue = 32;  // length number in force (L)
-  std::int32_t octaveCounter = 2;     // 0..7, shown only
-  std::int32_t tripletCounter = -1;   // -1: no triplet pending
+  std::int32_t noteLengthValue = kLineStartLengthValue;  // length number in force (L)
+  std::int32_t octaveCounter = kLineStartOctave;         // 0..7, shown only
+  std::int32_t tripletCounter = kNoTripletPending;
 
   PlayMode playMode = PlayMode::Play;
   RepeatMode repeatMode = RepeatMode::All;

@@ -57,8 +57,8 @@ StartUpOutcome LoadCollection(PlayerState& state, PlayerIo& io, const std::strin
   DrawRepeatLabel(screen, static_cast<int>(RepeatMode::All));
   DrawRule(screen, 4);
   state.currentSong = 1;
-  state.noteLengthValue = 32;
-  state.octaveCounter = 2;
+  state.noteLengthValue = kLineStartLengthValue;
+  state.octaveCounter = kLineStartOctave;
   state.playMode = PlayMode::Play;
   state.repeatMode = RepeatMode::All;
   DrawButtonBar(screen, PlayerButtonLabels(), static_cast<int>(state.playMode));
