@@ -5,7 +5,7 @@ namespace melotar {
 void LoadDrumTable(DrumTable& table) {
   std::size_t next = 0;
   for (int drum = 1; drum <= kDrumCount; ++drum) {
-    for (int step = 1; step <= kDrumSteps; ++step) {
+    for (int step = 1; step <= kDrumStepCount; ++step) {
       std::int16_t value = kDrumConstants[next++];
       table.at(drum, step) = value;
       if (value == kDrumTableEndMark) return;
@@ -13,15 +13,9 @@ void LoadDrumTable(DrumTable& table) {
   }
 }
 
-int DrumIndexOfDigit(int drumDigit) {
-  // Digit 3 is the triplet symbol, so the digits above it move down one.
-  int index = drumDigit > 3 ? drumDigit - 1 : drumDigit;
-  return index + 1;
-}
-
 void PlayDrum(PlayerState& state, ToneOutput& tone, int drumDigit) {
   int drum = DrumIndexOfDigit(drumDigit);
-  for (int step = 1; step <= kDrumSteps; ++step) tone.playTone(state.drumTable.at(drum, step), kDrumStepClockTicks);
+  for (int step = 1; step <= kDrumStepCount; ++step) tone.playTone(state.drumTable.at(drum, step), kDrumStepClockTicks);
   state.meterLevels.at(static_cast<std::size_t>(drum + 7)) = kMeterFullLevel;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/DrumSounds.h"
 #include "player/SongLibrary.h"
 
 namespace melotar {
@@ -19,7 +20,6 @@ inline constexpr int kMeterCount = 16;      // notes A-G, then drums 0,1,2,4-9
 inline constexpr int kMeterFullLevel = 12;  // a meter just played
 inline constexpr int kMeterTableSize = 13;  // levels 0..12
 inline constexpr int kDrumCount = 10;       // drum 10 only holds the end mark
-inline constexpr int kDrumSteps = 10;
 
 // Meter colours and glyphs by level 0..12, loaded at start-up.
 struct MeterTables {
@@ -30,7 +30,7 @@ struct MeterTables {
 
 // Drum tone frequencies in Hz, drum 1..10 by step 1..10, loaded at start-up.
 struct DrumTable {
-  std::array<std::array<std::int16_t, kDrumSteps>, kDrumCount> frequencyHz{};
+  std::array<std::array<std::int16_t, kDrumStepCount>, kDrumCount> frequencyHz{};
   std::int16_t at(int drum, int step) const { return frequencyHz.at(drum - 1).at(step - 1); }
   std::int16_t& at(int drum, int step) { return frequencyHz.at(drum - 1).at(step - 1); }
 };

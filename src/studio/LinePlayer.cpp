@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/AsciiText.h"
+#include "common/DrumSounds.h"
 #include "common/ToneOutput.h"
 
 namespace melotar::studio {
@@ -35,17 +36,6 @@ constexpr std::array<LengthChange, 11> kTripletLengths{{{"43", "64"},
                                                         {"2", "6"},
                                                         {"1", "3"}}};
 
-// Each drum's tone sequence in Hz; drum 3 does not exist.
-constexpr std::array<int, 4> kDrum0{175, 175, 100, 40};
-constexpr std::array<int, 8> kDrum1{500, 300, 520, 320, 540, 340, 550, 350};
-constexpr std::array<int, 8> kDrum2{1000, 1200, 1200, 1400, 1100, 1100, 1300, 500};
-constexpr std::array<int, 10> kDrum4{950, 1950, 750, 1750, 550, 1550, 350, 1350, 150, 1150};
-constexpr std::array<int, 10> kDrum5{210, 220, 230, 240, 250, 260, 270, 280, 290, 600};
-constexpr std::array<int, 10> kDrum6{900, 800, 700, 600, 500, 400, 300, 200, 100, 60};
-constexpr std::array<int, 10> kDrum7{300, 290, 285, 280, 275, 270, 265, 258, 251, 230};
-constexpr std::array<int, 10> kDrum8{400, 380, 360, 340, 320, 300, 280, 250, 220, 150};
-constexpr std::array<int, 10> kDrum9{150, 145, 140, 135, 130, 125, 115, 100, 80, 50};
-
 constexpr float kDrumToneClockTicks = 0.09f;
 constexpr float kDrumRestFactor = 0.7f;
 // The longest rest the tone output accepts ("P" 0 to 64).
@@ -55,21 +45,6 @@ constexpr std::string_view kInitialLength = "38";
 constexpr char kInitialOctave = '3';
 constexpr char kLowestOctave = '1';
 constexpr char kHighestOctave = '5';
-
-std::span<const int> drumTones(char digit) {
-  switch (digit) {
-    case '0': return kDrum0;
-    case '1': return kDrum1;
-    case '2': return kDrum2;
-    case '4': return kDrum4;
-    case '5': return kDrum5;
-    case '6': return kDrum6;
-    case '7': return kDrum7;
-    case '8': return kDrum8;
-    case '9': return kDrum9;
-    default: return {};
-  }
-}
 
 template <std::size_t N>
 void applyChange(const std::array<LengthChange, N>& table, std::string_view key, std::string& length) {
@@ -105,7 +80,10 @@ struct LineState {
 
 void playDrum(char digit, const LineState& state, ToneOutput& tones, NoteStriker& striker) {
   striker.strike(std::string_view(&digit, 1));
-  for (int frequencyHz : drumTones(digit)) tones.playTone(frequencyHz, kDrumToneClockTicks);
+  // Only the sounding steps of the drum table, each a little shorter than in the jukebox.
+  for (const int frequencyHz : DrumStepsHz(digit)) {
+    if (frequencyHz != 0) tones.playTone(frequencyHz, kDrumToneClockTicks);
+  }
   const int rest = DrumRestNumber(std::stoi(state.length));
   // A rest above the tone output's limit would be refused: it stays silent.
   if (rest <= kMaxRestNumber) tones.playMusic("MF p " + std::to_string(rest));
@@ -138,7 +116,7 @@ void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& strike
       } else if (symbol == 'x') {
         sound = "p" + state.length;
         break;
-      } else if (!drumTones(symbol).empty()) {
+      } else if (IsDrumDigit(symbol)) {
         playDrum(symbol, state, tones, striker);
       } else if (symbol == '3') {
         applyChange(kTripletLengths, state.length, state.length);

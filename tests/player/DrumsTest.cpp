@@ -18,7 +18,7 @@ using testing::ToneCall;
 
 std::vector<int> row(const DrumTable& table, int drum) {
   std::vector<int> values;
-  for (int step = 1; step <= kDrumSteps; ++step) values.push_back(table.at(drum, step));
+  for (int step = 1; step <= kDrumStepCount; ++step) values.push_back(table.at(drum, step));
   return values;
 }
 
