@@ -84,7 +84,7 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
       for (const std::int32_t valueHz : values) {
         tone.playTone(static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(valueHz))), kOnePlaybackTickInClockTicks);
       }
-      const double restTicks = note.durationTicks - values.size() * (2048.0 / 1193180.0) / zzt::kTickSeconds;
+      const double restTicks = note.durationTicks - values.size() * kPlaybackTickSeconds / zzt::kTickSeconds;
       tone.playTone(0, static_cast<float>(restTicks));
       continue;
     }

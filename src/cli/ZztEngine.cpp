@@ -63,9 +63,9 @@ std::int32_t PitchTableHz(int octave, int semitone) {
 
 double SpeakerFrequencyHz(std::int32_t tableFrequencyHz) {
   if (tableFrequencyHz <= 0) return 0;
-  const std::int32_t divisor = kTimerDivisorBase / tableFrequencyHz;
+  const std::int32_t divisor = kGameDivisorClockHz / tableFrequencyHz;
   if (divisor == 0) return 0;
-  return kTimerClockHz / divisor;
+  return kGameToneClockHz / divisor;
 }
 
 std::span<const std::int32_t> DrumFrequenciesHz(int drum) {

@@ -9,13 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TimerClock.h"
+
 namespace melotar::zzt {
 
 // One tick of the game's music: the 18.2 Hz system timer.
-inline constexpr double kTickSeconds = 65536.0 / 1193181.67;
-// The speaker timer's input clock; a tone is this divided by an integer.
-inline constexpr std::int32_t kTimerDivisorBase = 1193181;
-inline constexpr double kTimerClockHz = 1193182.0;
+inline constexpr double kTickSeconds = 65536.0 / kGameTickClockHz;
 // Each drum value sounds this long before the rest of its note is silent.
 inline constexpr double kDrumValueSeconds = 0.001;
 

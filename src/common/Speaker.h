@@ -14,11 +14,9 @@
 #include <optional>
 #include <string>
 
-namespace melotar {
+#include "common/TimerClock.h"
 
-// The PC timer: 1193180 Hz input, divided by 2048 for the playback tick.
-inline constexpr std::int64_t kTimerInputHz = 1193180;
-inline constexpr std::int64_t kTickDivisor = 2048;
+namespace melotar {
 
 // Microseconds from the start of tick 0 to the start of tick `ticks`.
 constexpr std::chrono::microseconds ticksToMicroseconds(std::int64_t ticks) {

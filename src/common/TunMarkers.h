@@ -27,8 +27,11 @@ inline constexpr std::string_view kTitleMarker = "$TITLE ";
 inline constexpr std::string_view kGenDateMarker = "$GENDATE ";
 inline constexpr std::string_view kGenTimeMarker = "$GENTIME ";
 inline constexpr std::string_view kSongTitleMarker = "$SONG TITLE";
-inline constexpr std::string_view kSongTitleWordMarker = "$SONG TITLE ";
 inline constexpr std::string_view kSongsMarker = "$SONGS ";
+// What the library reads the next word after (blanks skipped first): the
+// song number of a title line, whose marker includes its blank, so that
+// "$SONG TITLE5" names no song; and BEGIN or END after "$SONGS".
+inline constexpr std::string_view kSongTitleNumberMarker = "$SONG TITLE ";
 inline constexpr std::string_view kSongsWordMarker = "$SONGS";
 inline constexpr std::string_view kSongMarker = "$SONG ";
 inline constexpr std::string_view kSongEndsMarker = "$SONG ENDS";

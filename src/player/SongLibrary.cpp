@@ -140,7 +140,7 @@ void SongLibrary::ReadHeaders() {
     } else if (contains(t, tun::kGenTimeMarker)) {
       generationTime_ = TildeToSpace(WordAfter(t, tun::kGenTimeMarker));
     } else if (contains(t, tun::kSongTitleMarker)) {
-      std::string n = WordAfter(t, tun::kSongTitleWordMarker);
+      std::string n = WordAfter(t, tun::kSongTitleNumberMarker);
       setSongTitle(NumericValue(n), TildeToSpace(dropFirst(t, kSongTitleCutBase + n.size())));
     }
   }

@@ -12,8 +12,6 @@ namespace melotar::studio {
 namespace {
 
 constexpr std::string_view kTunEnding = ".tun";
-constexpr std::string_view kSongEndsLower = "; $song ends";
-constexpr std::string_view kSongMarkerTwoBlanks = "; $SONG  ";
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -94,7 +92,7 @@ bool ForEachSongLine(const std::string& collectionPath, int songNumber,
   };
   const std::string number = std::to_string(songNumber);
   const std::string oneBlank = std::string(tun::kSongLine) + number;
-  const std::string twoBlanks = std::string(kSongMarkerTwoBlanks) + number;
+  const std::string twoBlanks = std::string(tun::kSongLine) + ' ' + number;
   bool found = false;
   while (!found && readLine()) {
     const std::string upper = asciiUpperCase(trimBlanks(line));
@@ -102,9 +100,9 @@ bool ForEachSongLine(const std::string& collectionPath, int songNumber,
   }
   if (!found) return true;
   while (readLine()) {
-    const std::string lower = asciiLowerCase(trimBlanks(line));
-    if (lower == kSongEndsLower) break;
-    playLine(lower);
+    const std::string_view trimmed = trimBlanks(line);
+    if (equalIgnoringAsciiCase(trimmed, tun::kSongEndsLine)) break;
+    playLine(asciiLowerCase(trimmed));
   }
   return true;
 }
