@@ -26,9 +26,11 @@ TerminalTraits TerminalTraitsOf(const std::string& termName) {
   if (name == nullptr || *name == '\0') return traits;
   TERMINAL* previous = cur_term;
   int status = 0;
-  // An unknown type is an answer here, not a message on the terminal.
-  if (setupterm(name, STDOUT_FILENO, &status) != OK || status != 1) {
+  // An unknown type is an answer here, not a message on the terminal. Curses
+  // refuses a hardcopy terminal with status 1: a type it knows.
+  if (setupterm(name, STDOUT_FILENO, &status) != OK) {
     set_curterm(previous);
+    traits.known = status == 1;
     return traits;
   }
   traits.known = true;
