@@ -230,4 +230,25 @@ for env_case in "TERM=dumb" "NO_COLOR=1"; do
   e2e_wait_exit 5 || e2e_fail "$name: Enter did not end it"
 done
 
+# 7. Signals during tunemine's conversion of a large world (sparse: no disk
+# space taken), on a terminal.
+truncate -s 8G "$E2E_WORK/Huge.zzt"
+for sig in INT TERM HUP; do
+  name="tunemine converting, SIG$sig"
+  E2E_COLS=80 E2E_ROWS=25 e2e_start "$E2E_WORK" -- "$TUNEMINE" || e2e_fail "$name: tmux could not start it"
+  e2e_wait_for "Enter to cancel" 5 || e2e_fail "$name: no first question"
+  e2e_send_text "Huge.zzt"
+  e2e_send Enter
+  e2e_wait_for "extract to?" 5 && e2e_send_text "huge.tun" && e2e_send Enter
+  e2e_wait_for "world name?" 5 && e2e_send Enter
+  e2e_wait_for "the default of 6." 5 && sleep 0.2 && e2e_send Enter
+  e2e_wait_for "Virtual line:" 10 || e2e_fail "$name: the conversion did not start"
+  sleep 0.3
+  started=${EPOCHREALTIME/./}
+  if [ "$sig" = INT ]; then e2e_send C-c; else e2e_signal "$sig"; fi
+  e2e_check "$name: gone soon" ended_within "$started" "$name"
+  e2e_check "$name: tty modes restored" [ "$(e2e_tty_modes_before)" = "$(e2e_tty_modes_after)" ]
+  e2e_check "$name: the conversion had not finished" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'Complete.'"
+done
+
 e2e_pass
