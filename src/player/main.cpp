@@ -14,6 +14,7 @@
 #include "common/ProgramArguments.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/TextScreen.h"
@@ -45,7 +46,7 @@ bool ApplyStartArgument(const std::string& operand, std::string& firstCollection
   } else if (!ec) {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
   }
-  if (ec) std::fprintf(stderr, "jukebox: %s: %s\n", operand.c_str(), ec.message().c_str());
+  if (ec) melotar::PrintVisibleLine(stderr, "jukebox: " + operand + ": " + ec.message());
   return !ec;
 }
 
@@ -58,12 +59,12 @@ std::uint32_t SeedFromTimeOfDay() {
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
-  for (const auto& line : lines) std::printf("%s\n", line.c_str());
+  for (const auto& line : lines) melotar::PrintVisibleLine(stdout, line);
   std::fflush(stdout);
 }
 
 void PrintNotices(const std::vector<std::string>& notices) {
-  for (const auto& notice : notices) std::fprintf(stderr, "jukebox: %s\n", notice.c_str());
+  for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "jukebox: " + notice);
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   try {
     speaker = makeSpeakerFromEnvironment();
   } catch (const AudioSettingError& error) {
-    std::fprintf(stderr, "jukebox: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("jukebox: ") + error.what());
     return 2;
   } catch (const std::exception& error) {
     PrintLines(ErrorReport(error));
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);
     terminal.restore();
   } catch (const TerminalUnavailable& error) {
-    std::fprintf(stderr, "jukebox: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("jukebox: ") + error.what());
     return 1;
   } catch (const std::exception& error) {
     PrintLines(ErrorReport(error));

@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 
+#include "common/VisibleText.h"
+
 namespace melotar {
 
 namespace {
@@ -111,7 +113,9 @@ std::optional<std::string> Console::readLine() {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (mode_.echoAnswers) {
-    writeLine(line);
+    // A piped answer is echoed by the program, so its control bytes must
+    // not act on the terminal.
+    writeLine(VisibleText(line));
   } else {
     // The terminal echoed the answer, wrapped as it wraps, and the Enter
     // that ended it.

@@ -39,7 +39,11 @@ constexpr std::string_view kLengthExplanation[] = {
 constexpr std::string_view kLengthQuestion = "Minimum line length? ";
 constexpr std::string_view kRedo = "Redo from start";
 
-bool refusedForComma(const std::string& answer) { return answer.find(',') != std::string::npos; }
+// A comma ends a value, as a NUL byte would end a file name: such an answer
+// is asked again rather than cut short.
+bool refusedAnswer(const std::string& answer) {
+  return answer.find_first_of(std::string_view(",\0", 2)) != std::string::npos;
+}
 
 std::string readAnswer(Console& console) { return std::string(trimBlanks(console.readLine().value_or(std::string()))); }
 
@@ -48,7 +52,7 @@ std::string askText(Console& console, std::string_view question) {
   for (;;) {
     console.write(question);
     std::string answer = readAnswer(console);
-    if (!refusedForComma(answer)) return answer;
+    if (!refusedAnswer(answer)) return answer;
     console.writeLine(kRedo);
   }
 }
@@ -70,7 +74,7 @@ std::int32_t askMinimumLength(Console& console, int questionRow) {
     console.eraseToLineEnd();
     const std::string answer = readAnswer(console);
     if (answer.empty()) return 0;
-    if (!refusedForComma(answer)) {
+    if (!refusedAnswer(answer)) {
       if (const auto number = ParseWholeNumber(answer)) return *number;
     }
     const int lastEchoRow = console.cursorRow() - 1;

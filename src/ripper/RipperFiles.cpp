@@ -20,6 +20,11 @@ bool sameFile(const struct stat& info, const WorldFile& world) {
   return info.st_dev == world.device() && info.st_ino == world.inode();
 }
 
+// A FIFO would block the writer for ever, a device is no TUN file.
+bool isFifoOrDevice(const struct stat& info) {
+  return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
 // A file that cannot be created because a directory on its path is missing
 // is "path not found" rather than "file not found".
 [[noreturn]] void throwCreateError(int errnoValue, const std::string& path) {
@@ -80,10 +85,15 @@ std::size_t WorldFile::readAt(std::uint64_t offset, std::span<char> into) {
 TunFile::TunFile(const std::string& path, const WorldFile& world) : buffer_(kTunBufferBytes) {
   if (path.empty()) throw RunTimeError(err::kBadFileName, path);
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && sameFile(info, world)) throw RunTimeError(err::kFileAlreadyOpen, path);
+  if (::stat(path.c_str(), &info) == 0) {
+    if (sameFile(info, world)) throw RunTimeError(err::kFileAlreadyOpen, path);
+    if (isFifoOrDevice(info)) throw RunTimeError(err::kBadFileNameOrNumber, path);
+  }
   // Opened without truncating, so that a name that turns into the world
-  // between the look and the open is still caught before any byte changes.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // between the look and the open is still caught before any byte changes;
+  // and without blocking, so that one that turns into a FIFO is refused.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd_ < 0 && errno == ENXIO) throw RunTimeError(err::kBadFileNameOrNumber, path);  // a FIFO without reader
   if (fd_ < 0) throwCreateError(errno, path);
   if (::fstat(fd_, &info) != 0) {
     const int error = errno;
@@ -91,11 +101,12 @@ TunFile::TunFile(const std::string& path, const WorldFile& world) : buffer_(kTun
     fd_ = -1;
     throwFromErrno(error, path);
   }
-  if (sameFile(info, world)) {
+  if (sameFile(info, world) || isFifoOrDevice(info)) {
     ::close(fd_);
     fd_ = -1;
-    throw RunTimeError(err::kFileAlreadyOpen, path);
+    throw RunTimeError(sameFile(info, world) ? err::kFileAlreadyOpen : err::kBadFileNameOrNumber, path);
   }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   if (S_ISREG(info.st_mode) && ::ftruncate(fd_, 0) != 0) {
     const int error = errno;
     ::close(fd_);

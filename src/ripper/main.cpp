@@ -10,6 +10,7 @@
 
 #include "common/AsciiText.h"
 #include "common/ProgramArguments.h"
+#include "common/VisibleText.h"
 #include "platform/TerminalType.h"
 #include "ripper/Console.h"
 #include "ripper/Dialogue.h"
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
   if (operands.size() > 3) {
     given.minimumLineLength = melotar::ParseWholeNumber(melotar::trimBlanks(operands[3]));
     if (!given.minimumLineLength) {
-      std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << operands[3] << "' (see tunemine --help)\n";
+      std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << melotar::VisibleText(operands[3])
+                << "' (see tunemine --help)\n";
       return melotar::kExitUsage;
     }
   }

@@ -12,6 +12,7 @@
 #include "common/ProgramArguments.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "forms/Forms.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
@@ -37,7 +38,7 @@ std::string OpenFormPath(const std::string& operand) {
 }
 
 void PrintNotices(const std::vector<std::string>& notices) {
-  for (const auto& notice : notices) std::fprintf(stderr, "notedesk: %s\n", notice.c_str());
+  for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "notedesk: " + notice);
 }
 
 }  // namespace
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
   try {
     speaker = makeSpeakerFromEnvironment();
   } catch (const AudioSettingError& error) {
-    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 2;
   } catch (const RunTimeError& error) {
-    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 1;
   }
   try {
@@ -70,10 +71,10 @@ int main(int argc, char** argv) {
     // Ctrl+C in the message of a failed first load ends the program.
     if (!app.quitting()) app.run(frmMain);
   } catch (const TerminalUnavailable& error) {
-    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 1;
   } catch (const RunTimeError& error) {
-    std::fprintf(stderr, "notedesk: %s\n", error.what());
+    melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     PrintNotices(speaker.closingNotices());
     return 1;
   }

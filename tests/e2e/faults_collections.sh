@@ -120,4 +120,22 @@ e2e_send M-f
 e2e_wait_for "Save As..." 5 || e2e_fail "the File menu did not open at the end"
 e2e_send -l x
 e2e_wait_exit 10 || e2e_fail "Exit did not end notedesk"
+
+# --- a name made of escape sequences, in every closing message ---------------
+EVIL=$'x\e]2;PWNED\a\e[2J.tun'
+SHOWN='x^[]2;PWNED^G^[[2J.tun'
+mkdir -p "$E2E_WORK/evil-empty" "$E2E_WORK/evil-link"
+printf '; Melotar File v1.0\r\n; $SONGS BEGIN\r\n; $SONGS END\r\n' >"$E2E_WORK/evil-empty/$EVIL"
+ln -s nowhere "$E2E_WORK/evil-link/$EVIL"
+for c in empty link; do
+  e2e_start "$E2E_WORK/evil-$c" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "tmux could not start jukebox"
+  e2e_wait_for "1 TUNs" 15 || e2e_fail "evil $c: the browser did not show the file"
+  e2e_send Down
+  e2e_wait_for "PWNED" 5 || e2e_fail "evil $c: the browser did not reach the file"
+  e2e_send Enter
+  e2e_wait_exit 10 || e2e_fail "evil $c: jukebox did not end"
+  e2e_check "evil $c: the name shows its escapes as stand-ins" e2e_wait_for "$SHOWN" 2
+  e2e_check "evil $c: the title of the terminal stays" [ "$(e2e_pane_flag pane_title)" != PWNED ]
+  e2e_check "evil $c: the screen was not cleared" e2e_wait_for "$E2E_NORMAL_MARK" 2
+done
 e2e_pass

@@ -54,10 +54,10 @@ run_case() {
   [ ${#FAILURES[@]} -eq 0 ] || { echo "--- $name output ---"; cat "$log"; }
 }
 
-# 1. A device that is always full.
+# 1. A device (one that is always full) is refused as output.
 mkdir -p "$WORK/plain"
 make_world "$WORK/plain/world.zzt"
-run_case "device full" "$WORK/plain" world.zzt /dev/full "Disk full, can't continue."
+run_case "a device as output" "$WORK/plain" world.zzt /dev/full "Error: Bad filename."
 
 # 2. A file system that fills up part way through the output; the world
 # file lives on it too.

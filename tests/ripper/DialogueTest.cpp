@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,6 +300,28 @@ TEST_F(TunemineDialogue, AnswersWithACommaAreAskedAgain) {
   EXPECT_NE(readFile(dir_ / "out.tun").find("; $TITLE Old Town\r\n"), std::string::npos);
 }
 
+TEST_F(TunemineDialogue, AnswersHoldingANulByteAreAskedAgainAndEchoedVisibly) {
+  const std::string nul(1, '\0');
+  const auto r = run(world_.string() + "\n" + path("out") + nul + ".tun\n" + path("out.tun") + "\nTown\x1b]2;X\a\n\n");
+  EXPECT_EQ(r.status, kTunemineDone);
+  EXPECT_NE(r.screen.find("out^@.tun\nRedo from start\nOutput .TUN file"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+  // The echo of a piped answer shows its control bytes as stand-ins.
+  EXPECT_NE(r.screen.find("Song set name / world name? Town^[]2;X^G\n"), std::string::npos) << r.screen;
+  for (char c : r.screen) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+  EXPECT_NE(readFile(dir_ / "out.tun").find("; $TITLE Town\x1b]2;X\a\r\n"), std::string::npos);
+}
+
+TEST_F(TunemineDialogue, AFifoOrADeviceAsOutputIsABadFileNameAndNeverBlocks) {
+  ASSERT_EQ(::mkfifo(path("fifo.tun").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", dir_ / "null.tun");
+  for (const char* name : {"fifo.tun", "null.tun"}) {
+    SCOPED_TRACE(name);
+    const auto r = run(world_.string() + "\n" + path(name) + "\nTown\n\n");
+    EXPECT_NE(r.screen.find("\nError: Bad filename.\n"), std::string::npos) << r.screen;
+  }
+}
+
 TEST_F(TunemineDialogue, MinimumLengthAnswers) {
   const struct {
     const char* answers;  // to the length question, one a line
@@ -350,7 +373,7 @@ TEST_F(TunemineDialogue, FailuresShowTheirMessageByNumber) {
       {path("nodir/out.tun"), "Internal error 76 "},
       {path("ADIR"), "Internal error 75 "},
       {"", "Internal error 64 "},
-      {"/dev/full", "Disk full, can't continue."},
+      {"/dev/full", "Error: Bad filename."},  // a device is no TUN file
   };
   for (const auto& c : cases) {
     const auto r = run(world_.string() + "\n" + c.output + "\nTown\n\n");
