@@ -1,11 +1,11 @@
 #include "studio/HandOffFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "common/RunTimeError.h"
@@ -30,9 +30,43 @@ std::string firstItem(std::string_view line) {
   return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
+std::string_view kindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
+// Refuses a name held by something that is neither a file nor a link.
+void checkNameIsFree(const std::filesystem::path& handOffFile) {
+  struct stat info {};
+  if (::lstat(handOffFile.c_str(), &info) != 0) return;
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return;
+  throw HandOffInTheWay(handOffFile.string() + " is " + std::string(kindOfNonFile(info.st_mode)) +
+                        ", not a file: notedesk left it alone and opened nothing.");
+}
+
+// The first line of an open file, read up to its line end.
+std::string readFirstLine(int fd) {
+  constexpr std::size_t kMostBytes = 64 * 1024;  // a path is far shorter
+  std::string line;
+  char buffer[4096];
+  while (line.size() < kMostBytes) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(got));
+    if (line.find('\n') != std::string::npos) break;
+  }
+  line = line.substr(0, line.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 void WriteHandOffFile(const std::filesystem::path& handOffFile, std::string_view chosenPath) {
+  checkNameIsFree(handOffFile);
   // A fresh, exclusively created name, renamed over the hand-off file: a
   // link planted under the hand-off name is replaced, and nothing is ever
   // written through it.
@@ -50,6 +84,13 @@ void WriteHandOffFile(const std::filesystem::path& handOffFile, std::string_view
     ::unlink(temporary.c_str());
     throw;
   }
+  // Checked again just before: rename would replace a FIFO that appeared meanwhile.
+  try {
+    checkNameIsFree(handOffFile);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
   if (std::rename(temporary.c_str(), handOffFile.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
@@ -58,18 +99,58 @@ void WriteHandOffFile(const std::filesystem::path& handOffFile, std::string_view
 }
 
 std::optional<std::string> TakeHandOffFile(const std::filesystem::path& handOffFile) {
-  std::optional<std::string> path;
-  {
-    std::ifstream in(handOffFile, std::ios::binary);
-    std::string line;
-    if (in && std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      path = firstItem(line);
-    }
+  // O_NONBLOCK: a FIFO under the name opens at once instead of waiting for a writer.
+  const int fd = ::open(handOffFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+    ::close(fd);
+    return std::nullopt;
   }
-  std::error_code ignored;
-  std::filesystem::remove(handOffFile, ignored);
-  return path;
+  const std::string line = readFirstLine(fd);
+  ::close(fd);
+  // Deleted only while the name still holds the file that was read.
+  struct stat now {};
+  if (::lstat(handOffFile.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+    ::unlink(handOffFile.c_str());
+  }
+  return firstItem(line);
+}
+
+std::vector<std::filesystem::path> HandOffFallbackFolders(const char* xdgRuntimeDir) {
+  std::vector<std::filesystem::path> folders;
+  if (xdgRuntimeDir != nullptr && xdgRuntimeDir[0] == '/') folders.emplace_back(xdgRuntimeDir);
+  std::error_code ec;
+  const auto temporary = std::filesystem::temp_directory_path(ec);
+  folders.push_back(ec ? std::filesystem::path("/tmp") : temporary);
+  return folders;
+}
+
+void HandOffPlace::write(std::string_view chosenPath) {
+  written_.reset();
+  try {
+    WriteHandOffFile(usual_, chosenPath);
+    written_ = usual_;
+    return;
+  } catch (const RunTimeError& refused) {
+    if (refused.number() != err::kPermissionDenied) throw;
+    for (const auto& folder : fallbackFolders_) {
+      const auto fallback = folder / kHandOffFileName;
+      try {
+        WriteHandOffFile(fallback, chosenPath);
+        written_ = fallback;
+        return;
+      } catch (const RunTimeError&) {
+      }
+    }
+    throw;
+  }
+}
+
+std::optional<std::string> HandOffPlace::take() {
+  const std::filesystem::path from = current();
+  written_.reset();
+  return TakeHandOffFile(from);
 }
 
 }  // namespace melotar::studio

@@ -28,8 +28,9 @@ struct Studio {
 
   forms::Application& app;
   ToneOutput& tones;
-  // Where the file-open form leaves the chosen path (the current directory).
-  std::filesystem::path handOffFile{std::string(kHandOffFileName)};
+  // Where the file-open form leaves the chosen path: the current directory,
+  // or a fallback folder that main names when that one cannot be written.
+  HandOffPlace handOff;
   TimeOfDaySource secondsSinceMidnight = LocalSecondsSinceMidnight;
 
   // The collection that Play reads again for every song; empty until a load.

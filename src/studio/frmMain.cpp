@@ -71,7 +71,7 @@ void openCollection(Studio& studio) {
   std::string path;
   studio.app.findForm("frmOpen")->showModal();
   if (studio.app.quitting()) return;
-  if (auto handedOver = TakeHandOffFile(studio.handOffFile)) path = *handedOver;
+  if (auto handedOver = studio.handOff.take()) path = *handedOver;
   if (!path.empty()) LoadCollectionIntoList(studio, path);
 }
 
@@ -191,7 +191,7 @@ Form& BuildFrmMain(Studio& studio) {
 Form& BuildNotedesk(Studio& studio) {
   Form& frmMain = BuildFrmMain(studio);
   BuildFrmVmu(studio.app);
-  BuildFrmOpen(studio.app, studio.handOffFile);
+  BuildFrmOpen(studio.app, studio.handOff);
   BuildFrmAbout(studio.app);
   return frmMain;
 }

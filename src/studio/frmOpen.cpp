@@ -16,21 +16,23 @@ std::string chosenPath(const DirList& dirMain, const Label& lblFile) {
   return dirMain.path() + "/" + lblFile.caption();
 }
 
-void confirm(Application& app, Form& frmOpen, const std::filesystem::path& handOffFile) {
+void confirm(Application& app, Form& frmOpen, HandOffPlace& handOff) {
   const auto& dirMain = *frmOpen.find<DirList>("dirMain");
   const auto& lblFile = *frmOpen.find<Label>("lblFile");
+  // Nothing is handed over then, so the main form loads nothing; say why.
   try {
-    WriteHandOffFile(handOffFile, chosenPath(dirMain, lblFile));
-  } catch (const RunTimeError&) {
-    // Nothing is handed over, so the main form loads nothing; say why.
-    messageBox(app, "Error in program!");
+    handOff.write(chosenPath(dirMain, lblFile));
+  } catch (const HandOffInTheWay& inTheWay) {
+    messageBox(app, inTheWay.what());
+  } catch (const RunTimeError& error) {
+    messageBox(app, "Error in program!\rThe hand-off file cannot be written: " + std::string(error.what()));
   }
   frmOpen.hide();
 }
 
 }  // namespace
 
-Form& BuildFrmOpen(Application& app, const std::filesystem::path& handOffFile) {
+Form& BuildFrmOpen(Application& app, HandOffPlace& handOff) {
   Form& frmOpen = app.addForm("frmOpen");
   frmOpen.setCaption("Open File...");
   frmOpen.setRect({4, 23, 17, 37});
@@ -77,7 +79,7 @@ Form& BuildFrmOpen(Application& app, const std::filesystem::path& handOffFile) {
     lblFile.setCaption(fileMain.list(fileMain.selectedIndex()));
   };
   fileMain.onDoubleClick = [&cmdOk] { cmdOk.click(); };
-  cmdOk.onClick = [&app, &frmOpen, handOffFile] { confirm(app, frmOpen, handOffFile); };
+  cmdOk.onClick = [&app, &frmOpen, &handOff] { confirm(app, frmOpen, handOff); };
   cmdCancel.onClick = [&frmOpen] { frmOpen.hide(); };
   return frmOpen;
 }

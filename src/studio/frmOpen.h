@@ -1,8 +1,6 @@
 #pragma once
 // frmOpen, "Open File...": drive, directory and file lists; OK leaves the
 // chosen path in the hand-off file, Cancel leaves nothing.
-#include <filesystem>
-
 namespace melotar::forms {
 class Application;
 class Form;
@@ -10,6 +8,8 @@ class Form;
 
 namespace melotar::studio {
 
-forms::Form& BuildFrmOpen(forms::Application& app, const std::filesystem::path& handOffFile);
+class HandOffPlace;
+
+forms::Form& BuildFrmOpen(forms::Application& app, HandOffPlace& handOff);
 
 }  // namespace melotar::studio

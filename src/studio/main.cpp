@@ -2,6 +2,7 @@
 // plays through the speaker that MELOTAR_AUDIO chooses, and runs the forms
 // engine's event loop until File > Exit.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     TextScreen screen;
     forms::Application app(terminal, screen);
     studio::Studio studio(app, tones);
+    studio.handOff = studio::HandOffPlace(std::filesystem::path(studio::kHandOffFileName),
+                                          studio::HandOffFallbackFolders(std::getenv("XDG_RUNTIME_DIR")));
     forms::Form& frmMain = studio::BuildNotedesk(studio);
     if (!arguments.operands.empty()) {
       frmMain.show();

@@ -162,19 +162,12 @@ e2e_check "the file list shows UTF-8 bytes as cells" e2e_wait_for "├£n├»c�
 e2e_check "the looping link is not a file to open" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'loop.tun'"
 e2e_check "the chosen long name is cut to the label" e2e_wait_for "│A very long name for a collection  │" 5
 e2e_check "notedesk odd names: layout holds" layout_holds notedesk 1 25
-if [ $PERMISSIONS = 1 ]; then
-  # The hand-off file goes to the current directory, which this user may not
-  # write: Ok says so and loads nothing.
-  e2e_send M-o
-  e2e_check "Ok where the hand-off file cannot be written says so" e2e_wait_for "Error in program!" 5
-  e2e_send Enter
-  e2e_wait_gone "Error in program!" 5 || e2e_fail "the message box did not close"
-  e2e_check "nothing was loaded" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'Title: Long set'"
-  chmod 777 "$ODD"
-  open_form || e2e_fail "the file-open form did not show after the message"
-fi
+# The current directory may not be writable for this user: the hand-off
+# file then goes to the runtime or temporary folder, and Ok still opens.
 e2e_send M-o
 e2e_check "the long name opens" e2e_wait_for "Title: Long" 10
+e2e_check "Ok opened without a message" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'Error in program!'"
+chmod 777 "$ODD"
 open_form || e2e_fail "the file-open form did not show again"
 e2e_send M-f Down Down Down
 e2e_wait_for "µùÑµ£¼Φ¬₧πü«µ¡î.tun" 5 || e2e_fail "the Japanese name was not chosen"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/RunTimeError.h"
 #include "studio/HandOffFile.h"
@@ -73,6 +75,24 @@ TEST_F(HandOffFileTest, RoundTripKeepsThePath) {
 }
 
 TEST_F(HandOffFileTest, TakeWithoutAFileGivesNothing) { EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt); }
+
+TEST_F(HandOffFileTest, FallbackFoldersAreTheRuntimeFolderThenTheTemporaryOne) {
+  const fs::path temporary = fs::temp_directory_path();
+  EXPECT_EQ(HandOffFallbackFolders("/run/user/1000"), (std::vector<fs::path>{"/run/user/1000", temporary}));
+  // Unset, empty or relative: not a place to trust.
+  for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+    EXPECT_EQ(HandOffFallbackFolders(runtime), (std::vector<fs::path>{temporary})) << (runtime ? runtime : "unset");
+  }
+}
+
+// A file of another user under the name is neither read nor deleted.
+TEST_F(HandOffFileTest, AFileOfAnotherUserIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  write(handOff(), "\"/planted.tun\"\r\n");
+  ASSERT_EQ(::chown(handOff().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt);
+  EXPECT_EQ(contents(handOff()), "\"/planted.tun\"\r\n");
+}
 
 }  // namespace
 }  // namespace melotar::studio

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,7 @@ class NotedeskFormsTest : public ::testing::Test {
     copyFixture("titled.tun", music() / "Town.TUN");
     copyFixture("named-twice.tun", music() / "twice.tun");
     copyFixture("fresh.tun", music() / "zfresh.tun");
-    studio_.handOffFile = root_ / "lala.tmp";
+    studio_.handOff = HandOffPlace(handOffFile());
     studio_.secondsSinceMidnight = [] { return kTenPastTwo; };
     frmMain_ = &BuildNotedesk(studio_);
     form("frmOpen").find<DirList>("dirMain")->setPath(music().string());
@@ -46,6 +47,7 @@ class NotedeskFormsTest : public ::testing::Test {
   }
 
   fs::path music() const { return root_ / "Music"; }
+  fs::path handOffFile() const { return root_ / "lala.tmp"; }
   fs::path empty() const { return root_ / "Empty"; }
   Form& form(const char* name) { return *app_.findForm(name); }
   template <class T>
@@ -134,7 +136,7 @@ TEST_F(NotedeskFormsTest, OpenThenOkLoadsTheFirstFileKeepingTheCaseOfItsPath) {
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
   EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
-  EXPECT_FALSE(fs::exists(studio_.handOffFile));
+  EXPECT_FALSE(fs::exists(handOffFile()));
 }
 
 // Labels that show data show an "&" as it is, not as an access-letter mark.
@@ -174,7 +176,7 @@ TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(listEntries(), entries);
   EXPECT_EQ(studio_.collectionPath, path);
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
-  EXPECT_FALSE(fs::exists(studio_.handOffFile));
+  EXPECT_FALSE(fs::exists(handOffFile()));
 }
 
 TEST_F(NotedeskFormsTest, FileOpenFormRemembersDirectoryAndSelection) {
@@ -229,6 +231,91 @@ TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsThe
   EXPECT_EQ(listEntries().size(), 3u);
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+}
+
+// What stands under the hand-off name before File > Open, then Ok or Cancel:
+// what is left there afterwards, what was loaded and what the user is told.
+// Only a regular file is ever read or deleted; a link is replaced by Ok and
+// never followed; a directory or a FIFO stays, and opening a FIFO must not
+// wait for a writer. The stale file and the link's target both name
+// twice.tun, so following the link or reading a non-file shows "Pair".
+TEST_F(NotedeskFormsTest, WhatStandsUnderTheHandOffName) {
+  enum class Before { EmptyDirectory, Fifo, Symlink, RegularFile };
+  enum class Left { Nothing, EmptyDirectory, Fifo, Symlink };
+  struct Case {
+    const char* name;
+    Before before;
+    bool ok;
+    Left left;
+    const char* title;    // lblMusicTitle afterwards
+    const char* message;  // shown after Ok, or nullptr
+  };
+  const Case cases[] = {
+      {"empty directory, Ok", Before::EmptyDirectory, true, Left::EmptyDirectory, "", "is a directory,"},
+      {"empty directory, Cancel", Before::EmptyDirectory, false, Left::EmptyDirectory, "", nullptr},
+      {"FIFO, Ok", Before::Fifo, true, Left::Fifo, "", "is a FIFO,"},
+      {"FIFO, Cancel", Before::Fifo, false, Left::Fifo, "", nullptr},
+      {"symbolic link, Ok", Before::Symlink, true, Left::Nothing, "Town", nullptr},
+      {"symbolic link, Cancel", Before::Symlink, false, Left::Symlink, "", nullptr},
+      {"regular file, Ok", Before::RegularFile, true, Left::Nothing, "Town", nullptr},
+      // The main form tells Ok from Cancel only by the file: a stale one is taken.
+      {"regular file, Cancel", Before::RegularFile, false, Left::Nothing, "Pair", nullptr},
+  };
+  const std::string stale = "\"" + (music() / "twice.tun").string() + "\"\r\n";
+  const fs::path target = root_ / "target.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main<Label>("lblMusicTitle").setCaption("");
+    fs::remove_all(handOffFile());
+    melotar::testing::writeFile(target, stale);
+    switch (c.before) {
+      case Before::EmptyDirectory: fs::create_directory(handOffFile()); break;
+      case Before::Fifo: ASSERT_EQ(::mkfifo(handOffFile().c_str(), 0600), 0); break;
+      case Before::Symlink: fs::create_symlink(target, handOffFile()); break;
+      case Before::RegularFile: melotar::testing::writeFile(handOffFile(), stale); break;
+    }
+    openMenuEntry('F', "o", {c.ok ? keys::altKey('O') : std::string(keys::kEsc)});
+    if (c.message) {
+      EXPECT_TRUE(screenShows(c.message)) << screen_.pageUtf8();
+      keys({keys::kEnter});
+    }
+    EXPECT_FALSE(screenShows("left it alone"));
+    EXPECT_FALSE(form("frmOpen").visible());
+    EXPECT_EQ(main<Label>("lblMusicTitle").caption(), c.title);
+    EXPECT_EQ(melotar::testing::readFile(target), stale);
+    const auto status = fs::symlink_status(handOffFile());
+    switch (c.left) {
+      case Left::Nothing: EXPECT_FALSE(fs::exists(status)); break;
+      case Left::EmptyDirectory:
+        EXPECT_TRUE(fs::is_directory(status));
+        EXPECT_TRUE(fs::is_empty(handOffFile()));
+        break;
+      case Left::Fifo: EXPECT_TRUE(fs::is_fifo(status)); break;
+      case Left::Symlink: EXPECT_EQ(fs::read_symlink(handOffFile()), target); break;
+    }
+    // No temporary name of the write stays behind.
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      EXPECT_EQ(entry.path().filename().string().rfind("lala.tmp.", 0), std::string::npos) << entry.path();
+    }
+  }
+  fs::remove_all(handOffFile());
+}
+
+// A folder that cannot be written: the hand-off file goes to the fallback
+// folder and the main form reads it from there.
+TEST_F(NotedeskFormsTest, AnUnwritableFolderHandsOffThroughTheFallbackFolder) {
+  const fs::path locked = root_ / "Locked";
+  const fs::path fallback = root_ / "Runtime";
+  fs::create_directories(locked);
+  fs::create_directories(fallback);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not stop this user (root)";
+  studio_.handOff = HandOffPlace(locked / "lala.tmp", {root_ / "Missing", fallback});
+  openAndConfirm();
+  EXPECT_FALSE(screenShows("Error in program!"));
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+  EXPECT_TRUE(fs::is_empty(locked));
+  EXPECT_TRUE(fs::is_empty(fallback));
 }
 
 TEST_F(NotedeskFormsTest, SaveSaveAsAndOptionsDoNothing) {
