@@ -88,6 +88,9 @@ void NcursesTerminal::Impl::draw() {
     return;
   }
   if (showingSizeMessage) {
+    // Keys typed while the message hid the page, but not read before the
+    // terminal grew, were typed blind all the same.
+    flushinp();
     werase(stdscr);
     showingSizeMessage = false;
   }

@@ -27,7 +27,9 @@ mkdir -p "$MUSIC"
   printf '; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n; $SONG TITLE 1 Whole notes\r\n; $SONG TITLE 2 Repeated\r\n'
 } >"$MUSIC/Set.tun"
 
-folder_state() { (cd "$MUSIC" && ls -la --time-style=+%s . && md5sum ./*); }
+# Names, sizes and times in the folder (not its parent, which the harness
+# writes to), and the contents.
+folder_state() { (cd "$MUSIC" && find . -printf '%p %s %T@\n' | sort && md5sum ./*); }
 
 # The text of the pane at ROW, COLUMN (1-based), LENGTH characters.
 cells() {
