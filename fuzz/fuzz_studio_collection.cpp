@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
 
-  studio::LoadedCollection loaded = studio::LoadCollection(path);
+  studio::LoadedCollection loaded = studio::ReadCollectionEntries(path);
   fuzz::check(loaded.entries.size() == titleLines, "one list entry per title line");
 
   int songNumber = size > 0 ? data[0] % 8 : 1;

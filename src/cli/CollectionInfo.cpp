@@ -12,7 +12,7 @@ namespace melotar::cli {
 
 CollectionInfo DescribeCollection(const std::string& path) {
   PlayerState state;
-  LoadCollection(state, path);
+  LoadCollectionAsJukebox(state, path);
   CollectionInfo info;
   info.path = path;
   info.title = state.library.collectionTitle();

@@ -154,7 +154,7 @@ unsigned RenderThreads(const RenderRequest& request) {
 
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
   PlayerState state;
-  LoadCollection(state, request.collectionPath);
+  LoadCollectionAsJukebox(state, request.collectionPath);
   RenderReport report;
   report.songs = SongsToRender(state, request);
 

@@ -41,7 +41,7 @@ std::string_view TranslatorName(Translator translator) {
   return "jukebox";
 }
 
-void LoadCollection(PlayerState& state, const std::string& path) {
+void LoadCollectionAsJukebox(PlayerState& state, const std::string& path) {
   LoadDrumTable(state.drumTable);
   state.library.OpenLibrary(path);
   state.library.ReadHeaders();

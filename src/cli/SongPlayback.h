@@ -27,7 +27,7 @@ std::string_view TranslatorName(Translator translator);
 
 // The collection as jukebox loads it: headers, index, song lengths. Throws
 // RunTimeError when the file cannot be read.
-void LoadCollection(PlayerState& state, const std::string& path);
+void LoadCollectionAsJukebox(PlayerState& state, const std::string& path);
 
 // The music lines of `song` as jukebox reads them: from its start line up to
 // the "$SONG ENDS" line or the end of the file.

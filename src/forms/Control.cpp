@@ -24,20 +24,6 @@ void Control::setRect(const Rect& rect) {
   refresh();
 }
 
-void Control::setVisible(bool visible) {
-  if (visible_ == visible) return;
-  visible_ = visible;
-  if (!visible && hasFocus()) form_.moveFocus(true);
-  refresh();
-}
-
-void Control::setEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!enabled && hasFocus()) form_.moveFocus(true);
-  refresh();
-}
-
 ColorPair Control::colors() const { return colors_.value_or(form_.colors()); }
 
 void Control::setColors(ColorPair colors) {

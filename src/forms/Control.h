@@ -55,9 +55,7 @@ class Control {
   void setRect(const Rect& rect);
 
   bool visible() const { return visible_; }
-  void setVisible(bool visible);
   bool enabled() const { return enabled_; }
-  void setEnabled(bool enabled);
 
   // Colours; a control that was never given its own uses its form's.
   ColorPair colors() const;

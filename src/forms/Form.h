@@ -125,9 +125,6 @@ class Form {
   void handleMouse(int row, int col, bool doubleClick);
   // Which control has its overlay at the screen cell, if any.
   Control* overlayAt(int row, int col) const;
-  void setModal(bool modal) { modal_ = modal; }
-  void markLoaded() { loaded_ = true; }
-  void setVisibleFlag(bool visible) { visible_ = visible; }
   // Focuses the first control of the focus order if none has the focus.
   void ensureFocus();
   // Alt+letter on the controls: true when a control used it.

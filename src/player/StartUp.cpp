@@ -38,7 +38,7 @@ void PaintBackground(PlayerState& state, TextScreen& screen) {
   }
 }
 
-StartUpOutcome LoadCollection(PlayerState& state, PlayerIo& io, const std::string& fileName) {
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName) {
   TextScreen& screen = io.screen;
   SongLibrary& library = state.library;
   state.collectionFileName = fileName;
@@ -95,7 +95,7 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
     screen.printLine();
     return StartUpOutcome::NoFileChosen;
   }
-  return LoadCollection(state, io, chosen);
+  return LoadCollectionForPlayback(state, io, chosen);
 }
 
 }  // namespace melotar

@@ -28,6 +28,6 @@ void PaintBackground(PlayerState& state, TextScreen& screen);
 
 // Loads `fileName` as the collection and prepares playback of song 1 (the
 // steps after the browser). NoSongs when the index finds no song start.
-StartUpOutcome LoadCollection(PlayerState& state, PlayerIo& io, const std::string& fileName);
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName);
 
 }  // namespace melotar

@@ -49,7 +49,7 @@ std::string CollectionPathFor(std::string_view path) {
   return result;
 }
 
-LoadedCollection LoadCollection(const std::string& collectionPath) {
+LoadedCollection ReadCollectionEntries(const std::string& collectionPath) {
   TextLineReader reader(collectionPath);
   LoadedCollection collection;
   std::string line;

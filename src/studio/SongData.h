@@ -31,7 +31,7 @@ std::string CollectionPathFor(std::string_view path);
 // Reads the collection at `collectionPath` (already in the form that
 // CollectionPathFor gives). Throws RunTimeError when the file cannot be
 // opened or read, or is no regular file; nothing is returned half-read.
-LoadedCollection LoadCollection(const std::string& collectionPath);
+LoadedCollection ReadCollectionEntries(const std::string& collectionPath);
 
 // The song count as the list's tag holds it: decimal with one leading blank
 // (" 0", " 12"), and back. A tag that holds no number counts as 0.

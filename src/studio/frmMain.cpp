@@ -136,7 +136,7 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     // The whole file is read before the list or the path changes, so a
     // failed load leaves the list, its count, the title and the path of the
     // songs listed as they were.
-    const LoadedCollection collection = LoadCollection(collectionPath);
+    const LoadedCollection collection = ReadCollectionEntries(collectionPath);
     studio.collectionPath = collectionPath;
     const int oldCount = SongCountFromTag(lstSongs.tag());
     for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);

@@ -61,7 +61,7 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
     library.ReadHeaders();
     EXPECT_EQ(library.songTitle(1), "Music Hall: piano");
     EXPECT_EQ(library.songTitle(2), "Music Hall (20,7)");
-    const studio::LoadedCollection loaded = studio::LoadCollection((dir / "out" / "HALL.tun").string());
+    const studio::LoadedCollection loaded = studio::ReadCollectionEntries((dir / "out" / "HALL.tun").string());
     ASSERT_EQ(loaded.entries.size(), 2u);
     EXPECT_EQ(loaded.entries[0].songNumber, 1);
     EXPECT_EQ(loaded.entries[1].songNumber, 2);
@@ -88,7 +88,7 @@ TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
     library.OpenLibrary((dir / "titled" / name).string());
     library.ReadHeaders();
     library.IndexAndMeasureSongs();
-    const studio::LoadedCollection loaded = studio::LoadCollection((dir / "titled" / name).string());
+    const studio::LoadedCollection loaded = studio::ReadCollectionEntries((dir / "titled" / name).string());
     EXPECT_EQ(static_cast<int>(loaded.entries.size()), std::min(library.songCount(), SongLibrary::kMaxSongs));
     for (int song = 1; song <= library.songCount(); ++song) {
       EXPECT_FALSE(library.songTitle(song).empty()) << "song " << song;

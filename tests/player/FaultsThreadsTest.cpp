@@ -32,7 +32,7 @@ TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
   PlayerIo io{screen, terminal, tones};
   PlayerState state;
   state.startDirectory = dir.path().string();
-  ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
+  ASSERT_EQ(LoadCollectionForPlayback(state, io, "songs.tun"), StartUpOutcome::Ready);
   LineLoop loop(state, io);
 
   const auto passes = [&](std::int64_t count) { return loop.Run(count); };

@@ -57,7 +57,7 @@ class JukeboxFixture : public ::testing::Test {
   void Load(const std::string& contents) {
     testing::writeFile("songs.tun", contents);
     state->startDirectory = dir.path().string();
-    ASSERT_EQ(LoadCollection(*state, io, "songs.tun"), StartUpOutcome::Ready);
+    ASSERT_EQ(LoadCollectionForPlayback(*state, io, "songs.tun"), StartUpOutcome::Ready);
     loop = std::make_unique<LineLoop>(*state, io);
   }
   void Load(const std::vector<Song>& songs, const std::vector<std::string>& extra = {}) {

@@ -451,7 +451,7 @@ class SoundingLoopTest : public ::testing::Test {
 
   void Load(const std::vector<testing::Song>& songs) {
     testing::writeFile("songs.tun", testing::Collection(songs));
-    ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
+    ASSERT_EQ(LoadCollectionForPlayback(state, io, "songs.tun"), StartUpOutcome::Ready);
   }
   std::vector<SoundSegment> Tones() const {
     std::vector<SoundSegment> out;
@@ -559,7 +559,7 @@ TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLos
     PlayerIo io{screen, terminal, tone};
     PlayerState state;
     state.startDirectory = dir.path().string();
-    ASSERT_EQ(LoadCollection(state, io, "songs.tun"), StartUpOutcome::Ready);
+    ASSERT_EQ(LoadCollectionForPlayback(state, io, "songs.tun"), StartUpOutcome::Ready);
     LineLoop loop(state, io);
     // Through the end of the first line or song and the first pass after it.
     const std::int64_t passes = static_cast<std::int64_t>(c.songs[0].lines[0].size()) + 1;

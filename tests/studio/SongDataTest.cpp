@@ -42,64 +42,64 @@ TEST(CollectionPathForTest, AppendsTunUnlessItEndsSoInAnyCaseAndKeepsCase) {
   for (const auto& [path, expected] : cases) EXPECT_EQ(CollectionPathFor(path), expected) << path;
 }
 
-TEST(LoadCollectionTest, FreshCollectionHasTitleAndNoEntries) {
-  const auto collection = LoadCollection(fixture("fresh.tun"));
+TEST(ReadCollectionEntriesTest, FreshCollectionHasTitleAndNoEntries) {
+  const auto collection = ReadCollectionEntries(fixture("fresh.tun"));
   EXPECT_EQ(collection.title, "Fresh Set");
   EXPECT_TRUE(collection.entries.empty());
 }
 
-TEST(LoadCollectionTest, EntryShowsTheTitleAfterTheSongNumberWhateverItsWidth) {
-  const auto collection = LoadCollection(fixture("titled.tun"));
+TEST(ReadCollectionEntriesTest, EntryShowsTheTitleAfterTheSongNumberWhateverItsWidth) {
+  const auto collection = ReadCollectionEntries(fixture("titled.tun"));
   EXPECT_EQ(collection.title, "Town");
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{1, 12, 123}));
 }
 
-TEST(LoadCollectionTest, EntriesStayInFileOrderAndASongNamedTwiceHasTwo) {
-  const auto collection = LoadCollection(fixture("named-twice.tun"));
+TEST(ReadCollectionEntriesTest, EntriesStayInFileOrderAndASongNamedTwiceHasTwo) {
+  const auto collection = ReadCollectionEntries(fixture("named-twice.tun"));
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{2, 1, 2}));
 }
 
-TEST(LoadCollectionTest, EmptyTitleLineDoesNotMatchSoNoTitleIsGiven) {
-  const auto collection = LoadCollection(fixture("empty-title.tun"));
+TEST(ReadCollectionEntriesTest, EmptyTitleLineDoesNotMatchSoNoTitleIsGiven) {
+  const auto collection = ReadCollectionEntries(fixture("empty-title.tun"));
   EXPECT_FALSE(collection.title.has_value());
   EXPECT_TRUE(collection.entries.empty());
 }
 
-TEST(LoadCollectionTest, MarkersMatchTrimmedInAnyCaseAndTextKeepsItsCase) {
-  const auto collection = LoadCollection(fixture("mixed-case.TUN"));
+TEST(ReadCollectionEntriesTest, MarkersMatchTrimmedInAnyCaseAndTextKeepsItsCase) {
+  const auto collection = ReadCollectionEntries(fixture("mixed-case.TUN"));
   EXPECT_EQ(collection.title, "Later Town");  // the last title line stays
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Quiet Lane"}));
 }
 
-TEST(LoadCollectionTest, PathWithoutTunEndingLoadsTheTunFile) {
-  const auto collection = LoadCollection(CollectionPathFor(fixture("titled")));
+TEST(ReadCollectionEntriesTest, PathWithoutTunEndingLoadsTheTunFile) {
+  const auto collection = ReadCollectionEntries(CollectionPathFor(fixture("titled")));
   EXPECT_EQ(collection.entries.size(), 3u);
 }
 
-TEST(LoadCollectionTest, MissingFileAndDirectoryRaiseRunTimeErrors) {
+TEST(ReadCollectionEntriesTest, MissingFileAndDirectoryRaiseRunTimeErrors) {
   const testing::TempDirectory dir("studio-load");
   fs::create_directories(dir / "folder.tun");
-  EXPECT_THROW(LoadCollection(CollectionPathFor(dir.path().string() + "/")), RunTimeError);
-  EXPECT_THROW(LoadCollection((dir / "folder.tun").string()), RunTimeError);
+  EXPECT_THROW(ReadCollectionEntries(CollectionPathFor(dir.path().string() + "/")), RunTimeError);
+  EXPECT_THROW(ReadCollectionEntries((dir / "folder.tun").string()), RunTimeError);
 }
 
-TEST(LoadCollectionTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
+TEST(ReadCollectionEntriesTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
   const testing::TempDirectory dir("studio-bare-title");
   const fs::path file = dir.write("bare-title.tun", "; $SONG TITLE 7\r\n; $SONG TITLE x Odd\r\n");
-  const auto collection = LoadCollection(file.string());
+  const auto collection = ReadCollectionEntries(file.string());
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. ", " 2. Odd"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{7, 0}));
 }
 
-TEST(LoadCollectionTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
+TEST(ReadCollectionEntriesTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
   const testing::TempDirectory dir("studio-fifo");
   ASSERT_EQ(::mkfifo((dir / "fifo.tun").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", dir / "zero.tun");
   for (const char* name : {"fifo.tun", "zero.tun"}) {
     try {
-      LoadCollection((dir / name).string());
+      ReadCollectionEntries((dir / name).string());
       ADD_FAILURE() << name << " loaded";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number(), err::kPathFileAccessError) << name;
@@ -109,11 +109,11 @@ TEST(LoadCollectionTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
 
 // The same lines as the player reads: a file with CR alone (an old Mac
 // editor's) lists its titles and plays its songs.
-TEST(LoadCollectionTest, LinesEndingInCrAloneListTheirTitlesAndPlay) {
+TEST(ReadCollectionEntriesTest, LinesEndingInCrAloneListTheirTitlesAndPlay) {
   const testing::TempDirectory dir("studio-cr");
   const fs::path file =
       dir.write("cr.tun", "; $TITLE Old Mac\r; $SONG 1\rcde\r; $SONG ENDS\r; $SONG TITLE 1 Morning\r");
-  const auto collection = LoadCollection(file.string());
+  const auto collection = ReadCollectionEntries(file.string());
   EXPECT_EQ(collection.title, "Old Mac");
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Morning"}));
   std::vector<std::string> lines;
