@@ -35,7 +35,8 @@ class Cursor {
   std::size_t pos() const { return pos_; }
 
   const char* take(std::size_t count, const char* what) {
-    if (count > limit_ - pos_) throw Damage{pos_, std::string("the data ends inside ") + what};
+    if (pos_ > limit_ || count > limit_ - pos_)
+      throw Damage{std::min(pos_, limit_), std::string("the data ends inside ") + what};
     const char* at = bytes_.data() + pos_;
     pos_ += count;
     return at;

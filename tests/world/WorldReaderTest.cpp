@@ -118,6 +118,7 @@ TEST(WorldReader, ATruncatedWorldKeepsTheBoardsBeforeTheCutAndNamesWhereItStoppe
       int damagedBoard;
     };
     const Cut cuts[] = {
+        {10, 0, 0},                // before the world name
         {40, 0, 0},                // inside the header
         {boardAt[0], 0, 0},        // the header alone
         {boardAt[0] + 1, 0, 0},    // half of the first board's size

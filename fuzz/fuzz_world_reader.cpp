@@ -1,0 +1,88 @@
+// Arbitrary bytes as a world file: the reader never reads outside them (the
+// input buffer is exactly their size, under AddressSanitizer), every board it
+// returns is consistent with its sizes and lies where the previous one ended,
+// reading stops only with damage described, and every line the byte scan
+// keeps is placed inside the board and program that hold its offset.
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "world/Provenance.h"
+#include "world/WorldReader.h"
+
+using namespace melotar;
+using namespace melotar::world;
+
+namespace {
+
+void CheckBoard(const Board& board, std::string_view bytes, const WorldLayout& layout) {
+  fuzz::check(board.widthTiles == layout.widthTiles && board.heightTiles == layout.heightTiles, "board size in tiles");
+  fuzz::check(board.tiles.size() == static_cast<std::size_t>(board.widthTiles * board.heightTiles), "tile count");
+  fuzz::check(board.title.size() <= layout.boardTitleChars, "title within its room");
+  const std::uint64_t start = board.offset + 2;
+  const std::uint64_t end = start + board.sizeBytes;
+  fuzz::check(end <= bytes.size(), "board inside the file");
+  for (std::size_t i = 0; i < board.statusElements.size(); ++i) {
+    const StatusElement& stat = board.statusElements[i];
+    fuzz::check(stat.index == static_cast<int>(i), "status elements numbered in order");
+    if (stat.programLength > 0) {
+      fuzz::check(stat.programOffset >= start && stat.programOffset + stat.programLength <= end,
+                  "program inside its board");
+      fuzz::check(stat.program == bytes.substr(stat.programOffset, stat.programLength), "program is its bytes");
+    } else if (stat.programLength < 0) {
+      fuzz::check(stat.boundTo == -static_cast<int>(stat.programLength), "bound to the element it names");
+    } else {
+      fuzz::check(stat.program.empty(), "no program without a length");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  World world;
+  try {
+    world = ReadWorld(bytes);
+  } catch (const NotAWorld&) {
+    const bool typed = size >= 2 && data[1] == 0xff && (data[0] == 0xff || data[0] == 0xfe);
+    fuzz::check(!typed, "a world type is always read as a world");
+    return 0;
+  }
+  const WorldLayout& layout = LayoutFor(world.kind);
+  fuzz::check(world.name.size() <= 20, "world name within its room");
+  std::uint64_t expectedOffset = layout.headerBytes;
+  for (std::size_t i = 0; i < world.boards.size(); ++i) {
+    const Board& board = world.boards[i];
+    fuzz::check(board.number == static_cast<int>(i), "boards numbered in order");
+    fuzz::check(board.offset == expectedOffset, "each board starts where the last one ended");
+    CheckBoard(board, bytes, layout);
+    expectedOffset = board.offset + 2 + board.sizeBytes;
+  }
+  if (world.damage) {
+    fuzz::check(world.damage->board == static_cast<int>(world.boards.size()), "damage names the first unread board");
+    fuzz::check(world.damage->offset <= size, "damage inside the file");
+    fuzz::check(!world.damage->reason.empty(), "damage says why");
+  } else {
+    fuzz::check(static_cast<int>(world.boards.size()) == std::max(world.declaredBoards, 0), "every board read");
+  }
+
+  ExtractionSettings settings;
+  settings.title = "Fuzz";
+  settings.dateText = "01-31-1999";
+  settings.timeText = "13:45:00";
+  const ScannedMusic scanned = ScanMusic(bytes, settings);
+  fuzz::check(static_cast<std::int64_t>(scanned.lines.size()) == scanned.result.musicLines, "every kept line found");
+  for (const PlacedLine& line : PlaceLines(world, scanned.lines)) {
+    fuzz::check(bytes.substr(line.line.offset, 5) == "#play", "a kept line starts with #play");
+    if (!line.source) continue;
+    const Board& board = world.boards[static_cast<std::size_t>(line.source->board)];
+    fuzz::check(line.line.offset >= board.offset && line.line.offset < board.offset + 2 + board.sizeBytes,
+                "placed in the board that holds it");
+    if (!line.source->statusElement) continue;
+    const StatusElement& stat = board.statusElements[static_cast<std::size_t>(*line.source->statusElement)];
+    fuzz::check(line.line.offset >= stat.programOffset && line.line.offset < stat.programOffset + stat.programLength,
+                "placed in the program that holds it");
+  }
+  return 0;
+}
