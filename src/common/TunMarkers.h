@@ -39,6 +39,18 @@ inline constexpr std::string_view kEndsWord = "ENDS";
 inline constexpr std::string_view kTitleWord = "TITLE";
 inline constexpr std::string_view kEndWord = "END";
 
+// The first marker that the player's library would find in `text`, or an
+// empty view: a song name holding one would be read back as another kind of
+// line ("Best $TITLE ever" as the collection title).
+inline std::string_view FirstMarkerIn(std::string_view text) {
+  // Longer markers come before "$SONG ", which each of them holds.
+  for (std::string_view marker :
+       {kTitleMarker, kGenDateMarker, kGenTimeMarker, kSongTitleMarker, kSongsMarker, kSongEndsMarker, kSongMarker}) {
+    if (text.find(marker) != std::string_view::npos) return marker;
+  }
+  return {};
+}
+
 // The player keeps songs 1 to this number.
 inline constexpr int kMaxSongs = 500;
 

@@ -7,6 +7,7 @@
 #include "common/AsciiText.h"
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
+#include "common/TunMarkers.h"
 #include "platform/Keys.h"
 #include "platform/LineInput.h"
 #include "player/FileBrowser.h"
@@ -160,13 +161,18 @@ void NameThisSong(PlayerState& state, PlayerIo& io) {
     io.present();
     std::string problem;
     const std::string& fileName = state.library.fileName();
-    if (IsReadOnlyFile(fileName)) {
+    const std::string_view marker = tun::FirstMarkerIn(name);
+    if (!marker.empty()) {
+      problem = "the name holds the marker " + std::string(trimBlanks(marker));
+    } else if (IsReadOnlyFile(fileName)) {
       problem = "the file is read-only";
     } else {
       try {
         state.library.AppendSongTitle(state.currentSong, name);
       } catch (const RunTimeError& error) {
         problem = std::string(error.what()) + " (error " + plainDecimal(error.number()) + ")";
+      } catch (const NotTheFilePlaying& error) {
+        problem = error.what();
       }
     }
     if (!problem.empty()) {

@@ -192,14 +192,23 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
   std::int32_t rememberedLine = lineCounter_;
 
-  int out = ::open(absolutePath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  // Without blocking: a FIFO put in the file's place must not hold the
+  // player up (it is refused below as another file).
+  int out = ::open(absolutePath_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0 && errno == ENXIO) throw NotTheFilePlaying();
   if (out < 0) throwFromErrno(errno, fileName_);
   struct stat info {};
-  if (::fstat(out, &info) != 0) {
+  struct stat playing {};
+  if (::fstat(out, &info) != 0 || ::fstat(fd_, &playing) != 0) {
     int saved = errno;
     ::close(out);
     throwFromErrno(saved, fileName_);
   }
+  if (info.st_dev != playing.st_dev || info.st_ino != playing.st_ino) {
+    ::close(out);
+    throw NotTheFilePlaying();
+  }
+  ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
   const off_t oldSize = info.st_size;
 
   // A file whose last line has no line end would otherwise have the title

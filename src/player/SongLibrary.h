@@ -32,6 +32,13 @@ class TooManyLines : public std::runtime_error {
   std::int32_t maxLines_;
 };
 
+// The path of the collection names another file than the one being played
+// (replaced, or a link put in its place), so nothing is appended.
+class NotTheFilePlaying : public std::runtime_error {
+ public:
+  NotTheFilePlaying() : std::runtime_error("the file is no longer the one playing") {}
+};
+
 class SongLibrary {
  public:
   static constexpr int kMaxSongs = tun::kMaxSongs;
@@ -90,8 +97,9 @@ class SongLibrary {
   // what it would have returned before) and sets the song's title to the name
   // as typed (a CR or LF in the name is written as a blank). A last line
   // without a line end gets one first. If the file cannot be written, throws
-  // RunTimeError and leaves the file, the title and the read position as they
-  // were.
+  // RunTimeError, and if the path now names another file (device and inode
+  // differ from the open file's), NotTheFilePlaying; either way every file,
+  // the title and the read position stay as they were.
   void AppendSongTitle(std::int32_t songNumber, std::string_view name);
 
   // The word after the first occurrence of a marker: the rest of the line,

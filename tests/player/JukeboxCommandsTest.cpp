@@ -111,6 +111,40 @@ TEST_F(NamingTest, AfterTheMessagePlaybackGoesOnWhereItWas) {
   EXPECT_EQ(testing::readFile("songs.tun"), original);
 }
 
+// Refusals that write nothing anywhere: the message, then playback goes on.
+TEST_F(NamingTest, RefusedNamesAndFilesGetAMessageAndNothingIsWritten) {
+  const struct {
+    const char* name;
+    std::string typed;
+    bool replaceByLink;
+    const char* message;
+  } cases[] = {
+      {"a header marker", "Best $TITLE ever", false, "Not named: the name holds the marker $TITLE"},
+      {"a song end marker", "Last $SONG ENDS here", false, "Not named: the name holds the marker $SONG ENDS"},
+      {"a song marker", "The $SONG 3 remix", false, "Not named: the name holds the marker $SONG"},
+      {"the file replaced by a link", "Evening walk", true, "Not named: the file is no longer the one playing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = std::make_unique<PlayerState>();
+    LoadAndGoToSongTwelve();
+    testing::writeFile("other.tun", "; another collection\r\n");
+    if (c.replaceByLink) {
+      fs::rename("songs.tun", "moved.tun");  // still the file being played
+      fs::create_symlink("other.tun", "songs.tun");
+    }
+    Name(c.typed);
+    EXPECT_THROW(Passes(1), ScriptExhausted);  // waits for a key under the message
+    EXPECT_EQ(TextAt(terminal.presented(), 13, 7, 50),
+              std::string(c.message) + std::string(50 - std::string_view(c.message).size(), ' '));
+    EXPECT_EQ(testing::readFile("other.tun"), "; another collection\r\n");
+    EXPECT_EQ(testing::readFile(c.replaceByLink ? "moved.tun" : "songs.tun"), original);
+    EXPECT_EQ(state->library.songTitle(12), "");
+    fs::remove("songs.tun");
+    fs::remove("moved.tun");
+  }
+}
+
 // The whole program on the memory terminal: browser, start-up, loop, ends.
 class ProgramTest : public ::testing::Test {
  protected:
