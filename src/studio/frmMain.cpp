@@ -27,13 +27,15 @@ constexpr int kClockIntervalMs = 1000;
 
 Form& mainForm(Studio& studio) { return *studio.app.findForm("frmMain"); }
 
-// Plays one line, showing nothing else; a line that the tone output refuses
-// ends there and the next line plays.
+// Plays one line, showing nothing else. A string the tone output refuses
+// (an illegal function call) ends the line there and the next line plays;
+// any other run-time error goes on to the caller.
 void playLine(Studio& studio, std::string_view line) {
   VmuStriker striker(studio.app);
   try {
     PlayMusicLine(line, studio.tones, striker);
-  } catch (const RunTimeError&) {
+  } catch (const RunTimeError& error) {
+    if (error.number() != err::kIllegalFunctionCall) throw;
   }
 }
 

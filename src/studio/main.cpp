@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   } catch (const AudioSettingError& error) {
     melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 2;
-  } catch (const RunTimeError& error) {
+  } catch (const std::exception& error) {
     melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 1;
   }
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   } catch (const TerminalUnavailable& error) {
     melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     return 1;
-  } catch (const RunTimeError& error) {
+  } catch (const std::exception& error) {
     melotar::PrintVisibleLine(stderr, std::string("notedesk: ") + error.what());
     PrintNotices(speaker.closingNotices());
     return 1;

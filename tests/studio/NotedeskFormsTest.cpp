@@ -433,6 +433,20 @@ TEST_F(NotedeskFormsTest, TestPlaysTheFieldAsTyped) {
   EXPECT_TRUE(tones_.calls().empty());
 }
 
+TEST_F(NotedeskFormsTest, ALineTheToneOutputRefusesEndsThereButOtherErrorsGoOn) {
+  keys({"c", "d", "e"});
+  tones_.failOnMusic("MF L38 O3d");
+  keys({keys::altKey('T')});
+  EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L38 O3c", "MF L38 O3d"}));
+  tones_.failOnMusic("MF L38 O3c", err::kDeviceIoError);
+  try {
+    main<CommandButton>("cmdTestLine").click();
+    ADD_FAILURE() << "the device error was swallowed";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), err::kDeviceIoError);
+  }
+}
+
 TEST_F(NotedeskFormsTest, ClockShowsTheTimeOnceASecond) {
   Control& lblTime = *form("frmVmu").findControl("lblTime");
   EXPECT_EQ(lblTime.caption(), "");

@@ -4,8 +4,8 @@
 // music strings fail with RunTimeError 5, then inspect calls().
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,13 +33,17 @@ class RecordingToneOutput : public ToneOutput {
  public:
   void playMusic(std::string_view text) override {
     std::string copy(text);
-    bool fail = false;
+    int failure = 0;
     {
       std::lock_guard lock(mutex_);
       calls_.push_back(MusicCall{copy});
-      fail = failingMusic_.count(copy) > 0 || (failWhen_ && failWhen_(copy));
+      if (const auto found = failingMusic_.find(copy); found != failingMusic_.end()) {
+        failure = found->second;
+      } else if (failWhen_ && failWhen_(copy)) {
+        failure = err::kIllegalFunctionCall;
+      }
     }
-    if (fail) throw RunTimeError(err::kIllegalFunctionCall, "playMusic");
+    if (failure != 0) throw RunTimeError(failure, "playMusic");
   }
 
   void playTone(int frequencyHz, float durationClockTicks) override {
@@ -84,10 +88,11 @@ class RecordingToneOutput : public ToneOutput {
     std::lock_guard lock(mutex_);
     nowUs_ += by;
   }
-  // playMusic(text) records the call and then throws RunTimeError 5.
-  void failOnMusic(std::string text) {
+  // playMusic(text) records the call and then throws RunTimeError 5 (the
+  // tone output refusing the string), or the error number given.
+  void failOnMusic(std::string text, int errorNumber = err::kIllegalFunctionCall) {
     std::lock_guard lock(mutex_);
-    failingMusic_.insert(std::move(text));
+    failingMusic_[std::move(text)] = errorNumber;
   }
   // Same, for every string the predicate accepts.
   void failMusicWhen(std::function<bool(const std::string&)> predicate) {
@@ -130,7 +135,7 @@ class RecordingToneOutput : public ToneOutput {
  private:
   mutable std::mutex mutex_;
   std::vector<ToneOutputCall> calls_;
-  std::set<std::string> failingMusic_;
+  std::map<std::string, int> failingMusic_;
   std::function<bool(const std::string&)> failWhen_;
   int pendingNotes_ = 0;
   bool waitsTimeOut_ = false;
