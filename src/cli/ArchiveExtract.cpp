@@ -18,9 +18,9 @@ ExtractionResult ExtractMember(std::string_view bytes, const std::filesystem::pa
     throw RunTimeError(err::kFileAlreadyExists, output.string());
   if (bytes.empty()) throw RunTimeError(err::kFileNotFound, member.string());
   const WorldTun tun = MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
-  OutputFile file(output);
+  OutputFile file(output, options.overwrite);
   file.write(tun.text);
-  file.commit(options.overwrite);
+  file.commit();
   return tun.result;
 }
 

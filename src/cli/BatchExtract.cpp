@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/ErrorText.h"
+#include "cli/InputFile.h"
 #include "cli/OutputFile.h"
 #include "cli/WorldMusic.h"
 #include "common/RunTimeError.h"
@@ -34,10 +35,18 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 std::filesystem::path OutputNameFor(const std::filesystem::path& world) {
-  return std::filesystem::path(TitleFor(world) + ".tun");
+  return std::filesystem::path(world.filename().stem().string() + ".tun");
 }
 
-std::string TitleFor(const std::filesystem::path& world) { return world.filename().stem().string(); }
+std::string TitleFor(const std::filesystem::path& world) {
+  std::string title = world.filename().stem().string();
+  // Every TUN line ends with CR LF: a control byte in a file name (a bare LF)
+  // must not end the title line early, so it becomes a blank.
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return title;
+}
 
 unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {
   unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
@@ -57,16 +66,13 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
 
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
                               const BatchOptions& options) {
+  RequireReadableInput(world.string());
   WorldFile source(world.string());
-  // As the single-world dialogue does: an empty world counts as not found.
-  if (source.sizeBytes() == 0) throw RunTimeError(err::kFileNotFound, world.string());
   // The world is never the output, not through a link either.
   if (SameFile(world, output)) throw RunTimeError(err::kFileAlreadyOpen, output.string());
-  if (!options.overwrite && std::filesystem::symlink_status(output).type() != std::filesystem::file_type::not_found)
-    throw RunTimeError(err::kFileAlreadyExists, output.string());
 
   const ExtractionSettings settings = SettingsFor(TitleFor(world), options);
-  OutputFile file(output);
+  OutputFile file(output, options.overwrite);
   ExtractionResult result;
   if (options.titles) {
     const WorldTun tun = MakeWorldTun(ReadWholeWorld(source, world.string()), settings, true);
@@ -76,7 +82,7 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
     OutputFileSink sink(file);
     result = ExtractMusic(source, sink, settings);
   }
-  file.commit(options.overwrite);
+  file.commit();
   return result;
 }
 
@@ -106,6 +112,8 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
         }
       } catch (const RunTimeError& error) {
         outcome.error = ErrorLine(error);
+      } catch (const Refusal& error) {
+        outcome.error = error.what();
       } catch (const std::exception& error) {
         outcome.error = outcome.world.string() + ": " + error.what();
       }

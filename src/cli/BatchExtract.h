@@ -43,7 +43,8 @@ struct BatchSummary {
 
 // The TUN file name for a world: its name without extension, then ".tun".
 std::filesystem::path OutputNameFor(const std::filesystem::path& world);
-// The collection title for a world: its file name without the extension.
+// The collection title for a world: its file name without the extension,
+// control bytes as blanks.
 std::string TitleFor(const std::filesystem::path& world);
 
 // The extractor's settings for a world of this run with this title.

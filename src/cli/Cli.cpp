@@ -16,9 +16,11 @@
 #include "cli/BatchExtract.h"
 #include "cli/CollectionInfo.h"
 #include "cli/ErrorText.h"
+#include "cli/InputFile.h"
 #include "cli/ProgressBar.h"
 #include "cli/Render.h"
 #include "cli/SongPlayback.h"
+#include "cli/TemporaryFiles.h"
 #include "cli/WorldInfo.h"
 #include "common/Cp437.h"
 #include "common/QueuedToneOutput.h"
@@ -63,15 +65,60 @@ void AddTranslatorOptions(CLI::App& command, TranslatorChoice& choice) {
 
 bool StderrIsTerminal() { return IsTerminal(STDERR_FILENO); }
 
+// -q: only errors; -v: a line per world or song as well.
+struct Verbosity {
+  bool quiet = false;
+  bool verbose = false;
+};
+
+void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
+  auto* quiet = command.add_flag("-q,--quiet", verbosity.quiet, "Print nothing but errors");
+  command.add_flag("-v,--verbose", verbosity.verbose, "Also print a line per world or song")->excludes(quiet);
+}
+
+// A message naming a copy of standard input names "-" instead.
+std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given) {
+  if (input.path() == given) return message;
+  for (std::size_t at = message.find(input.path()); at != std::string::npos; at = message.find(input.path(), at)) {
+    message.replace(at, input.path().size(), given);
+    at += given.size();
+  }
+  return message;
+}
+
 // --- info ------------------------------------------------------------------
 
 struct InfoArgs {
   std::vector<std::string> files;
   bool json = false;
+  std::string engine;
+  Verbosity verbosity;
 };
 
+// Describes one file; a failure becomes its error line instead.
+CollectionInfo DescribeOrExplain(const std::string& file, Translator translator) {
+  CollectionInfo info;
+  try {
+    const InputPath input(file);
+    try {
+      info = DescribeCollection(input.path(), translator);
+      info.path = file;
+    } catch (const RunTimeError& e) {
+      info.error = ShownAsGiven(ErrorLine(e), input, file);
+    } catch (const std::exception& e) {
+      info.error = ShownAsGiven(e.what(), input, file);
+    }
+  } catch (const RunTimeError& e) {
+    info.error = ErrorLine(e);
+  }
+  info.path = file;
+  return info;
+}
+
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
+  const Translator translator = args.engine == "zzt" ? Translator::Zzt : Translator::Jukebox;
   // Collections and worlds, in the order given; an archive gives its worlds.
+  // A collection that cannot be read stays in the list with its error.
   std::vector<std::variant<CollectionInfo, WorldInfo>> infos;
   std::vector<std::string> problems;
   for (const std::string& file : args.files) {
@@ -80,24 +127,42 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
       DescribeArchiveWorlds(file, worlds, problems);
       for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
     } else if (world::IsWorldFileName(file)) {
-      infos.emplace_back(DescribeWorldFile(file));
+      try {
+        infos.emplace_back(DescribeWorldFile(file));
+      } catch (const RunTimeError& e) {
+        problems.push_back(ErrorLine(e));
+      } catch (const std::exception& e) {
+        problems.push_back(file + ": " + e.what());
+      }
     } else {
-      infos.emplace_back(DescribeCollection(file));
+      CollectionInfo info = DescribeOrExplain(file, translator);
+      if (info.error) {
+        problems.push_back(*info.error);
+      } else if (info.songMarkers > SongLibrary::kMaxSongs && !args.verbosity.quiet) {
+        err << "melotar: warning: " << file << " holds " << info.songMarkers << " songs; jukebox plays only "
+            << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs << ")\n";
+      }
+      infos.emplace_back(std::move(info));
     }
   }
   for (const std::string& problem : problems) err << "melotar: " << problem << "\n";
   if (args.json) out << "[";
-  for (std::size_t i = 0; i < infos.size(); ++i) {
-    if (args.json) out << (i ? ",\n " : "\n ");
-    if (!args.json && i) out << "\n";
-    if (const auto* collection = std::get_if<CollectionInfo>(&infos[i])) {
+  bool first = true;
+  for (const auto& entry : infos) {
+    const auto* collection = std::get_if<CollectionInfo>(&entry);
+    // Text shows a failed collection only by its error line on stderr.
+    if (!args.json && collection != nullptr && collection->error) continue;
+    if (args.json) out << (first ? "\n " : ",\n ");
+    if (!args.json && !first) out << "\n";
+    first = false;
+    if (collection != nullptr) {
       args.json ? WriteCollectionJson(out, *collection) : WriteInfoText(out, *collection);
     } else {
-      const WorldInfo& world = std::get<WorldInfo>(infos[i]);
+      const WorldInfo& world = std::get<WorldInfo>(entry);
       args.json ? WriteWorldInfoJson(out, world) : WriteWorldInfoText(out, world);
     }
   }
-  if (args.json) out << (infos.empty() ? "]\n" : "\n]\n");
+  if (args.json) out << (first ? "]\n" : "\n]\n");
   return problems.empty() ? 0 : kExitFailure;
 }
 
@@ -107,27 +172,56 @@ struct RenderArgs {
   std::string file;
   std::vector<std::int32_t> songs;
   std::string output;
+  std::string type;
   TranslatorChoice choice;
   int sampleRate = kDefaultSampleRate;
+  unsigned jobs = 0;
+  bool force = false;
+  Verbosity verbosity;
 };
+
+// The summary goes to stderr when stdout carries the sound.
+std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::ostream& err) {
+  return output == "-" ? err : out;
+}
 
 int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   RenderRequest request;
-  request.collectionPath = args.file;
   request.songs = args.songs;
   request.translator = args.choice.resolve();
   request.output = args.output;
+  request.type = args.type;
   request.sampleRate = args.sampleRate;
-  SoundFormatFor(request.output);  // refuse a bad name before any work
+  request.threads = args.jobs;
+  request.force = args.force;
+  OutputTypeFor(request.output, request.type);  // refuse a bad name before any work
 
+  const InputPath input(args.file);
+  request.collectionPath = input.path();
   std::unique_ptr<ProgressBar> bar;
-  const RenderReport report = RenderSongs(request, [&](std::int64_t done, std::int64_t total) {
-    if (!bar) bar = std::make_unique<ProgressBar>(err, StderrIsTerminal(), "render", total);
-    bar->update(done);
-  });
+  RenderReport report;
+  try {
+    report = RenderSongs(request, [&](std::int64_t done, std::int64_t total) {
+      if (args.verbosity.quiet) return;
+      if (!bar) bar = std::make_unique<ProgressBar>(err, StderrIsTerminal(), "render", total);
+      bar->update(done);
+    });
+  } catch (const RunTimeError& e) {
+    throw CommandFailure(ShownAsGiven(ErrorLine(e), input, args.file));
+  } catch (const std::invalid_argument& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  } catch (const Refusal& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  }
   if (bar) bar->finish();
-  out << "Wrote " << args.output << ": " << report.songs.size() << (report.songs.size() == 1 ? " song, " : " songs, ")
-      << FormatPlayingTime(report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n";
+  if (args.verbosity.quiet) return 0;
+  std::ostream& summary = SummaryStream(args.output, out, err);
+  if (args.verbosity.verbose) {
+    for (const std::int32_t song : report.songs) summary << "song " << song << "\n";
+  }
+  summary << "Wrote " << args.output << ": " << report.songs.size()
+          << (report.songs.size() == 1 ? " song, " : " songs, ") << FormatPlayingTime(report.seconds) << " of sound ("
+          << TranslatorName(request.translator) << ")\n";
   return 0;
 }
 
@@ -136,8 +230,11 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
 struct LineArgs {
   std::string musicLine;
   std::string output;
+  std::string type;
   TranslatorChoice choice;
   int sampleRate = kDefaultSampleRate;
+  bool force = false;
+  Verbosity verbosity;
 };
 
 void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator translator) {
@@ -176,9 +273,16 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
     PlayLineOnSpeaker(musicLine, translator, err);
     return 0;
   }
-  const RenderReport report = RenderLine(musicLine, translator, args.output, args.sampleRate);
-  out << "Wrote " << args.output << ": " << FormatPlayingTime(report.seconds) << " of sound ("
-      << TranslatorName(translator) << ")\n";
+  RenderRequest request;
+  request.translator = translator;
+  request.output = args.output;
+  request.type = args.type;
+  request.sampleRate = args.sampleRate;
+  request.force = args.force;
+  const RenderReport report = RenderLine(musicLine, request);
+  if (args.verbosity.quiet) return 0;
+  SummaryStream(args.output, out, err) << "Wrote " << args.output << ": " << FormatPlayingTime(report.seconds)
+                                       << " of sound (" << TranslatorName(translator) << ")\n";
   return 0;
 }
 
@@ -191,6 +295,7 @@ struct ExtractArgs {
   bool force = false;
   bool titles = false;
   unsigned jobs = 0;
+  Verbosity verbosity;
 };
 
 int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
@@ -209,15 +314,22 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   options.threads = args.jobs;
   std::tie(options.dateText, options.timeText) = LocalDateAndTime();
 
-  ProgressBar bar(err, StderrIsTerminal(), "extract", static_cast<std::int64_t>(options.worlds.size()));
+  ProgressBar bar(err, StderrIsTerminal() && !args.verbosity.quiet, "extract",
+                  static_cast<std::int64_t>(options.worlds.size()));
   BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
   bar.update(static_cast<std::int64_t>(options.worlds.size()));
   bar.finish();
   ExtractArchives(archives, options, summary);
 
   for (const WorldOutcome& outcome : summary.worlds) {
-    if (!outcome.succeeded) err << "melotar: " << outcome.error << "\n";
+    if (!outcome.succeeded) {
+      err << "melotar: " << outcome.error << "\n";
+    } else if (args.verbosity.verbose) {
+      out << outcome.world.string() << " -> " << outcome.output.string() << ": " << outcome.result.songsFound
+          << " songs, " << outcome.result.musicLines << " lines\n";
+    }
   }
+  if (args.verbosity.quiet) return summary.failures == 0 ? 0 : kExitFailure;
   const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;
   out << "Extracted " << succeeded << " of " << summary.worlds.size()
       << (summary.worlds.size() == 1 ? " world" : " worlds") << ": " << summary.songs << " songs, "
@@ -239,31 +351,48 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   app.set_version_flag("--version", VersionText(), "Show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
+  app.footer("Names after -- are taken as names, even when they begin with '-'. \"-\" is standard input or output.");
 
   InfoArgs infoArgs;
   CLI::App* info = AddCommand(app, "info",
                               "Show what collections and worlds hold: titles, songs, lines, playing times; "
                               "for a world its boards and the objects that play music");
-  info->add_option("files", infoArgs.files, "TUN files, worlds (.ZZT, .SZT, .SAV) or ZIP archives of worlds")
+  info->add_option("files", infoArgs.files,
+                   "TUN files (- reads standard input), worlds (.ZZT, .SZT, .SAV) or ZIP archives of worlds")
       ->required();
   info->add_flag("--json", infoArgs.json, "Write JSON for machines");
+  info->add_option("--engine", infoArgs.engine, "zzt: playing times as the game itself plays the lines")
+      ->check(CLI::IsMember({"zzt"}));
+  AddVerbosityOptions(*info, infoArgs.verbosity);
 
   RenderArgs renderArgs;
   CLI::App* render = AddCommand(app, "render", "Render songs of a collection into a WAV or FLAC file");
-  render->add_option("file", renderArgs.file, "TUN file")->required();
+  render->add_option("file", renderArgs.file, "TUN file (- reads standard input)")->required();
   render->add_option("-s,--song", renderArgs.songs, "Song number to render (repeatable; default every song)")
       ->check(CLI::Range(1, SongLibrary::kMaxSongs))
       ->allow_extra_args(false);
-  render->add_option("-o,--output", renderArgs.output, "Output file, .wav or .flac")->required();
+  render->add_option("-o,--output", renderArgs.output, "Output file, .wav or .flac; - for standard output")->required();
+  render->add_option("-t,--type", renderArgs.type, "Output type where the name does not tell it: wav or flac")
+      ->check(CLI::IsMember({"wav", "flac", "mid"}));
   render->add_option("--rate", renderArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
+  render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per core)")
+      ->check(CLI::Range(1u, 1024u));
+  render->add_flag("-f,--force", renderArgs.force,
+                   "Replace an output file that already exists (never a read-only one)");
   AddTranslatorOptions(*render, renderArgs.choice);
+  AddVerbosityOptions(*render, renderArgs.verbosity);
 
   LineArgs lineArgs;
   CLI::App* line = AddCommand(app, "line", "Play one music line on the speaker, or render it with -o");
   line->add_option("music", lineArgs.musicLine, "Music line in ZZT's notation, as after \"#play \"")->required();
-  line->add_option("-o,--output", lineArgs.output, "Render into this .wav or .flac file instead of playing");
+  line->add_option("-o,--output", lineArgs.output,
+                   "Render into this .wav or .flac file instead of playing; - for standard output");
+  line->add_option("-t,--type", lineArgs.type, "Output type where the name does not tell it: wav or flac")
+      ->check(CLI::IsMember({"wav", "flac", "mid"}));
   line->add_option("--rate", lineArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
+  line->add_flag("-f,--force", lineArgs.force, "Replace an output file that already exists (never a read-only one)");
   AddTranslatorOptions(*line, lineArgs.choice);
+  AddVerbosityOptions(*line, lineArgs.verbosity);
 
   ExtractArgs extractArgs;
   CLI::App* extract = AddCommand(app, "extract", "Extract the music of world files into TUN files, one per world");
@@ -271,20 +400,26 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   extract->add_option("-d,--directory", extractArgs.directory, "Directory for the TUN files (default: current)");
   extract->add_option("--min-length", extractArgs.minimumLineLength,
                       "Minimum music line length (default 6; 0 also means 6)");
-  extract->add_flag("-f,--force", extractArgs.force, "Replace TUN files that already exist");
+  extract->add_flag("-f,--force", extractArgs.force, "Replace TUN files that already exist (never a read-only one)");
   extract->add_flag("--titles", extractArgs.titles,
                     "After the songs, a title line per song naming its board and object, as jukebox names songs");
   extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
+  AddVerbosityOptions(*extract, extractArgs.verbosity);
 
-  const auto isCommand = [&](const std::string& name) {
-    for (const CLI::App* command : app.get_subcommands({})) {
-      if (command->get_name() == name) return true;
+  std::string helpTopic;
+  CLI::App* help = app.add_subcommand("help", "Show the help of a command: melotar help render");
+  help->add_option("command", helpTopic, "A command");
+
+  const auto findCommand = [&](const std::string& name) -> CLI::App* {
+    for (CLI::App* command : app.get_subcommands({})) {
+      if (command->get_name() == name) return command;
     }
-    return false;
+    return nullptr;
   };
-  if (argc > 1 && argv[1][0] != '-' && !isCommand(argv[1])) {
-    err << "melotar: unknown command '" << argv[1] << "' (commands: info, render, line, extract; see melotar --help)\n";
+  if (argc > 1 && argv[1][0] != '-' && findCommand(argv[1]) == nullptr) {
+    err << "melotar: unknown command '" << argv[1]
+        << "' (commands: info, render, line, extract, help; see melotar --help)\n";
     return kExitUsage;
   }
   try {
@@ -301,6 +436,15 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   }
 
   try {
+    if (*help) {
+      CLI::App* topic = helpTopic.empty() ? &app : findCommand(helpTopic);
+      if (topic == nullptr || topic == help) {
+        err << "melotar: no command '" << helpTopic << "' (commands: info, render, line, extract)\n";
+        return kExitUsage;
+      }
+      out << (topic == &app ? app.help() : topic->help(app.get_name()));
+      return 0;
+    }
     if (*info) return RunInfo(infoArgs, out, err);
     if (*render) return RunRender(renderArgs, out, err);
     if (*line) return RunLine(lineArgs, out, err);

@@ -4,29 +4,29 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/SongPlayback.h"
 #include "common/Cp437.h"
 #include "player/PlayerState.h"
 
 namespace melotar::cli {
 
-CollectionInfo DescribeCollection(const std::string& path) {
+CollectionInfo DescribeCollection(const std::string& path, Translator translator) {
   PlayerState state;
-  LoadCollectionAsJukebox(state, path);
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, path);
   CollectionInfo info;
   info.path = path;
   info.title = state.library.collectionTitle();
   info.generationDate = state.library.generationDate();
   info.generationTime = state.library.generationTime();
   info.songCount = state.library.songCount();
-  // The songs jukebox plays, in its order: 1 up to the song count.
-  const std::int32_t last = std::min(info.songCount, SongLibrary::kMaxSongs);
-  for (std::int32_t song = 1; song <= last; ++song) {
+  info.songMarkers = info.songCount < SongLibrary::kMaxSongs ? info.songCount : SongStartMarkers(state);
+  info.missingSongs = MissingSongNumbers(indexed);
+  for (const IndexedSong& song : indexed) {
     SongInfo songInfo;
-    songInfo.number = song;
-    songInfo.title = state.library.songTitle(song);
-    songInfo.lines = state.library.songLength(song);
-    songInfo.playingSeconds = JukeboxPlayingSeconds(state, song);
+    songInfo.number = song.number;
+    songInfo.title = state.library.songTitle(song.number);
+    songInfo.lines = song.lines;
+    songInfo.playingSeconds = translator == Translator::Zzt ? ZztPlayingSeconds(state, song.number)
+                                                            : JukeboxPlayingSeconds(state, song.number);
     info.totalSeconds += songInfo.playingSeconds;
     info.songs.push_back(std::move(songInfo));
   }
@@ -47,11 +47,34 @@ std::string FormatPlayingTime(double seconds) {
   return text;
 }
 
+namespace {
+
+// "2, 4-6, 9": runs of numbers as ranges.
+std::string NumberRanges(const std::vector<std::int32_t>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t end = i;
+    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[i]);
+    if (end > i) text += "-" + std::to_string(numbers[end]);
+    i = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
 void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
+  if (info.error) {
+    out << *info.error << "\n";
+    return;
+  }
   out << info.path << "\n";
   out << "  Title:      " << cp437ToUtf8(info.title) << "\n";
   out << "  Generated:  " << cp437ToUtf8(info.generationDate) << " " << cp437ToUtf8(info.generationTime) << "\n";
-  out << "  Songs:      " << info.songCount << "\n";
+  out << "  Songs:      " << info.songs.size() << "\n";
+  if (!info.missingSongs.empty()) out << "  Missing:    " << NumberRanges(info.missingSongs) << "\n";
   out << "  Total time: " << FormatPlayingTime(info.totalSeconds) << "\n";
   if (info.songs.empty()) return;
   out << "  Song  Lines       Time  Title\n";
@@ -63,27 +86,72 @@ void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   }
 }
 
-std::string JsonString(std::string_view utf8) {
-  std::string text = "\"";
-  for (const char c : utf8) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
+std::size_t Utf8SequenceBytes(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    const std::size_t sequence = Utf8SequenceBytes(text, i);
+    if (sequence == 0) {
+      json += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (sequence > 1) {
+      json.append(text.substr(i, sequence));
+      i += sequence;
+      continue;
+    }
+    ++i;
     switch (c) {
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\t': text += "\\t"; break;
+      case '"': json += "\\\""; break;
+      case '\\': json += "\\\\"; break;
+      case '\n': json += "\\n"; break;
+      case '\r': json += "\\r"; break;
+      case '\t': json += "\\t"; break;
       default:
-        if (byte < 0x20) {
+        if (byte < 0x20 || byte == 0x7F) {
           char escape[8];
           std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          text += escape;
+          json += escape;
         } else {
-          text += c;
+          json += c;
         }
     }
   }
-  return text + "\"";
+  return json + "\"";
 }
 
 std::string JsonSeconds(double seconds) {
@@ -93,11 +161,17 @@ std::string JsonSeconds(double seconds) {
 }
 
 void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
-  out << "{\"file\": " << JsonString(info.path) << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
+  out << "{\"file\": " << JsonString(info.path);
+  if (info.error) {
+    out << ", \"error\": " << JsonString(*info.error) << "}";
+    return;
+  }
+  out << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
       << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
       << ", \"generationTime\": " << JsonString(cp437ToUtf8(info.generationTime))
-      << ", \"songCount\": " << info.songCount << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds)
-      << ", \"songs\": [";
+      << ", \"songCount\": " << info.songs.size() << ", \"missingSongs\": [";
+  for (std::size_t k = 0; k < info.missingSongs.size(); ++k) out << (k ? ", " : "") << info.missingSongs[k];
+  out << "], \"totalSeconds\": " << JsonSeconds(info.totalSeconds) << ", \"songs\": [";
   for (std::size_t k = 0; k < info.songs.size(); ++k) {
     const SongInfo& song = info.songs[k];
     out << (k ? ", " : "") << "{\"number\": " << song.number << ", \"title\": " << JsonString(cp437ToUtf8(song.title))

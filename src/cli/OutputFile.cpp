@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/ErrorText.h"
+#include "cli/TemporaryFiles.h"
 #include "common/RunTimeError.h"
 #include "platform/WriteAll.h"
 
@@ -30,12 +32,42 @@ int renameNoReplace(const char* from, const char* to) {
   return 0;
 }
 
+constexpr std::size_t kMostNameBytes = 255;
+constexpr std::string_view kTemporarySuffix = ".part-XXXXXX";
+
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
+void CheckOutputTarget(const std::filesystem::path& target, bool force) {
+  const std::string name = target.string();
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    throwFromErrno(errno, name);
+  }
+  // Through a symbolic link, judge the file it names; a dangling one is
+  // replaced like a file.
+  if (S_ISLNK(info.st_mode) && ::stat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) throwFromErrno(errno, name);
+    if (!force) throw RunTimeError(err::kFileAlreadyExists, name);
+    return;
+  }
+  if (S_ISDIR(info.st_mode)) throw Refusal(name + ": is a directory");
+  if (!S_ISREG(info.st_mode)) throw Refusal(name + ": is not a regular file");
+  if (!force) throw RunTimeError(err::kFileAlreadyExists, name);
+  const bool anyWriteBit = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  if (!anyWriteBit || ::access(target.c_str(), W_OK) != 0) throw RunTimeError(err::kPermissionDenied, name);
+}
+
+std::string TemporaryNamePattern(const std::string& targetName) {
+  const std::size_t room = kMostNameBytes - kTemporarySuffix.size() - 1;
+  return "." + targetName.substr(0, room) + std::string(kTemporarySuffix);
+}
+
+OutputFile::OutputFile(std::filesystem::path target, bool force) : target_(std::move(target)), force_(force) {
+  CheckOutputTarget(target_, force_);
   const std::filesystem::path directory = target_.has_parent_path() ? target_.parent_path() : ".";
-  std::string pattern = (directory / ("." + target_.filename().string() + ".part-XXXXXX")).string();
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  std::string pattern = (directory / TemporaryNamePattern(target_.filename().string())).string();
+  fd_ = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
   if (fd_ < 0) throwFromErrno(errno, target_.string());
   temporary_ = pattern;
   // mkstemp creates 0600; give the file the mode an ordinary create would.
@@ -48,6 +80,7 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporaryFile(cleanupSlot_);
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -65,15 +98,17 @@ void OutputFile::flush() {
   buffer_.clear();
 }
 
-void OutputFile::commit(bool overwrite) {
+void OutputFile::commit() {
   flush();
   if (::close(fd_) != 0) {
     fd_ = -1;
     throwFromErrno(errno, target_.string());
   }
   fd_ = -1;
-  const int result = overwrite ? std::rename(temporary_.c_str(), target_.c_str())
-                               : renameNoReplace(temporary_.c_str(), target_.c_str());
+  // The target may have appeared or changed while the content was written.
+  CheckOutputTarget(target_, force_);
+  const int result =
+      force_ ? std::rename(temporary_.c_str(), target_.c_str()) : renameNoReplace(temporary_.c_str(), target_.c_str());
   if (result != 0) {
     if (errno == EEXIST) throw RunTimeError(err::kFileAlreadyExists, target_.string());
     throwFromErrno(errno, target_.string());

@@ -1,19 +1,23 @@
 #include "cli/Render.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <cmath>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
+#include "cli/ErrorText.h"
 #include "cli/OutputFile.h"
 #include "common/AsciiText.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
-#include "platform/SoundFile.h"
-#include "platform/SquareWaveSynth.h"
 #include "platform/VirtualClockSpeaker.h"
+#include "platform/WriteAll.h"
 #include "player/Drums.h"
 #include "player/MainLoop.h"
 #include "studio/SongData.h"
@@ -21,208 +25,238 @@
 namespace melotar::cli {
 namespace {
 
-std::vector<std::int32_t> SongsToRender(const PlayerState& state, const RenderRequest& request) {
-  std::vector<std::int32_t> songs = request.songs;
-  if (songs.empty()) {
-    for (std::int32_t song = 1; song <= std::min(state.library.songCount(), SongLibrary::kMaxSongs); ++song) {
-      if (state.library.songStartLine(song) > 0) songs.push_back(song);
-    }
-    if (songs.empty()) throw std::invalid_argument(request.collectionPath + ": the collection has no songs");
-    return songs;
-  }
-  for (const std::int32_t song : songs) {
-    if (!SongLibrary::IsSongNumber(song) || state.library.songStartLine(song) <= 0) {
-      throw std::invalid_argument(request.collectionPath + ": there is no song " + std::to_string(song) +
-                                  " (the collection has " + std::to_string(state.library.songCount()) + ")");
-    }
-  }
-  return songs;
-}
-
-// Plays through a fresh tone output on a virtual clock and renders what the
-// speaker did.
-template <typename Play>
-std::vector<std::int16_t> RenderThroughToneOutput(int sampleRate, Play&& play) {
-  VirtualClockSpeaker speaker(sampleRate);
-  QueuedToneOutput tone(speaker);
-  play(tone);
-  speaker.runUntilIdle();
-  return renderSegments(speaker.segments(), SoundEndTick(speaker), sampleRate);
-}
-
-std::vector<std::int16_t> RenderZztLines(std::span<const std::string> lines, int sampleRate) {
-  std::vector<zzt::SpeakerSegment> segments;
-  for (const std::string& line : lines) {
-    const auto lineSegments = zzt::ZztSegments(zzt::ParseZztLine(line));
-    segments.insert(segments.end(), lineSegments.begin(), lineSegments.end());
-  }
-  return RenderZztSamples(segments, sampleRate);
-}
-
-}  // namespace
-
-SoundFormat SoundFormatFor(const std::filesystem::path& output) {
-  const std::string extension = asciiLowerCase(output.extension().string());
-  if (extension == ".wav") return SoundFormat::Wav;
-  if (extension == ".flac") return SoundFormat::Flac;
-  throw std::invalid_argument(output.string() + ": unknown sound format (the name must end in .wav or .flac)");
-}
-
-struct SoundFileOutput::State {
-  State(const std::filesystem::path& output, int sampleRate, SoundFormat format)
-      : file(output),
-        writer(std::make_unique<SoundFileWriter>(
-            file.temporaryPath(), sampleRate,
-            format == SoundFormat::Flac ? SoundFileFormat::Flac : SoundFileFormat::Wav)) {}
-  OutputFile file;  // owns the temporary name until commit
-  std::unique_ptr<SoundFileWriter> writer;
-};
-
-SoundFileOutput::SoundFileOutput(const std::filesystem::path& output, int sampleRate)
-    : state_(std::make_unique<State>(output, sampleRate, SoundFormatFor(output))) {}
-
-SoundFileOutput::~SoundFileOutput() = default;
-
-void SoundFileOutput::write(std::span<const std::int16_t> samples) {
-  state_->writer->write(samples);
-  frames_ = state_->writer->framesWritten();
-}
-
-void SoundFileOutput::commit() {
-  // Closing the writer completes the file (header sizes, FLAC end) before it
-  // gets its name.
-  state_->writer.reset();
-  state_->file.commit(true);
-}
-
-std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> segments, int sampleRate) {
-  SquareWaveSynth synth(sampleRate);
-  std::vector<std::int16_t> samples;
-  double totalSeconds = 0;
-  for (const zzt::SpeakerSegment& segment : segments) totalSeconds += segment.durationSeconds;
-  samples.reserve(static_cast<std::size_t>(std::llround(totalSeconds * sampleRate)));
-  double endSeconds = 0;
-  for (const zzt::SpeakerSegment& segment : segments) {
-    endSeconds += segment.durationSeconds;
-    const auto endSample = static_cast<std::size_t>(std::llround(endSeconds * sampleRate));
-    const int frequencyHz = static_cast<int>(std::lround(segment.frequencyHz));
-    while (samples.size() < endSample) samples.push_back(toPcm16(synth.next(frequencyHz)));
-  }
-  return samples;
-}
-
-namespace {
-
-// One song's part of a render: its lines, read up front in the order of the
-// file, and its samples, rendered on a worker of its own.
+// One song's part of a render: its lines, read in the order of the file, and
+// whether jukebox's rest before the next song follows.
 struct SongJob {
   std::int32_t song = 0;
   std::vector<std::string> lines;
   bool restAfter = false;
-  std::vector<std::int16_t> samples;
 };
 
-std::vector<std::string> StudioSongLines(const std::string& collectionPath, std::int32_t song) {
-  std::vector<std::string> lines;
-  studio::ForEachSongLine(collectionPath, song, [&](const std::string& line) { lines.push_back(line); });
-  return lines;
-}
-
-void RenderJob(SongJob& job, Translator translator, int sampleRate) {
+void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate, const SampleSink& sink) {
   if (translator == Translator::Zzt) {
-    job.samples = RenderZztLines(job.lines, sampleRate);
+    ZztSampleRenderer renderer(sampleRate, sink);
+    for (const std::string& line : job.lines) {
+      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(zzt::ParseZztLine(line))) renderer.add(segment);
+    }
+    renderer.finish();
     return;
   }
-  job.samples = RenderThroughToneOutput(sampleRate, [&](ToneOutput& tone) {
-    if (translator == Translator::Studio) {
-      for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
-      return;
-    }
+  VirtualClockSpeaker speaker(sampleRate);
+  SegmentSampleRenderer renderer(sampleRate, sink);
+  speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
+  QueuedToneOutput tone(speaker);
+  if (translator == Translator::Studio) {
+    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+  } else {
     PlayerState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
     if (job.restAfter) tone.playMusic(kSongGapRest);
-  });
+  }
+  speaker.runUntilIdle();
+  speaker.flushSegment();
+  renderer.finish(speaker.segmentsEndTick());
 }
+
+// Samples parked on disk while the songs before them are still being written:
+// an unlinked file, so nothing is left behind whatever ends the program.
+class SpillFile {
+ public:
+  SpillFile() {
+    const char* folder = std::getenv("TMPDIR");
+    const std::string directory = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      std::string pattern = directory + "/.melotar-render-XXXXXX";
+      fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd_ < 0) throwFromErrno(errno, directory);
+      ::unlink(pattern.c_str());
+    }
+  }
+  ~SpillFile() { ::close(fd_); }
+  SpillFile(const SpillFile&) = delete;
+  SpillFile& operator=(const SpillFile&) = delete;
+
+  void write(std::span<const std::int16_t> samples) {
+    writeAll(fd_, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), "spill");
+  }
+  // Hands every sample written on to `sink`, block by block.
+  void replay(const SampleSink& sink) {
+    std::vector<std::int16_t> block(16 * 1024);
+    off_t offset = 0;
+    for (;;) {
+      const ssize_t got = ::pread(fd_, block.data(), block.size() * sizeof(std::int16_t), offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throwFromErrno(errno, "spill");
+      if (got == 0) return;
+      offset += got;
+      sink(std::span<const std::int16_t>(block.data(), static_cast<std::size_t>(got) / sizeof(std::int16_t)));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Where the sound goes: a file under its temporary name, or standard output.
+class RenderTarget {
+ public:
+  explicit RenderTarget(const RenderRequest& request) {
+    if (request.output != "-") {
+      file_ = std::make_unique<OutputFile>(request.output, request.force);
+    } else if (::isatty(STDOUT_FILENO)) {
+      throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
+    }
+  }
+  int descriptor() const { return file_ ? file_->descriptor() : STDOUT_FILENO; }
+  void commit() {
+    if (file_) file_->commit();
+  }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+};
 
 unsigned RenderThreads(const RenderRequest& request) {
   const unsigned threads = request.threads != 0 ? request.threads : std::thread::hardware_concurrency();
   return std::max(threads, 1u);
 }
 
-}  // namespace
-
-RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
-  PlayerState state;
-  LoadCollectionAsJukebox(state, request.collectionPath);
-  RenderReport report;
-  report.songs = SongsToRender(state, request);
-
-  std::vector<SongJob> jobs(report.songs.size());
-  std::int64_t totalLines = 0;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    jobs[i].song = report.songs[i];
-    jobs[i].lines = request.translator == Translator::Studio ? StudioSongLines(request.collectionPath, jobs[i].song)
-                                                             : JukeboxSongLines(state, jobs[i].song);
-    // Jukebox rests a half note before the next song.
-    jobs[i].restAfter = i + 1 < jobs.size();
-    totalLines += static_cast<std::int64_t>(jobs[i].lines.size());
-  }
-
-  SoundFileOutput output(request.output, request.sampleRate);
-  // Songs render side by side, a window of them at a time, and are written in
-  // order; the window bounds the samples held in memory.
+// Renders the jobs in order into `writer`: a window of `threads` songs at a
+// time, each on a worker of its own into a spill file, then written in order.
+// One thread renders straight into the writer.
+template <typename LoadJob>
+void RenderJobs(std::size_t jobCount, const LoadJob& loadJob, const RenderRequest& request, SoundWriter& writer,
+                const std::function<void(const SongJob&)>& jobWritten) {
+  const auto intoWriter = [&](std::span<const std::int16_t> samples) { writer.write(samples); };
   const unsigned threads = RenderThreads(request);
-  const std::size_t window = std::size_t{threads} * 2;
-  std::int64_t linesDone = 0;
-  for (std::size_t first = 0; first < jobs.size(); first += window) {
-    const std::size_t last = std::min(jobs.size(), first + window);
-    std::atomic<std::size_t> next{first};
-    auto work = [&] {
-      for (std::size_t i = next++; i < last; i = next++) RenderJob(jobs[i], request.translator, request.sampleRate);
-    };
+  for (std::size_t first = 0; first < jobCount; first += threads) {
+    const std::size_t last = std::min(jobCount, first + threads);
+    std::vector<SongJob> jobs;
+    for (std::size_t i = first; i < last; ++i) jobs.push_back(loadJob(i));
+    if (jobs.size() == 1) {
+      RenderJobSamples(jobs[0], request.translator, request.sampleRate, intoWriter);
+      jobWritten(jobs[0]);
+      continue;
+    }
+    std::vector<std::unique_ptr<SpillFile>> spills;
+    for (std::size_t i = 0; i < jobs.size(); ++i) spills.push_back(std::make_unique<SpillFile>());
+    std::vector<std::exception_ptr> failures(jobs.size());
     {
       std::vector<std::jthread> workers;
-      for (unsigned t = 1; t < std::min<std::size_t>(threads, last - first); ++t) workers.emplace_back(work);
-      work();
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        workers.emplace_back([&, i] {
+          try {
+            RenderJobSamples(jobs[i], request.translator, request.sampleRate,
+                             [&](std::span<const std::int16_t> samples) { spills[i]->write(samples); });
+          } catch (...) {
+            failures[i] = std::current_exception();
+          }
+        });
+      }
     }
-    for (std::size_t i = first; i < last; ++i) {
-      output.write(jobs[i].samples);
-      linesDone += static_cast<std::int64_t>(jobs[i].lines.size());
-      std::vector<std::int16_t>().swap(jobs[i].samples);
-      if (progress) progress(linesDone, totalLines);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      if (failures[i]) std::rethrow_exception(failures[i]);
+      spills[i]->replay(intoWriter);
+      jobWritten(jobs[i]);
     }
   }
-  output.commit();
-  report.frames = output.frames();
+}
+
+std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd) {
+  const OutputType type = OutputTypeFor(request.output, request.type);
+  if (type == OutputType::Midi) throw std::invalid_argument(request.output.string() + ": MIDI is not written yet");
+  return MakeSoundWriter(type, fd, request.sampleRate, request.output.string());
+}
+
+}  // namespace
+
+std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request) {
+  if (request.songs.empty()) {
+    if (present.empty()) throw std::invalid_argument(request.collectionPath + ": the collection has no songs");
+    return present;
+  }
+  for (const std::int32_t song : request.songs) {
+    if (std::find(present.begin(), present.end(), song) == present.end()) {
+      throw std::invalid_argument(request.collectionPath + ": there is no song " + std::to_string(song) + " (" +
+                                  std::to_string(present.size()) + " songs)");
+    }
+  }
+  return request.songs;
+}
+
+RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
+  OutputTypeFor(request.output, request.type);  // a bad name is refused before any work
+  PlayerState state;
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
+  std::vector<std::int32_t> present;
+  if (request.translator == Translator::Studio) {
+    for (const int song : studio::SongNumbersInFile(request.collectionPath)) present.push_back(song);
+  } else {
+    for (const IndexedSong& song : indexed) present.push_back(song.number);
+  }
+  RenderReport report;
+  report.songs = SongsToRender(present, request);
+
+  std::int64_t totalLines = 0;
+  for (const std::int32_t song : report.songs) {
+    const auto found =
+        std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == song; });
+    totalLines += found != indexed.end() ? found->lines : 0;
+  }
+  const auto loadJob = [&](std::size_t i) {
+    SongJob job;
+    job.song = report.songs[i];
+    if (request.translator == Translator::Studio) {
+      studio::ForEachSongLine(request.collectionPath, job.song,
+                              [&](const std::string& line) { job.lines.push_back(line); });
+    } else {
+      job.lines = JukeboxSongLines(state, job.song);
+    }
+    // Jukebox rests a half note before the next song.
+    job.restAfter = i + 1 < report.songs.size();
+    return job;
+  };
+
+  RenderTarget target(request);
+  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
+  std::int64_t linesDone = 0;
+  RenderJobs(report.songs.size(), loadJob, request, *writer, [&](const SongJob& job) {
+    linesDone += static_cast<std::int64_t>(job.lines.size());
+    if (progress) progress(std::min(linesDone, totalLines), totalLines);
+  });
+  writer->finish();
+  target.commit();
+  report.frames = writer->frames();
   report.seconds = static_cast<double>(report.frames) / request.sampleRate;
   return report;
 }
 
-RenderReport RenderLine(std::string_view musicLine, Translator translator, const std::filesystem::path& output,
-                        int sampleRate) {
-  std::vector<std::int16_t> samples;
-  if (translator == Translator::Zzt) {
-    const std::string line(musicLine);
-    samples = RenderZztLines(std::span<const std::string>(&line, 1), sampleRate);
-  } else {
-    PlayerState state;
-    LoadDrumTable(state.drumTable);
-    samples = RenderThroughToneOutput(sampleRate, [&](ToneOutput& tone) {
-      if (translator == Translator::Studio) {
-        PlayLineAsStudio(tone, musicLine);
-      } else {
-        PlayLineAsJukebox(state, tone, musicLine);
-      }
-    });
-  }
-  SoundFileOutput file(output, sampleRate);
-  file.write(samples);
-  file.commit();
+RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request) {
+  OutputTypeFor(request.output, request.type);
+  RenderTarget target(request);
+  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
+  SongJob job;
+  job.lines.emplace_back(musicLine);
+  RenderJobSamples(job, request.translator, request.sampleRate,
+                   [&](std::span<const std::int16_t> samples) { writer->write(samples); });
+  writer->finish();
+  target.commit();
   RenderReport report;
-  report.frames = file.frames();
-  report.seconds = static_cast<double>(report.frames) / sampleRate;
+  report.frames = writer->frames();
+  report.seconds = static_cast<double>(report.frames) / request.sampleRate;
   return report;
+}
+
+std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> segments, int sampleRate) {
+  std::vector<std::int16_t> samples;
+  ZztSampleRenderer renderer(sampleRate, [&](std::span<const std::int16_t> block) {
+    samples.insert(samples.end(), block.begin(), block.end());
+  });
+  for (const zzt::SpeakerSegment& segment : segments) renderer.add(segment);
+  renderer.finish();
+  return samples;
 }
 
 }  // namespace melotar::cli

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/InputFile.h"
 #include "cli/ZztEngine.h"
 #include "common/QueuedToneOutput.h"
 #include "common/TunMarkers.h"
@@ -41,23 +42,64 @@ std::string_view TranslatorName(Translator translator) {
   return "jukebox";
 }
 
-void LoadCollectionAsJukebox(PlayerState& state, const std::string& path) {
+std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path) {
+  RequireReadableInput(path);
   LoadDrumTable(state.drumTable);
-  state.library.OpenLibrary(path);
-  state.library.ReadHeaders();
-  state.library.IndexAndMeasureSongs();
+  SongLibrary& library = state.library;
+  library.OpenLibrary(path);
+  library.ReadHeaders();
+  library.setSongCount(0);
+  library.IndexSongs();
+  std::vector<IndexedSong> songs;
+  for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
+    if (library.songStartLine(song) <= 0) continue;
+    library.GotoLine(library.songStartLine(song));
+    songs.push_back({song, library.CountSongLines()});
+  }
+  return songs;
+}
+
+std::int64_t SongStartMarkers(PlayerState& state) {
+  SongLibrary& library = state.library;
+  std::int64_t markers = 0;
+  library.GotoLine(1);
+  while (!library.AtEnd()) {
+    const std::string line = library.ReadLine();
+    if (line.find(tun::kSongsMarker) != std::string::npos) {
+      if (SongLibrary::WordAfter(line, tun::kSongsWordMarker) == tun::kEndWord) break;
+    } else if (line.find(tun::kSongMarker) != std::string::npos) {
+      const std::string word = SongLibrary::WordAfter(line, tun::kSongMarker);
+      if (word != tun::kEndsWord && word != tun::kTitleWord) ++markers;
+    }
+  }
+  return markers;
+}
+
+std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs) {
+  std::vector<std::int32_t> missing;
+  std::int32_t expected = 1;
+  for (const IndexedSong& song : songs) {
+    for (; expected < song.number; ++expected) missing.push_back(expected);
+    expected = song.number + 1;
+  }
+  return missing;
+}
+
+void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
+                            const std::function<void(const std::string&)>& useLine) {
+  state.currentSong = song;
+  if (state.library.songStartLine(song) <= 0) return;
+  GoToSongStart(state, song);
+  for (;;) {
+    const std::string line = ReadMusicLine(state);
+    if (line.find(tun::kSongEndsMarker) != std::string::npos) break;
+    useLine(line);
+  }
 }
 
 std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song) {
   std::vector<std::string> lines;
-  state.currentSong = song;
-  if (state.library.songStartLine(song) <= 0) return lines;
-  GoToSongStart(state, song);
-  for (;;) {
-    std::string line = ReadMusicLine(state);
-    if (line.find(tun::kSongEndsMarker) != std::string::npos) break;
-    lines.push_back(std::move(line));
-  }
+  ForEachJukeboxSongLine(state, song, [&](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 
@@ -101,15 +143,18 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
 
 double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines) {
   VirtualClockSpeaker speaker;
+  speaker.handSegmentsTo([](const SoundSegment&) {});
   QueuedToneOutput tone(speaker);
   for (const std::string& line : lines) PlayLineAsJukebox(state, tone, line);
   speaker.runUntilIdle();
-  return PlaybackTicksToSeconds(SoundEndTick(speaker));
+  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }
 
-std::int64_t SoundEndTick(const VirtualClockSpeaker& speaker) {
-  const auto& segments = speaker.segments();
-  return segments.empty() ? 0 : segments.back().startTick + segments.back().durationTicks;
+double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
+  std::int64_t ticks = 0;
+  ForEachJukeboxSongLine(state, song,
+                         [&](const std::string& line) { ticks += zzt::TotalTicks(zzt::ParseZztLine(line)); });
+  return static_cast<double>(ticks) * zzt::kTickSeconds;
 }
 
 double PlaybackTicksToSeconds(std::int64_t ticks) {

@@ -25,13 +25,31 @@ enum class Translator { Jukebox, Studio, Zzt };
 std::optional<Translator> TranslatorNamed(std::string_view name);
 std::string_view TranslatorName(Translator translator);
 
-// The collection as jukebox loads it: headers, index, song lengths. Throws
-// RunTimeError when the file cannot be read.
-void LoadCollectionAsJukebox(PlayerState& state, const std::string& path);
+// A song that has a start marker, with the number of its body lines.
+struct IndexedSong {
+  std::int32_t number = 0;
+  std::int32_t lines = 0;
+};
+
+// The collection as jukebox reads it: headers, index, song lengths; unlike
+// jukebox it also takes a collection whose numbers have gaps, and returns
+// the songs that exist in number order. Throws Refusal for what is not
+// a regular file with content, RunTimeError when the file cannot be read.
+std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path);
+
+// Song start markers of the loaded collection as jukebox's index pass finds
+// them, without its limit of 500 (numbers outside 1..500 included).
+std::int64_t SongStartMarkers(PlayerState& state);
+
+// The numbers from 1 up to the highest song that have no song.
+std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
 
 // The music lines of `song` as jukebox reads them: from its start line up to
 // the "$SONG ENDS" line or the end of the file.
 std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song);
+// The same lines one at a time, so only one is held.
+void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
+                            const std::function<void(const std::string&)>& useLine);
 
 // Plays one music line as jukebox's line loop does: the reset string, the
 // notation state reset, then one PlaySymbol per symbol position.
@@ -46,16 +64,15 @@ void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 
 // How long jukebox plays song `song`, from its first line's reset string to
-// the end of its last note, measured on a virtual clock. The rest between
-// songs is not part of it.
+// the end of its last note, measured on a virtual clock that keeps nothing
+// but the time. The rest between songs is not part of it.
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
 // The same for music lines played one after the other (the drum table of
 // `state` loaded).
 double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines);
 
-// The playback tick at which the last sound of the speaker's timeline ended
-// (0 when nothing sounded). The tick that finds the queue empty comes after.
-std::int64_t SoundEndTick(const VirtualClockSpeaker& speaker);
+// How long the game plays the lines of song `song`.
+double ZztPlayingSeconds(PlayerState& state, std::int32_t song);
 
 // Seconds of `ticks` playback ticks.
 double PlaybackTicksToSeconds(std::int64_t ticks);

@@ -39,8 +39,12 @@ constexpr std::array<std::int32_t, 14> kDrum9 = {378, 331, 316, 230, 224, 384, 4
 // Semitone of each note letter A..G within its octave.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
-// The game keeps the duration in one byte; 0 counts down as 256 ticks.
-int TicksOfDurationByte(std::uint8_t durationByte) { return durationByte == 0 ? 256 : durationByte; }
+// The game keeps the duration as a 16-bit value but hands only its low byte
+// to a note, and a byte of 0 counts down as 256 ticks.
+int TicksOfDuration(std::uint16_t duration) {
+  const auto lowByte = static_cast<std::uint8_t>(duration & 0xFF);
+  return lowByte == 0 ? 256 : lowByte;
+}
 
 int DurationOfLetter(char upper) {
   switch (upper) {
@@ -86,15 +90,15 @@ std::span<const std::int32_t> DrumFrequenciesHz(int drum) {
 std::vector<ZztNote> ParseZztLine(std::string_view musicLine) {
   std::vector<ZztNote> notes;
   int octave = kStartOctave;
-  std::uint8_t durationByte = kStartDurationTicks;
+  std::uint16_t duration = kStartDurationTicks;
   for (std::size_t i = 0; i < musicLine.size(); ++i) {
     const char upper = asciiUpper(musicLine[i]);
     if (const int ticks = DurationOfLetter(upper); ticks > 0) {
-      durationByte = static_cast<std::uint8_t>(ticks);
+      duration = static_cast<std::uint16_t>(ticks);
     } else if (upper == '.') {
-      durationByte = static_cast<std::uint8_t>(durationByte * 3 / 2);
+      duration = static_cast<std::uint16_t>(duration * 3 / 2);
     } else if (upper == '3') {
-      durationByte = static_cast<std::uint8_t>(durationByte / 3);
+      duration = static_cast<std::uint16_t>(duration / 3);
     } else if (upper == '+') {
       if (octave < kHighestOctave) ++octave;
     } else if (upper == '-') {
@@ -108,11 +112,11 @@ std::vector<ZztNote> ParseZztLine(std::string_view musicLine) {
         --semitone;
         ++i;
       }
-      notes.push_back({NoteKind::Tone, PitchTableHz(octave, semitone), -1, TicksOfDurationByte(durationByte)});
+      notes.push_back({NoteKind::Tone, PitchTableHz(octave, semitone), -1, TicksOfDuration(duration)});
     } else if (upper == 'X') {
-      notes.push_back({NoteKind::Rest, 0, -1, TicksOfDurationByte(durationByte)});
+      notes.push_back({NoteKind::Rest, 0, -1, TicksOfDuration(duration)});
     } else if (upper >= '0' && upper <= '9') {
-      notes.push_back({NoteKind::Drum, 0, upper - '0', TicksOfDurationByte(durationByte)});
+      notes.push_back({NoteKind::Drum, 0, upper - '0', TicksOfDuration(duration)});
     }
   }
   return notes;

@@ -1,5 +1,9 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/TemporaryFiles.h"
 
-int main(int argc, char** argv) { return melotar::cli::RunMelotar(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  melotar::cli::InstallTemporaryFileCleanup();
+  return melotar::cli::RunMelotar(argc, argv, std::cout, std::cerr);
+}

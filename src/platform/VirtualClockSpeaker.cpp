@@ -1,5 +1,6 @@
 #include "platform/VirtualClockSpeaker.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace melotar {
@@ -64,6 +65,24 @@ void VirtualClockSpeaker::advanceToBlockEnd() {
   } while (elapsedTicks_ % blocks_.ticksPerBlock != 0);
 }
 
+void VirtualClockSpeaker::handSegmentsTo(std::function<void(const SoundSegment&)> consumer) {
+  flushSegment();
+  consumer_ = std::move(consumer);
+}
+
+void VirtualClockSpeaker::flushSegment() {
+  if (!hasPending_) return;
+  hasPending_ = false;
+  handedEndTick_ = pending_.startTick + pending_.durationTicks;
+  if (consumer_) consumer_(pending_);
+}
+
+std::int64_t VirtualClockSpeaker::segmentsEndTick() const {
+  if (hasPending_) return pending_.startTick + pending_.durationTicks;
+  if (!segments_.empty()) return std::max(handedEndTick_, segments_.back().startTick + segments_.back().durationTicks);
+  return handedEndTick_;
+}
+
 void VirtualClockSpeaker::advanceOneTick() {
   if (running_ && listener_) {
     TickOutcome outcome = listener_->onTick();
@@ -72,10 +91,16 @@ void VirtualClockSpeaker::advanceOneTick() {
       frequencyHz_ = 0;
     } else {
       frequencyHz_ = outcome.frequencyHz;
-      bool continues = !segments_.empty() && !outcome.entryStarted &&
-                       segments_.back().startTick + segments_.back().durationTicks == elapsedTicks_;
+      SoundSegment* last =
+          consumer_ ? (hasPending_ ? &pending_ : nullptr) : (segments_.empty() ? nullptr : &segments_.back());
+      const bool continues =
+          last != nullptr && !outcome.entryStarted && last->startTick + last->durationTicks == elapsedTicks_;
       if (continues) {
-        ++segments_.back().durationTicks;
+        ++last->durationTicks;
+      } else if (consumer_) {
+        flushSegment();
+        pending_ = SoundSegment{outcome.frequencyHz, elapsedTicks_, 1};
+        hasPending_ = true;
       } else {
         segments_.push_back(SoundSegment{outcome.frequencyHz, elapsedTicks_, 1});
       }

@@ -7,6 +7,7 @@
 // of the program: a wait then runs whole blocks and sees the program's
 // condition only between them.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/Speaker.h"
@@ -48,7 +49,15 @@ class VirtualClockSpeaker final : public Speaker {
   std::int64_t elapsedTicks() const { return elapsedTicks_; }
   int frequencyHz() const { return frequencyHz_; }
   // What sounded: one segment per queue entry (frequency 0 for rests and gaps).
+  // Empty while segments are handed on instead (below).
   const std::vector<SoundSegment>& segments() const { return segments_; }
+  // Hands each segment on as soon as it is complete instead of keeping it, so
+  // memory stays the same however long the timeline grows; nullptr keeps
+  // them again. Call flushSegment() at the end for the last one.
+  void handSegmentsTo(std::function<void(const SoundSegment&)> consumer);
+  void flushSegment();
+  // The tick at which the last segment ended (0 before any).
+  std::int64_t segmentsEndTick() const;
   // The whole timeline so far, silence where nothing played.
   std::vector<std::int16_t> renderSamples() const;
   int sampleRate() const { return sampleRate_; }
@@ -64,6 +73,10 @@ class VirtualClockSpeaker final : public Speaker {
   int frequencyHz_ = 0;
   std::int64_t elapsedTicks_ = 0;
   std::vector<SoundSegment> segments_;
+  std::function<void(const SoundSegment&)> consumer_;
+  SoundSegment pending_{};  // the segment still growing, when handed on
+  bool hasPending_ = false;
+  std::int64_t handedEndTick_ = 0;
 };
 
 }  // namespace melotar

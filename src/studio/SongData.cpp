@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <memory>
+#include <unordered_set>
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
@@ -70,6 +71,26 @@ LoadedCollection ReadCollectionEntries(const std::string& collectionPath) {
 std::string SongCountTag(int count) { return " " + std::to_string(count); }
 
 int SongCountFromTag(std::string_view tag) { return leadingNumber(trimBlanks(tag)); }
+
+std::vector<int> SongNumbersInFile(const std::string& collectionPath) {
+  TextLineReader reader(collectionPath);
+  std::vector<int> numbers;
+  std::unordered_set<int> seen;
+  std::string line;
+  while (reader.next(line)) {
+    const std::string upper = asciiUpperCase(trimBlanks(line));
+    if (!startsWith(upper, tun::kSongLine)) continue;
+    // One more blank may stand before the number.
+    std::string_view word = std::string_view(upper).substr(tun::kSongLine.size());
+    if (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    if (word.empty() || word.size() > 9 || word.front() == '0' ||
+        word.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    const int number = leadingNumber(word);
+    if (seen.insert(number).second) numbers.push_back(number);
+  }
+  return numbers;
+}
 
 bool ForEachSongLine(const std::string& collectionPath, int songNumber,
                      const std::function<void(const std::string&)>& playLine, int* openErrorNumber) {

@@ -38,6 +38,12 @@ LoadedCollection ReadCollectionEntries(const std::string& collectionPath);
 std::string SongCountTag(int count);
 int SongCountFromTag(std::string_view tag);
 
+// The song numbers that ForEachSongLine finds a start for, in file order,
+// each once: lines that, trimmed and in upper case, are "; $SONG " with one
+// or two blanks before a decimal number written without leading zeros.
+// Throws RunTimeError when the file cannot be read.
+std::vector<int> SongNumbersInFile(const std::string& collectionPath);
+
 // Reads the collection at `collectionPath` for song `songNumber`: finds the
 // first line equal (trimmed, upper case) to "; $SONG " + number, with one or
 // two blanks, then hands each following line, trimmed and in lower case, to

@@ -69,6 +69,45 @@ TEST(MelotarCommandLine, MistakesAreOneLineOnStderrWithANonZeroExit) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.mp3"));
 }
 
+TEST(MelotarCommandLine, HelpCommandQuietVerboseAndNamesAfterDoubleDash) {
+  for (const std::string command : {"info", "render", "line", "extract"}) {
+    const CliRun help = RunCli({"help", command});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_NE(help.out.find("Usage: melotar " + command), std::string::npos) << command << ": " << help.out;
+  }
+  EXPECT_EQ(RunCli({"help", "bogus"}).exitCode, cli::kExitUsage);
+
+  TempDirectory dir;
+  const auto dashed = dir / "-dashed.tun";
+  writeFile(dashed, TunText({"; Melotar File v1.0", "; $TITLE Dash", "; $SONG 1", "cde"}));
+  const auto world = dir / "-w.zzt";
+  writeFile(world, "#play cdefgab\r");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // a part of stdout; "" for none at all
+  };
+  const std::string out = (dir / "o.wav").string();
+  const std::vector<Case> cases = {
+      {{"info", "-q", "--", dashed.filename().string()}, "Title:      Dash"},
+      {{"render", "-q", "-o", out, "--", dashed.filename().string()}, ""},
+      {{"render", "-v", "-f", "-o", out, "--", dashed.filename().string()}, "song 1\nWrote "},
+      {{"extract", "-q", "-d", dir.path().string(), "--", world.filename().string()}, ""},
+      {{"extract", "-v", "-f", "-d", dir.path().string(), "--", world.filename().string()}, "-w.zzt -> "},
+  };
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args[0] << " " << c.args[1] << ": " << run.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "") << c.args[0] << " " << c.args[1];
+    } else {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args[0] << " " << c.args[1] << ": " << run.out;
+    }
+  }
+  std::filesystem::current_path(here);
+}
+
 TEST(MelotarCommandLine, UsageErrorsAndFailuresHaveDifferentCodes) {
   EXPECT_EQ(RunCli({"info"}).exitCode, cli::kExitUsage);
   EXPECT_EQ(RunCli({"info", "/nonexistent/x.tun"}).exitCode, cli::kExitFailure);

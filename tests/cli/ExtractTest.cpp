@@ -75,8 +75,8 @@ TEST(MelotarExtract, AFailingWorldIsReportedAndTheOthersGoOn) {
   EXPECT_EQ(run.exitCode, cli::kExitFailure);
   EXPECT_EQ(CountLines(run.err), 3) << run.err;
   EXPECT_NE(run.err.find("missing.zzt: file not found"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("empty.zzt: file not found"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("folder.zzt"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("empty.zzt: is empty"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("folder.zzt: is a directory"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("Extracted 2 of 5 worlds: 2 songs, 3 lines, 3 failures"), std::string::npos) << run.out;
   EXPECT_NE(readFile(out / "good.tun").find("\r\ntcdefgab\r\ncdefgabc\r\n; $SONG ENDS\r\n"), std::string::npos);
   EXPECT_NE(readFile(out / "other.tun").find("; $TITLE other\r\n"), std::string::npos);
@@ -167,13 +167,13 @@ TEST(OutputFile, ATargetThatAppearsMeanwhileIsKept) {
   TempDirectory dir;
   const auto target = dir / "late.tun";
   {
-    cli::OutputFile file(target);
+    cli::OutputFile file(target, false);
     file.write("new");
     writeFile(target, "arrived first");
     EXPECT_THROW(
         {
           try {
-            file.commit(false);
+            file.commit();
           } catch (const RunTimeError& error) {
             EXPECT_EQ(error.number(), err::kFileAlreadyExists);
             throw;
@@ -190,7 +190,7 @@ TEST(OutputFile, ATargetThatAppearsMeanwhileIsKept) {
 TEST(OutputFile, AnUncommittedFileLeavesNothing) {
   TempDirectory dir;
   {
-    cli::OutputFile file(dir / "never.tun");
+    cli::OutputFile file(dir / "never.tun", false);
     file.write(std::string(200000, 'x'));
     EXPECT_TRUE(std::filesystem::exists(file.temporaryPath()));
   }

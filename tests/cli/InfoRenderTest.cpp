@@ -96,6 +96,36 @@ TEST_F(CollectionTest, InfoCommandWritesTextAndJson) {
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 4) << json.out;
 }
 
+TEST_F(CollectionTest, InfoByTheGameEngineCountsItsTicks) {
+  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string(), Translator::Zzt);
+  const double tickSeconds = 65536.0 / 1193181.67;
+  ASSERT_EQ(info.songs.size(), 3u);
+  // q is 8 ticks: qc, qx, qe; five t notes of one tick; i0 is 4 ticks.
+  EXPECT_NEAR(info.songs[0].playingSeconds, 24 * tickSeconds, 1e-9);
+  EXPECT_NEAR(info.songs[1].playingSeconds, 5 * tickSeconds, 1e-9);
+  EXPECT_NEAR(info.songs[2].playingSeconds, 4 * tickSeconds, 1e-9);
+  const CliRun run = RunCli({"info", "--engine", "zzt", collection_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Total time: 0:01.81"), std::string::npos) << run.out;
+}
+
+TEST(CollectionInfoWarnings, MoreSongsThanJukeboxPlaysAreCounted) {
+  struct Case {
+    int songs;
+    bool warns;
+  };
+  for (const Case c : {Case{500, false}, Case{501, true}}) {
+    TempDirectory dir;
+    std::string text = "; Melotar File v1.0\r\n";
+    for (int song = 1; song <= c.songs; ++song) text += "; $SONG " + std::to_string(song) + "\r\nc\r\n; $SONG ENDS\r\n";
+    writeFile(dir / "many.tun", text);
+    const CliRun run = RunCli({"info", (dir / "many.tun").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("holds 501 songs; jukebox plays only 500") != std::string::npos, c.warns)
+        << c.songs << ": " << run.err;
+  }
+}
+
 TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
 
 TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
@@ -133,7 +163,7 @@ TEST_F(CollectionTest, StudioAndGameEnginesRenderByTheirOwnRules) {
       {{"--engine", "zzt"}, 1193182.0 / 4660, 8 * 65536.0 / 1193181.67},
   };
   for (const Case& c : cases) {
-    const auto wav = dir_ / "engine.wav";
+    const auto wav = dir_ / ("engine" + c.options[0] + ".wav");
     std::vector<std::string> args = {"render", collection_.string(), "-s", "1", "-o", wav.string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliRun run = RunCli(args);
@@ -193,6 +223,17 @@ TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
   EXPECT_EQ(a.samples, b.samples);
   EXPECT_EQ(readFile(flac).substr(0, 4), "fLaC");
   EXPECT_EQ(readFile(wav).substr(0, 4), "RIFF");
+}
+
+TEST_F(CollectionTest, AnyNumberOfJobsWritesTheSameSamples) {
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-j", "1", "-o", (dir_ / "one.wav").string()}).exitCode, 0);
+  const auto one = readSoundFile(dir_ / "one.wav").samples;
+  ASSERT_FALSE(one.empty());
+  for (const std::string jobs : {"2", "3", "16"}) {
+    const auto wav = dir_ / ("jobs" + jobs + ".wav");
+    ASSERT_EQ(RunCli({"render", collection_.string(), "-j", jobs, "-o", wav.string()}).exitCode, 0) << jobs;
+    EXPECT_EQ(readSoundFile(wav).samples, one) << jobs;
+  }
 }
 
 TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
@@ -259,6 +300,7 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
     request.collectionPath = entry.path().string();
     request.songs = {1};
     request.output = wav;
+    request.force = true;
     cli::RenderSongs(request);
     EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, info.songs[0].playingSeconds, 0.002)
         << entry.path();

@@ -51,9 +51,14 @@ TEST(ZztEngine, LinesGiveTheGamesTicksAndFrequencies) {
       {"t3c", {Tone(256, 256)}},
       {"s3x", {Rest(256)}},
       {"t3.c", {Tone(256, 256)}},
-      // One byte: 32 -> 48 -> 72 -> 108 -> 162 -> 243 -> 364 wraps to 108.
+      // A 16-bit duration, of which a note keeps the low byte: 32 -> 48 -> 72
+      // -> 108 -> 162 -> 243 -> 364 (a note gets 108) -> 546 (34).
       {"w.....c", {Tone(256, 243)}},
       {"w......c", {Tone(256, 108)}},
+      {"w.......c", {Tone(256, 34)}},
+      {"w......3c", {Tone(256, 121)}},
+      {"h..........c", {Tone(256, 145)}},
+      {"w........c.c", {Tone(256, 51), Tone(256, 204)}},
       // Octaves clamp at 1 and 6.
       {"++++++c", {Tone(2048, 1)}},
       {"+++b", {Tone(3866, 1)}},

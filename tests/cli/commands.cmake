@@ -8,3 +8,9 @@ melotar_add_test(test_cli_song_playback SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Song
 # Plays lines in real time through the WAV writer and compares with the offline render.
 melotar_add_test(test_cli_real_time_playback LABEL threads
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RealTimePlaybackTest.cpp LIBS melotar_cli)
+# Runs the melotar program itself and stops it with signals.
+melotar_add_test(test_cli_faults SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliFaultsTest.cpp LIBS melotar_cli)
+add_dependencies(test_cli_faults melotar)
+# Pipes the melotar program's standard input and output.
+melotar_add_test(test_cli_streams SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliStreamsTest.cpp LIBS melotar_cli)
+add_dependencies(test_cli_streams melotar)
