@@ -18,22 +18,22 @@ inline constexpr std::string_view kSpace{" ", 1};
 
 // Extended keys: byte 0 and the DOS scan code.
 inline constexpr std::string_view kShiftTab{"\0\x0f", 2};
-inline constexpr std::string_view kHome{"\0G", 2};         // 0x47
-inline constexpr std::string_view kUp{"\0H", 2};           // 0x48
-inline constexpr std::string_view kPgUp{"\0I", 2};         // 0x49
-inline constexpr std::string_view kLeft{"\0K", 2};         // 0x4B
-inline constexpr std::string_view kRight{"\0M", 2};        // 0x4D
-inline constexpr std::string_view kEnd{"\0O", 2};          // 0x4F
-inline constexpr std::string_view kDown{"\0P", 2};         // 0x50
-inline constexpr std::string_view kPgDn{"\0Q", 2};         // 0x51
-inline constexpr std::string_view kInsert{"\0R", 2};       // 0x52
-inline constexpr std::string_view kDelete{"\0S", 2};       // 0x53
-inline constexpr std::string_view kCtrlLeft{"\0s", 2};     // 0x73
-inline constexpr std::string_view kCtrlRight{"\0t", 2};    // 0x74
-inline constexpr std::string_view kCtrlEnd{"\0u", 2};      // 0x75
-inline constexpr std::string_view kCtrlPgDn{"\0v", 2};     // 0x76
-inline constexpr std::string_view kCtrlHome{"\0w", 2};     // 0x77
-inline constexpr std::string_view kCtrlPgUp{"\0\x84", 2};  // 0x84
+inline constexpr std::string_view kHome{"\0\x47", 2};
+inline constexpr std::string_view kUp{"\0\x48", 2};
+inline constexpr std::string_view kPgUp{"\0\x49", 2};
+inline constexpr std::string_view kLeft{"\0\x4B", 2};
+inline constexpr std::string_view kRight{"\0\x4D", 2};
+inline constexpr std::string_view kEnd{"\0\x4F", 2};
+inline constexpr std::string_view kDown{"\0\x50", 2};
+inline constexpr std::string_view kPgDn{"\0\x51", 2};
+inline constexpr std::string_view kInsert{"\0\x52", 2};
+inline constexpr std::string_view kDelete{"\0\x53", 2};
+inline constexpr std::string_view kCtrlLeft{"\0\x73", 2};
+inline constexpr std::string_view kCtrlRight{"\0\x74", 2};
+inline constexpr std::string_view kCtrlEnd{"\0\x75", 2};
+inline constexpr std::string_view kCtrlPgDn{"\0\x76", 2};
+inline constexpr std::string_view kCtrlHome{"\0\x77", 2};
+inline constexpr std::string_view kCtrlPgUp{"\0\x84", 2};
 
 // Function keys F1-F10 are scan codes 0x3B-0x44, F11 and F12 0x85 and 0x86.
 inline constexpr std::string_view kF1{"\0;", 2};

@@ -22,9 +22,11 @@ inline constexpr std::size_t kMaxSongNameLength = tun::kMaxSongNameLength;
 // The key with its letters in upper case (extended keys unchanged).
 std::string UpperCaseKey(std::string_view key);
 
-// Acts on one key (already upper-cased; "" for none), in the order of the
-// player's key table; F1 and "?" show the key help box, and while it shows
-// a key only closes it.
+// Acts on one key (already upper-cased; "" for none): the arrows move between
+// songs, R flips the repeat mode, P/S/A play, stop and pause, V changes the
+// meter style, < and > go back or on a line, L restarts in the start
+// directory, N names the song, Esc quits; F1 and "?" show the key help box,
+// and while it shows a key only closes it.
 CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
 
 // Blanks the row of the song counter and the progress bar (row 6, columns 5

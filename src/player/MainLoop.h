@@ -74,8 +74,10 @@ class LineLoop {
  private:
   enum class PassEnd { Continue, NextLine, Quit, Restart };
 
-  // Line loop steps 1 to 5; false when the pass budget ran out or a command
-  // ended the program (then `exit` says which).
+  // Starts the current music line: moves on past song ends, draws the song
+  // grid and title row, resets the notation state and takes the line's
+  // length; false when the pass budget ran out or a command ended the
+  // program (then `exit` says which).
   bool StartLine(LoopExit& exit);
   bool HandleSongEnds(LoopExit& exit);
   PassEnd RunPass();
@@ -89,7 +91,7 @@ class LineLoop {
 
   PlayerState& state_;
   PlayerIo& io_;
-  bool inLine_ = false;          // steps 1-5 done for the current line
+  bool inLine_ = false;          // StartLine done for the current line
   std::int32_t lineLength_ = 0;  // taken once when the line starts
   // The key kept at the line start, handed to the line's first pass.
   std::string keptKey_;

@@ -87,8 +87,8 @@ class SongLibrary {
   // or the file ends; returns how many lines came before that line.
   std::int32_t CountSongLines();
 
-  // Steps 4 and 5 of loading: song count 0, IndexSongs, then GotoLine and
-  // CountSongLines for every song that has a start marker; the others have
+  // Indexes the songs from a song count of 0, then measures every song that
+  // has a start marker (GotoLine to it, CountSongLines); the others have
   // length 0.
   void IndexAndMeasureSongs();
 

@@ -26,8 +26,10 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
 // full blocks (columns 1, 11 ... 71) and half blocks (rows 1, 6 ... 21).
 void PaintBackground(PlayerState& state, TextScreen& screen);
 
-// Loads `fileName` as the collection and prepares playback of song 1 (the
-// steps after the browser). NoSongs when the index finds no song start.
+// Loads `fileName` as the collection once the browser has chosen it: reads
+// its headers, indexes and measures the songs, shows the title, song count
+// and button bar, and cues song 1 to play in Repeat All. NoSongs when the
+// index finds no song start.
 StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName);
 
 }  // namespace melotar

@@ -105,7 +105,7 @@ TEST_F(LoopTest, PauseAtTheFirstSymbolHoldsItAndPlayStartsThere) {
     ASSERT_EQ(Passes(1), LoopExit::PassLimit);
     positions.push_back(state->symbolPosition);
   }
-  // Each pass steps back to 1 and the loop's own step brings it to 2 again.
+  // Each pass steps back to 1 and the pass's move to the next symbol brings it to 2 again.
   EXPECT_EQ(positions, (std::vector<std::int32_t>{2, 2, 2}));
   EXPECT_EQ(tone.musicStrings(), (std::vector<std::string>{"mfmno2l32t137"}));
   Press("p");
