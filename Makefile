@@ -5,6 +5,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CTEST = ctest --output-on-failure -j $(JOBS)
 PROGRAMS = jukebox notedesk tunemine melotar
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # Recipes pipe the build through a filter, so a failing build must fail the pipe.
 SHELL := /bin/bash
@@ -17,12 +19,15 @@ QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Co
 CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF
 CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON
 
-.PHONY: all bootstrap bootstrap-build build build-all test play fuzz bench clean
+.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test play install deb fuzz bench clean
 
 all: build
 
 bootstrap-build:
 	@bash scripts/bootstrap build
+
+bootstrap-deb:
+	@bash scripts/bootstrap deb
 
 bootstrap:
 	@bash scripts/bootstrap test
@@ -54,6 +59,17 @@ test: build-all
 play: build
 	@echo "Playing samples/ in jukebox (Enter plays a file, Esc ends)"
 	@cd samples && ../build/bin/jukebox
+
+# The programs, their manual pages, the samples and melotar's bash completion
+# under $(DESTDIR)$(PREFIX): make install PREFIX=/usr DESTDIR=/tmp/stage
+install: build
+	@echo "Installing into $(DESTDIR)$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" | { grep -v '^-- Up-to-date' || true; }
+
+# A Debian package of the same files under /usr, in build/packages/.
+deb: bootstrap-deb build
+	@echo "Packaging build/packages/"
+	@cd build && cpack -G DEB | { grep -E 'generated|Error|error' || true; }
 
 fuzz: bootstrap
 	bash scripts/fuzz $(FUZZ_SECONDS)

@@ -79,6 +79,9 @@ expect not_root 1 "" "Missing Debian packages: libclang-rt-dev|libclang-rt-14-de
 run_case build_set build 1000 "$(all_but 'tmux|clang|libgtest-dev')" ""
 expect build_set 0 "" ""
 
+run_case deb_set deb 1000 "$(all_but 'tmux|clang|dpkg-dev')" ""
+expect deb_set 1 "" "Missing Debian packages: dpkg-dev"
+
 run_case build_set_missing build 1000 "$(all_but 'libsdl2-dev|tmux')" ""
 expect build_set_missing 1 "" "Missing Debian packages: libsdl2-dev"
 
@@ -94,6 +97,6 @@ run_case no_dpkg "" 0 NO-DPKG "tmux"
 expect no_dpkg 0 "" "dpkg-query not found"
 
 run_case bad_set nonsense 0 "$everything" ""
-expect bad_set 2 "" "usage: scripts/bootstrap [build|test]"
+expect bad_set 2 "" "usage: scripts/bootstrap [build|deb|test]"
 
 [ $failures -eq 0 ] && echo PASS || { echo "$failures case(s) failed"; exit 1; }
