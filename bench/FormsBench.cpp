@@ -67,6 +67,25 @@ void BM_Strike(benchmark::State& state) {
 }
 BENCHMARK(BM_Strike);
 
+// The same strike while the main form shows a title of 20 MB and a playing
+// line of 1 MB: drawing a caption should cost what is visible of it.
+void BM_StrikeWithHugeCaptions(benchmark::State& state) {
+  Screens screens;
+  Label& title = screens.main.add<Label>("lblMusicTitle", {0, 7, 1, 47});
+  title.setUseMnemonic(false);
+  title.setCaption(std::string(20 * 1024 * 1024, 'x'));
+  screens.main.find<Label>("lblPlaying")->setUseMnemonic(false);
+  screens.main.find<Label>("lblPlaying")->setCaption(std::string(1024 * 1024, 'c'));
+  const std::string block = "\xB2\r";
+  int k = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 16; ++i) screens.levels[static_cast<std::size_t>(i)]->setCaption((i + k) % 3 ? block : "");
+    ++k;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StrikeWithHugeCaptions);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -8,19 +8,25 @@ namespace melotar::forms {
 
 namespace {
 
+// The caption as drawn: a label that shows data is laid out in place, so a
+// caption of megabytes costs only the rows the label shows.
 struct LaidOut {
-  std::string shown;
+  std::string mnemonicShown;  // the caption without access markers, when it has them
+  std::string_view shown;
   int accent = -1;
   std::vector<RowSpan> rows;
 };
 
 LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
   LaidOut laid;
-  laid.shown = useMnemonic ? shownCaption(caption) : caption;
-  laid.accent = useMnemonic ? accessPositionOf(caption) : -1;
-  laid.rows = layoutRows(laid.shown, rect.width);
-  if (static_cast<int>(laid.rows.size()) > rect.height)
-    laid.rows.resize(static_cast<std::size_t>(std::max(0, rect.height)));
+  if (useMnemonic) {
+    laid.mnemonicShown = shownCaption(caption);
+    laid.shown = laid.mnemonicShown;
+    laid.accent = accessPositionOf(caption);
+  } else {
+    laid.shown = caption;
+  }
+  laid.rows = layoutRows(laid.shown, rect.width, std::max(0, rect.height));
   return laid;
 }
 
@@ -30,7 +36,7 @@ std::vector<std::string> Label::captionRows() const {
   const LaidOut laid = layOut(caption(), useMnemonic_, rect());
   std::vector<std::string> rows;
   for (const RowSpan& span : laid.rows)
-    rows.push_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
+    rows.emplace_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
   return rows;
 }
 

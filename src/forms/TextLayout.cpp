@@ -1,57 +1,60 @@
 #include "forms/TextLayout.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace melotar::forms {
 
 namespace {
 
-void wrapParagraph(std::string_view text, int start, int end, int width, std::vector<RowSpan>& rows) {
-  if (start == end || width <= 0) {
-    rows.push_back({start, 0});
-    return;
-  }
-  int pos = start;
-  while (pos < end) {
-    if (end - pos <= width) {
-      rows.push_back({pos, end - pos});
-      return;
-    }
-    int blank = -1;
-    for (int i = pos + width; i > pos; --i) {
-      if (text[static_cast<std::size_t>(i)] == ' ') {
-        blank = i;
-        break;
-      }
-    }
-    if (blank > pos) {
-      int rowEnd = blank;
-      while (rowEnd > pos && text[static_cast<std::size_t>(rowEnd - 1)] == ' ') --rowEnd;
-      rows.push_back({pos, rowEnd - pos});
-      pos = blank;
-    } else {
-      rows.push_back({pos, width});
-      pos += width;
-    }
-    while (pos < end && text[static_cast<std::size_t>(pos)] == ' ') ++pos;
-  }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The offset after the line end at `at` (CR LF counts as one).
+std::size_t afterLineEnd(std::string_view text, std::size_t at) {
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
 }  // namespace
 
-std::vector<RowSpan> layoutRows(std::string_view text, int width) {
+std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows) {
   std::vector<RowSpan> rows;
-  const int size = static_cast<int>(text.size());
-  int start = 0;
-  for (int i = 0; i <= size; ++i) {
-    if (i == size) {
-      wrapParagraph(text, start, i, width, rows);
-      break;
+  const std::size_t rowLimit =
+      maxRows < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(maxRows);
+  const std::size_t size = text.size();
+  // Each step looks at most one row's width ahead, never for the end of the
+  // paragraph, so the text after the last row kept is never read.
+  const std::size_t lookAhead = width > 0 ? static_cast<std::size_t>(width) : size;
+  std::size_t pos = 0;
+  bool paragraphStart = true;  // an empty paragraph still makes one row
+  while (rows.size() < rowLimit) {
+    const std::size_t window = std::min(size, pos + lookAhead + 1);
+    std::size_t lineEnd = pos;
+    while (lineEnd < window && !isLineEnd(text[lineEnd])) ++lineEnd;
+    if (lineEnd < window || size - pos <= lookAhead) {
+      // The rest of the paragraph fits on this row (a row of no width holds
+      // nothing).
+      const int length = width > 0 ? static_cast<int>(lineEnd - pos) : 0;
+      if (paragraphStart || lineEnd > pos) rows.push_back({static_cast<int>(pos), length});
+      if (lineEnd == size) break;
+      pos = afterLineEnd(text, lineEnd);
+      paragraphStart = true;
+      continue;
     }
-    const char c = text[static_cast<std::size_t>(i)];
-    if (c == '\r' || c == '\n') {
-      wrapParagraph(text, start, i, width, rows);
-      if (c == '\r' && i + 1 < size && text[static_cast<std::size_t>(i + 1)] == '\n') ++i;
-      start = i + 1;
+    // Wrap at the last blank that fits, or cut a word wider than the row.
+    std::size_t blank = pos + lookAhead;
+    while (blank > pos && text[blank] != ' ') --blank;
+    if (blank > pos) {
+      std::size_t rowEnd = blank;
+      while (rowEnd > pos && text[rowEnd - 1] == ' ') --rowEnd;
+      rows.push_back({static_cast<int>(pos), static_cast<int>(rowEnd - pos)});
+      pos = blank;
+    } else {
+      rows.push_back({static_cast<int>(pos), width});
+      pos += lookAhead;
     }
+    while (pos < size && text[pos] == ' ') ++pos;
+    paragraphStart = false;
+    if (pos == size) break;
   }
   return rows;
 }

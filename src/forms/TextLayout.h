@@ -12,7 +12,9 @@ struct RowSpan {
   int length = 0;
 };
 
-std::vector<RowSpan> layoutRows(std::string_view text, int width);
+// At most `maxRows` rows: the text after them is never looked at, so a huge
+// caption costs what its label shows.
+std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows = -1);
 
 // The colours an access letter is drawn in on top of `foreground`.
 int accentForeground(int foreground);

@@ -71,7 +71,7 @@ void testLine(Studio& studio) {
 
 void openCollection(Studio& studio) {
   std::string path;
-  studio.app.findForm("frmOpen")->showModal();
+  ShowFrmOpen(studio.app);
   if (studio.app.quitting()) return;
   if (auto handedOver = studio.handOff.take()) path = *handedOver;
   if (!path.empty()) LoadCollectionIntoList(studio, path);

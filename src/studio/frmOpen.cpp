@@ -84,4 +84,11 @@ Form& BuildFrmOpen(Application& app, HandOffPlace& handOff) {
   return frmOpen;
 }
 
+void ShowFrmOpen(Application& app) {
+  Form& frmOpen = *app.findForm("frmOpen");
+  frmOpen.find<DirList>("dirMain")->refreshEntries();
+  frmOpen.find<FileList>("fileMain")->refreshEntries();
+  frmOpen.showModal();
+}
+
 }  // namespace melotar::studio

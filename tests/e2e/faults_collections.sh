@@ -138,4 +138,36 @@ for c in empty link; do
   e2e_check "evil $c: the title of the terminal stays" [ "$(e2e_pane_flag pane_title)" != PWNED ]
   e2e_check "evil $c: the screen was not cleared" e2e_wait_for "$E2E_NORMAL_MARK" 2
 done
+
+# --- notedesk with a title of 20 MB: the notes keep their spacing -----------
+if command -v python3 >/dev/null 2>&1; then
+  HUGE="$E2E_WORK/huge"
+  mkdir -p "$HUGE"
+  python3 - "$HUGE/huge.tun" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as out:
+    out.write(b"; $TITLE " + b"t" * (20 * 1024 * 1024) + b"\r\n; $SONG TITLE 1 One\r\n")
+PY
+  WAV="$E2E_WORK/huge.wav"
+  e2e_start "$HUGE" "MELOTAR_AUDIO=wav:$WAV" -- "$NOTEDESK" || e2e_fail "tmux could not start notedesk"
+  e2e_wait_for "Test Music:" 15 || e2e_fail "huge title: notedesk did not show its main form"
+  e2e_send M-f
+  e2e_wait_for "Save As..." 5 || e2e_fail "huge title: the File menu did not open"
+  e2e_send -l o
+  e2e_wait_for "Open File..." 5 || e2e_fail "huge title: the file-open form did not show"
+  e2e_send M-o
+  e2e_wait_for "1. One" 20 || e2e_fail "huge title: the collection did not load"
+  e2e_send_text "cdefgab"
+  e2e_send M-t
+  e2e_wait_for "Current line: cdefgab" 10 || e2e_fail "huge title: the test line did not play"
+  sleep 1
+  e2e_send M-f
+  e2e_wait_for "Save As..." 5 || e2e_fail "huge title: the File menu did not open again"
+  e2e_send -l x
+  e2e_wait_exit 10 || e2e_fail "huge title: Exit did not end notedesk"
+  e2e_check "huge title: each note of the test line sounds its 27 ticks, 30 apart" \
+    python3 "$(dirname "$0")/notedesk_wav_notes.py" "$WAV" --spacing 30 --expect 523:27 587:27 659:27 699:27 784:27 880:27 988:27
+else
+  echo "SKIP part: python3 is needed for the 20 MB title"
+fi
 e2e_pass

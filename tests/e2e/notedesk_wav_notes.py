@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Lists the notes a WAV file holds: one line per stretch of sound, with its
 frequency (from zero crossings) and its length in playback ticks (582.6 per
-second). With --expect F:TICKS ... it checks that the last notes are these."""
+second). With --expect F:TICKS ... it checks that the last notes are these;
+with --spacing TICKS also that each of them starts that many ticks (within
+one) after the one before."""
 import argparse
 import struct
 import sys
@@ -65,7 +67,8 @@ def notes(path):
     rate, values = samples(path)
     out = []
     for start, end in stretches(rate, values):
-        out.append((frequency(rate, values[start:end]), (end - start) / rate * TICKS_PER_SECOND))
+        out.append((frequency(rate, values[start:end]), (end - start) / rate * TICKS_PER_SECOND,
+                    start / rate * TICKS_PER_SECOND))
     return out
 
 
@@ -73,10 +76,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("wav")
     parser.add_argument("--expect", nargs="*", default=[])
+    parser.add_argument("--spacing", type=float)
     args = parser.parse_args()
     found = notes(args.wav)
-    for hz, ticks in found:
-        print("%7.1f Hz %5.1f ticks" % (hz, ticks))
+    for hz, ticks, start in found:
+        print("%7.1f Hz %5.1f ticks from tick %.1f" % (hz, ticks, start))
     if not args.expect:
         return 0
     wanted = [tuple(float(x) for x in item.split(":")) for item in args.expect]
@@ -84,7 +88,14 @@ def main():
         print("FAIL: %d notes found, %d expected at the end" % (len(found), len(wanted)))
         return 1
     ok = True
-    for (hz, ticks), (want_hz, want_ticks) in zip(found[-len(wanted):], wanted):
+    last = found[-len(wanted):]
+    if args.spacing is not None:
+        for before, after in zip(last, last[1:]):
+            if abs(after[2] - before[2] - args.spacing) > 1.0:
+                print("FAIL: a note starts %.1f ticks after the one before, expected %.0f"
+                      % (after[2] - before[2], args.spacing))
+                ok = False
+    for (hz, ticks, _), (want_hz, want_ticks) in zip(last, wanted):
         if abs(hz - want_hz) > want_hz * 0.02 or abs(ticks - want_ticks) > 2.5:
             print("FAIL: %.1f Hz %.1f ticks, expected %.0f Hz %.0f ticks" % (hz, ticks, want_hz, want_ticks))
             ok = False

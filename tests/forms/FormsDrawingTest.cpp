@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FormsTestSupport.h"
+#include "forms/TextLayout.h"
 
 namespace melotar::forms::testing {
 namespace {
@@ -96,6 +97,32 @@ TEST_F(Drawing, LabelLayoutCases) {
     Label& label = form.add<Label>(std::string("lbl") + c.caption, {0, 0, c.height, c.width});
     label.setCaption(c.caption);
     EXPECT_EQ(label.captionRows(), c.rows) << c.caption;
+  }
+}
+
+TEST(TextLayoutTest, RowsOfParagraphsWrapsAndTheRowLimit) {
+  struct Case {
+    std::string text;
+    int width, maxRows;
+    std::vector<std::pair<int, int>> rows;  // start, length
+  };
+  const std::vector<Case> cases = {
+      {"", 5, -1, {{0, 0}}},
+      {"ab\r", 5, -1, {{0, 2}, {3, 0}}},
+      {"\n\r\n", 5, -1, {{0, 0}, {1, 0}, {3, 0}}},
+      {"abc def", 3, -1, {{0, 3}, {4, 3}}},
+      {"abc   \ndef", 3, -1, {{0, 3}, {7, 3}}},  // blanks at a wrap make no row
+      {"abcdefg", 3, -1, {{0, 3}, {3, 3}, {6, 1}}},
+      {"a\rb", 0, -1, {{0, 0}, {2, 0}}},
+      {"a b c d e", 3, -1, {{0, 3}, {4, 3}, {8, 1}}},
+      {"a b c d e", 3, 2, {{0, 3}, {4, 3}}},
+      {"x\ry\rz", 5, 0, {}},
+      {std::string(5'000'000, 'x'), 47, 1, {{0, 47}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, int>> rows;
+    for (const RowSpan& span : layoutRows(c.text, c.width, c.maxRows)) rows.emplace_back(span.start, span.length);
+    EXPECT_EQ(rows, c.rows) << c.text.substr(0, 20) << " width " << c.width;
   }
 }
 

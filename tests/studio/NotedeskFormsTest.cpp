@@ -199,6 +199,35 @@ TEST_F(NotedeskFormsTest, FileOpenFormRemembersDirectoryAndSelection) {
   EXPECT_EQ(studio_.collectionPath, (music() / "twice.tun").string());
 }
 
+TEST_F(NotedeskFormsTest, TheFileOpenFormReadsTheFolderAgainEachTimeItIsShown) {
+  Form& frmOpen = form("frmOpen");
+  auto& fileMain = *frmOpen.find<FileList>("fileMain");
+  const auto files = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < fileMain.listCount(); ++i) out.push_back(fileMain.list(i));
+    return out;
+  };
+  // Town.TUN, twice.tun, zfresh.tun: pick twice.tun.
+  openMenuEntry('F', "o", {keys::altKey('F'), keys::kDown, keys::kEsc});
+  ASSERT_EQ(fileMain.list(fileMain.selectedIndex()), "twice.tun");
+  copyFixture("fresh.tun", music() / "added.tun");
+  fs::remove(music() / "zfresh.tun");
+  fs::create_directory(music() / "NewSub");
+  openMenuEntry('F', "o", {keys::kEsc});
+  EXPECT_EQ(files(), (std::vector<std::string>{"added.tun", "Town.TUN", "twice.tun"}));
+  EXPECT_EQ(fileMain.list(fileMain.selectedIndex()), "twice.tun");  // kept by name, at a new place
+  EXPECT_EQ(frmOpen.find<DirList>("dirMain")->path(), music().string());
+  const auto& dirMain = *frmOpen.find<DirList>("dirMain");
+  bool newSubListed = false;
+  for (int i = 0; i < dirMain.listCount(); ++i) newSubListed = newSubListed || dirMain.list(i) == "NewSub";
+  EXPECT_TRUE(newSubListed);
+  // The selected file removed: nothing is selected; picking goes on as usual.
+  fs::remove(music() / "twice.tun");
+  openMenuEntry('F', "o", {keys::kEsc});
+  EXPECT_EQ(files(), (std::vector<std::string>{"added.tun", "Town.TUN"}));
+  EXPECT_EQ(fileMain.selectedIndex(), -1);
+}
+
 TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
