@@ -13,7 +13,7 @@ namespace melotar::cli {
 namespace {
 
 ExtractionResult ExtractMember(std::string_view bytes, const std::filesystem::path& member,
-                               const std::filesystem::path& output, const BatchOptions& options) {
+                               const std::filesystem::path& output, const BatchOptions& options, std::string& note) {
   if (!options.overwrite && std::filesystem::symlink_status(output).type() != std::filesystem::file_type::not_found)
     throw RunTimeError(err::kFileAlreadyExists, output.string());
   if (bytes.empty()) throw RunTimeError(err::kFileNotFound, member.string());
@@ -21,6 +21,7 @@ ExtractionResult ExtractMember(std::string_view bytes, const std::filesystem::pa
   OutputFile file(output, options.overwrite);
   file.write(tun.text);
   file.commit();
+  note = DamageNote(tun);
   return tun.result;
 }
 
@@ -45,7 +46,7 @@ void ExtractArchives(const std::vector<std::filesystem::path>& archives, const B
         if (!outputs.insert(outcome.output.lexically_normal()).second) {
           outcome.error = outcome.world.string() + ": another world of this run also writes " + outcome.output.string();
         } else {
-          outcome.result = ExtractMember(bytes, memberPath.filename(), outcome.output, options);
+          outcome.result = ExtractMember(bytes, memberPath.filename(), outcome.output, options, outcome.note);
           outcome.succeeded = true;
         }
       } catch (const RunTimeError& error) {

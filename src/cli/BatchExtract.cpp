@@ -65,7 +65,7 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
 }
 
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
-                              const BatchOptions& options) {
+                              const BatchOptions& options, std::string* note) {
   RequireReadableInput(world.string());
   WorldFile source(world.string());
   // The world is never the output, not through a link either.
@@ -78,6 +78,7 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
     const WorldTun tun = MakeWorldTun(ReadWholeWorld(source, world.string()), settings, true);
     file.write(tun.text);
     result = tun.result;
+    if (note) *note = DamageNote(tun);
   } else {
     OutputFileSink sink(file);
     result = ExtractMusic(source, sink, settings);
@@ -107,7 +108,7 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
         if (clash[i]) {
           outcome.error = outcome.world.string() + ": another world of this run also writes " + outputs[i].string();
         } else {
-          outcome.result = ExtractWorld(outcome.world, outcome.output, options);
+          outcome.result = ExtractWorld(outcome.world, outcome.output, options, &outcome.note);
           outcome.succeeded = true;
         }
       } catch (const RunTimeError& error) {

@@ -30,6 +30,7 @@ struct WorldOutcome {
   std::filesystem::path output;
   bool succeeded = false;
   std::string error;  // one line, when it failed
+  std::string note;   // one line about a world converted whole but not read whole
   ExtractionResult result;
 };
 
@@ -52,8 +53,9 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
 
 // Converts one world into `output`; throws RunTimeError (with a message that
 // names the file) when it fails, leaving no partial file behind.
+// With titles, a world whose structure is damaged gets `note` set.
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
-                              const BatchOptions& options);
+                              const BatchOptions& options, std::string* note = nullptr);
 
 // Converts every world. `worldDone` is called (from any worker) after each
 // world with the number finished so far.

@@ -328,6 +328,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
       out << outcome.world.string() << " -> " << outcome.output.string() << ": " << outcome.result.songsFound
           << " songs, " << outcome.result.musicLines << " lines\n";
     }
+    if (!outcome.note.empty()) err << "melotar: " << outcome.world.string() << ": " << outcome.note << "\n";
   }
   if (args.verbosity.quiet) return summary.failures == 0 ? 0 : kExitFailure;
   const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;

@@ -39,4 +39,10 @@ WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& set
   return tun;
 }
 
+std::string DamageNote(const WorldTun& tun) {
+  if (!tun.damage) return {};
+  return "damaged at board " + std::to_string(tun.damage->board) + ", offset " + std::to_string(tun.damage->offset) +
+         " (" + tun.damage->reason + "); songs after it are named by the world";
+}
+
 }  // namespace melotar::cli

@@ -29,4 +29,8 @@ struct WorldTun {
 // name (or, without one, by the collection title).
 WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles);
 
+// One line on the damage of a titled world's structure ("" when none): the
+// songs after it are named by the fallback.
+std::string DamageNote(const WorldTun& tun);
+
 }  // namespace melotar::cli

@@ -68,6 +68,18 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
   }
 }
 
+TEST(MelotarExtractTitles, SongsPastTheDamageOfACutWorldAreNamedByTheWorld) {
+  TempDirectory dir;
+  const std::string world = HallWorld(WorldFormat::Zzt);
+  writeFile(dir / "CUT.ZZT", world.substr(0, world.size() - 20));
+  const CliRun run = RunCli({"extract", "--titles", "-d", dir.path().string(), (dir / "CUT.ZZT").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("CUT.ZZT: damaged at board 1, offset "), std::string::npos) << run.err;
+  // The cut takes the drum's song; the piano's is still scanned.
+  const std::string tun = readFile(dir / "CUT.tun");
+  EXPECT_TRUE(tun.ends_with("; $EOF\r\n; $SONG TITLE 1 HALL\r\n")) << tun;
+}
+
 TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
   TempDirectory dir;
