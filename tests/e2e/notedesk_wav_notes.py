@@ -63,7 +63,8 @@ def frequency(rate, part):
     return (crossings - 1) * rate / (last - first)
 
 
-def notes(path):
+def timed_notes(path):
+    """(frequency, length in ticks, start tick) of each stretch of sound."""
     rate, values = samples(path)
     out = []
     for start, end in stretches(rate, values):
@@ -72,13 +73,18 @@ def notes(path):
     return out
 
 
+def notes(path):
+    """(frequency, length in ticks) of each stretch of sound."""
+    return [(hz, ticks) for hz, ticks, _ in timed_notes(path)]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("wav")
     parser.add_argument("--expect", nargs="*", default=[])
     parser.add_argument("--spacing", type=float)
     args = parser.parse_args()
-    found = notes(args.wav)
+    found = timed_notes(args.wav)
     for hz, ticks, start in found:
         print("%7.1f Hz %5.1f ticks from tick %.1f" % (hz, ticks, start))
     if not args.expect:
