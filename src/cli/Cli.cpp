@@ -367,13 +367,16 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   AddVerbosityOptions(*info, infoArgs.verbosity);
 
   RenderArgs renderArgs;
-  CLI::App* render = AddCommand(app, "render", "Render songs of a collection into a WAV or FLAC file");
+  CLI::App* render = AddCommand(app, "render", "Render songs of a collection into a WAV, FLAC or MIDI file");
   render->add_option("file", renderArgs.file, "TUN file (- reads standard input)")->required();
   render->add_option("-s,--song", renderArgs.songs, "Song number to render (repeatable; default every song)")
       ->check(CLI::Range(1, SongLibrary::kMaxSongs))
       ->allow_extra_args(false);
-  render->add_option("-o,--output", renderArgs.output, "Output file, .wav or .flac; - for standard output")->required();
-  render->add_option("-t,--type", renderArgs.type, "Output type where the name does not tell it: wav or flac")
+  render
+      ->add_option("-o,--output", renderArgs.output,
+                   "Output file, .wav, .flac or .mid (a MIDI file); - for standard output")
+      ->required();
+  render->add_option("-t,--type", renderArgs.type, "Output type where the name does not tell it: wav, flac or mid")
       ->check(CLI::IsMember({"wav", "flac", "mid"}));
   render->add_option("--rate", renderArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
   render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per core)")
@@ -387,8 +390,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   CLI::App* line = AddCommand(app, "line", "Play one music line on the speaker, or render it with -o");
   line->add_option("music", lineArgs.musicLine, "Music line in ZZT's notation, as after \"#play \"")->required();
   line->add_option("-o,--output", lineArgs.output,
-                   "Render into this .wav or .flac file instead of playing; - for standard output");
-  line->add_option("-t,--type", lineArgs.type, "Output type where the name does not tell it: wav or flac")
+                   "Render into this .wav, .flac or .mid file instead of playing; - for standard output");
+  line->add_option("-t,--type", lineArgs.type, "Output type where the name does not tell it: wav, flac or mid")
       ->check(CLI::IsMember({"wav", "flac", "mid"}));
   line->add_option("--rate", lineArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
   line->add_flag("-f,--force", lineArgs.force, "Replace an output file that already exists (never a read-only one)");

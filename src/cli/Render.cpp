@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli/ErrorText.h"
+#include "cli/MidiExport.h"
 #include "cli/OutputFile.h"
 #include "common/AsciiText.h"
 #include "common/QueuedToneOutput.h"
@@ -165,9 +166,59 @@ void RenderJobs(std::size_t jobCount, const LoadJob& loadJob, const RenderReques
 }
 
 std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd) {
-  const OutputType type = OutputTypeFor(request.output, request.type);
-  if (type == OutputType::Midi) throw std::invalid_argument(request.output.string() + ": MIDI is not written yet");
-  return MakeSoundWriter(type, fd, request.sampleRate, request.output.string());
+  return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, request.sampleRate, request.output.string());
+}
+
+// A song's notes for a MIDI file, and how long it lasts in playback ticks
+// (with jukebox's rest before the next song).
+MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
+  MidiTrack track;
+  track.name = job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
+  if (translator == Translator::Zzt) {
+    std::int64_t tick = 0;
+    for (const std::string& line : job.lines) tick = AddZztNotes(zzt::ParseZztLine(line), tick, track.notes);
+    track.startTick = tick;  // the length, until the caller places the track
+    return track;
+  }
+  VirtualClockSpeaker speaker;
+  SegmentNoteReader reader(translator);
+  speaker.handSegmentsTo([&](const SoundSegment& segment) { reader.add(segment); });
+  QueuedToneOutput tone(speaker);
+  if (translator == Translator::Studio) {
+    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+  } else {
+    PlayerState state;
+    LoadDrumTable(state.drumTable);
+    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
+    if (job.restAfter) tone.playMusic(kSongGapRest);
+  }
+  speaker.runUntilIdle();
+  speaker.flushSegment();
+  track.notes = reader.finish();
+  track.startTick = speaker.segmentsEndTick();
+  return track;
+}
+
+// Writes the songs as one MIDI file, each track starting where the one before
+// ended; returns the seconds of music.
+template <typename LoadJob>
+double WriteMidi(std::size_t jobCount, const LoadJob& loadJob, const RenderRequest& request,
+                 const std::function<void(const SongJob&)>& jobWritten) {
+  std::vector<MidiTrack> tracks;
+  std::int64_t songStartTick = 0;
+  for (std::size_t i = 0; i < jobCount; ++i) {
+    const SongJob job = loadJob(i);
+    MidiTrack track = MidiTrackOf(job, request.translator);
+    const std::int64_t lengthTicks = track.startTick;
+    track.startTick = songStartTick;
+    songStartTick += lengthTicks;
+    tracks.push_back(std::move(track));
+    jobWritten(job);
+  }
+  RenderTarget target(request);
+  writeAll(target.descriptor(), MidiFileBytes(tracks), request.output.string());
+  target.commit();
+  return PlaybackTicksToSeconds(songStartTick);
 }
 
 }  // namespace
@@ -219,13 +270,18 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     return job;
   };
 
-  RenderTarget target(request);
-  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
   std::int64_t linesDone = 0;
-  RenderJobs(report.songs.size(), loadJob, request, *writer, [&](const SongJob& job) {
+  const auto jobWritten = [&](const SongJob& job) {
     linesDone += static_cast<std::int64_t>(job.lines.size());
     if (progress) progress(std::min(linesDone, totalLines), totalLines);
-  });
+  };
+  if (OutputTypeFor(request.output, request.type) == OutputType::Midi) {
+    report.seconds = WriteMidi(report.songs.size(), loadJob, request, jobWritten);
+    return report;
+  }
+  RenderTarget target(request);
+  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
+  RenderJobs(report.songs.size(), loadJob, request, *writer, jobWritten);
   writer->finish();
   target.commit();
   report.frames = writer->frames();
@@ -234,11 +290,16 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
 }
 
 RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request) {
-  OutputTypeFor(request.output, request.type);
-  RenderTarget target(request);
-  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
   SongJob job;
   job.lines.emplace_back(musicLine);
+  if (OutputTypeFor(request.output, request.type) == OutputType::Midi) {
+    RenderReport report;
+    report.seconds = WriteMidi(
+        1, [&](std::size_t) { return job; }, request, [](const SongJob&) {});
+    return report;
+  }
+  RenderTarget target(request);
+  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
   RenderJobSamples(job, request.translator, request.sampleRate,
                    [&](std::span<const std::int16_t> samples) { writer->write(samples); });
   writer->finish();

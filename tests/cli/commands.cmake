@@ -14,3 +14,4 @@ add_dependencies(test_cli_faults melotar)
 # Pipes the melotar program's standard input and output.
 melotar_add_test(test_cli_streams SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliStreamsTest.cpp LIBS melotar_cli)
 add_dependencies(test_cli_streams melotar)
+melotar_add_test(test_cli_midi_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MidiExportTest.cpp LIBS melotar_cli)
