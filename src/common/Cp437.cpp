@@ -367,4 +367,27 @@ std::string utf8ToCp437(std::string_view utf8, char replacement) {
   return out;
 }
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<std::uint8_t>(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+std::string fileNameForScreen(std::string_view name, char noGlyph) {
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t length = utf8SequenceLength(name, at);
+    if (length == 0) return std::string(name);
+    at += length;
+  }
+  return utf8ToCp437(name, noGlyph);
+}
+
 }  // namespace melotar

@@ -27,4 +27,14 @@ std::string cp437ToUtf8(std::string_view bytes);
 // malformed UTF-8, become `replacement`.
 std::string utf8ToCp437(std::string_view utf8, char replacement = '?');
 
+// Length of the well-formed UTF-8 sequence that starts at `at`: 1 for an
+// ASCII byte, 0 where the bytes are not UTF-8.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+
+// A file name as the screen shows it: a name in UTF-8 turned into the CP437
+// glyphs of its characters (`noGlyph` for one that CP437 lacks); a name that
+// is not UTF-8 shown byte for byte. Only for showing: files are opened by
+// their real names.
+std::string fileNameForScreen(std::string_view name, char noGlyph = '?');
+
 }  // namespace melotar

@@ -1,27 +1,13 @@
 #include "common/VisibleText.h"
 
+#include "common/Cp437.h"
+
 namespace melotar {
 namespace {
 
 constexpr unsigned char kDel = 0x7F;
 constexpr unsigned char kFirstC1 = 0x80;
 constexpr unsigned char kLastC1 = 0x9F;
-
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence that starts at `at`, 0 if none.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!isContinuation(static_cast<unsigned char>(text[at + k]))) return 0;
-  }
-  return length;
-}
 
 void appendCaret(std::string& out, unsigned char control) {
   out += '^';
@@ -45,7 +31,7 @@ std::string VisibleText(std::string_view text) {
       out += "M-";  // a C1 control written in UTF-8
       appendCaret(out, static_cast<unsigned char>(text[at + 1] - kFirstC1));
       at += 2;
-    } else if (length > 0) {
+    } else if (length > 1) {
       out.append(text.substr(at, length));
       at += length;
     } else if (byte >= kFirstC1 && byte <= kLastC1) {

@@ -1,5 +1,6 @@
 #include "forms/DirList.h"
 
+#include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "forms/PathText.h"
 #include "platform/DirectoryListing.h"
@@ -60,10 +61,11 @@ std::string DirList::entryPath(int i) const {
   return path.empty() ? std::string("/") : path;
 }
 
-// Ancestors indented by their depth, sub-directories one step further.
+// Ancestors indented by their depth, sub-directories one step further; a
+// name in UTF-8 in CP437 glyphs.
 std::string DirList::displayText(int i) const {
   const int depth = i <= currentEntry_ ? i : currentEntry_ + 1;
-  return std::string(static_cast<std::size_t>(depth), ' ') + list(i);
+  return std::string(static_cast<std::size_t>(depth), ' ') + fileNameForScreen(list(i));
 }
 
 // Entering a directory that cannot be read leaves the list where it was.

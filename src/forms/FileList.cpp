@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/AsciiText.h"
+#include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "forms/PathText.h"
 #include "platform/DirectoryListing.h"
@@ -86,6 +87,8 @@ void FileList::setPattern(std::string pattern) {
   auto names = matchingFiles(path_, pattern_);
   setEntries(names ? std::move(*names) : std::vector<std::string>{});
 }
+
+std::string FileList::displayText(int i) const { return fileNameForScreen(list(i)); }
 
 void FileList::refreshEntries() {
   const std::string selected = text();

@@ -30,6 +30,10 @@ class FileList : public ListControl {
   // Whether `name` matches `pattern` (the rule above); for the engine and tests.
   static bool matches(const std::string& name, const std::string& pattern);
 
+ protected:
+  // A name in UTF-8 shows in CP437 glyphs; list() keeps the real name.
+  std::string displayText(int i) const override;
+
  private:
   std::string path_;
   std::string pattern_ = "*.*";

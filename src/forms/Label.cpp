@@ -1,5 +1,6 @@
 #include "forms/Label.h"
 
+#include "common/Cp437.h"
 #include "forms/AccessKey.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
@@ -11,15 +12,18 @@ namespace {
 // The caption as drawn: a label that shows data is laid out in place, so a
 // caption of megabytes costs only the rows the label shows.
 struct LaidOut {
-  std::string mnemonicShown;  // the caption without access markers, when it has them
+  std::string mnemonicShown;  // the caption as shown, where that differs from it
   std::string_view shown;
   int accent = -1;
   std::vector<RowSpan> rows;
 };
 
-LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
+LaidOut layOut(const std::string& caption, bool useMnemonic, bool fileName, const Rect& rect) {
   LaidOut laid;
-  if (useMnemonic) {
+  if (fileName) {
+    laid.mnemonicShown = fileNameForScreen(caption);
+    laid.shown = laid.mnemonicShown;
+  } else if (useMnemonic) {
     laid.mnemonicShown = shownCaption(caption);
     laid.shown = laid.mnemonicShown;
     laid.accent = accessPositionOf(caption);
@@ -33,11 +37,16 @@ LaidOut layOut(const std::string& caption, bool useMnemonic, const Rect& rect) {
 }  // namespace
 
 std::vector<std::string> Label::captionRows() const {
-  const LaidOut laid = layOut(caption(), useMnemonic_, rect());
+  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, rect());
   std::vector<std::string> rows;
   for (const RowSpan& span : laid.rows)
     rows.emplace_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
   return rows;
+}
+
+void Label::setShowsFileName(bool shows) {
+  showsFileName_ = shows;
+  refresh();
 }
 
 void Label::setUseMnemonic(bool use) {
@@ -50,7 +59,7 @@ char Label::accessLetter() const { return useMnemonic_ ? Control::accessLetter()
 void Label::draw(Painter& painter) const {
   const ColorPair colors = this->colors();
   painter.fill({0, 0, rect().height, rect().width}, ' ', colors);
-  const LaidOut laid = layOut(caption(), useMnemonic_, rect());
+  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, rect());
   ColorPair accent = colors;
   accent.foreground = accentForeground(colors.foreground);
   for (std::size_t row = 0; row < laid.rows.size(); ++row) {

@@ -24,11 +24,16 @@ class Label : public Control {
   bool useMnemonic() const { return useMnemonic_; }
   void setUseMnemonic(bool use);
 
+  // Whether the caption is a file name, shown in CP437 glyphs where it is
+  // UTF-8 (the caption itself keeps the real name).
+  void setShowsFileName(bool shows);
+
   char accessLetter() const override;
   void draw(Painter& painter) const override;
 
  private:
   bool useMnemonic_ = true;
+  bool showsFileName_ = false;
 };
 
 }  // namespace melotar::forms

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/AsciiText.h"
+#include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "common/TextFile.h"
 #include "platform/DirectoryListing.h"
@@ -134,7 +135,7 @@ class FileBrowser {
     // A name longer than the column is cut, its last cell a "~" as in short
     // DOS names, so that columns never overlap; the information row shows the
     // whole name.
-    const std::string& text = entry(k);
+    const std::string text = fileNameForScreen(entry(k));
     const std::size_t shownLength = isDirectoryEntry(text) ? text.size() - 1 : text.size();
     if (shownLength > kColumnWidthCols) {
       screen_.print(std::string_view(text).substr(0, kColumnWidthCols - 1));
@@ -169,15 +170,16 @@ class FileBrowser {
     drawEntry(previous_, false);
     drawEntry(selected_, true);
     const std::string& e = entry(selected_);
+    const std::string shown = fileNameForScreen(e);
     if (!notice_.empty()) {
       showInfoRow(notice_);
       notice_.clear();
     } else if (isDirectoryEntry(e)) {
-      showInfoRow(e.substr(0, e.size() - 1) + ": directory");
+      showInfoRow(shown.substr(0, shown.size() - 1) + ": directory");
     } else {
       std::error_code ec;
       const auto sizeBytes = fs::file_size(e, ec);
-      showInfoRow(ec ? e + ": size unknown" : e + ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
+      showInfoRow(ec ? shown + ": size unknown" : shown + ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
     }
     if (tunCount_ != -1) {
       if (tunCount_ == 0) {
@@ -211,7 +213,7 @@ class FileBrowser {
       const RegularFileOpen opened = OpenRegularFileForReading(e);
       if (opened.fd >= 0) ::close(opened.fd);
       if (opened.notRegular) {
-        showInfoRow("Can't read " + e + ": not a regular file");
+        showInfoRow("Can't read " + fileNameForScreen(e) + ": not a regular file");
         return Outcome::Stay;
       }
       chosen = e;
@@ -229,20 +231,20 @@ class FileBrowser {
       showInfoRow("Can't delete directory");
       return Outcome::Stay;
     }
-    showInfoRow("Delete file " + e + " (y/N)?");
+    showInfoRow("Delete file " + fileNameForScreen(e) + " (y/N)?");
     terminal_.present(screen_);
     if (UpperCaseKey(terminal_.waitKey()) != "Y") {
       showInfoRow("Not deleted");
       return Outcome::Stay;
     }
     if (IsReadOnlyFile(e)) {
-      showInfoRow("Can't delete " + e + ": read-only");
+      showInfoRow("Can't delete " + fileNameForScreen(e) + ": read-only");
       return Outcome::Stay;
     }
     std::error_code ec;
     if (!fs::remove(e, ec) || ec) {
       const int number = ec ? errorNumberFromErrno(ec.value()) : err::kFileNotFound;
-      showInfoRow("Can't delete " + e + ": " + std::string(standardMessage(number)));
+      showInfoRow("Can't delete " + fileNameForScreen(e) + ": " + std::string(standardMessage(number)));
       return Outcome::Stay;
     }
     return Outcome::Relist;
@@ -251,7 +253,10 @@ class FileBrowser {
   void enterDirectory(const std::string& name) {
     std::error_code ec;
     fs::current_path(name, ec);
-    if (ec) notice_ = "Can't enter " + name + ": " + std::string(standardMessage(errorNumberFromErrno(ec.value())));
+    if (ec) {
+      notice_ = "Can't enter " + fileNameForScreen(name) + ": " +
+                std::string(standardMessage(errorNumberFromErrno(ec.value())));
+    }
   }
 
   TextScreen& screen_;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "forms/Forms.h"
 #include "studio/LinePlayer.h"
@@ -57,7 +58,7 @@ void playSelectedSong(Studio& studio) {
       &errorNumber);
   // The file went away or changed into something else since it was loaded.
   if (!opened) {
-    const std::string name = std::filesystem::path(studio.collectionPath).filename().string();
+    const std::string name = fileNameForScreen(std::filesystem::path(studio.collectionPath).filename().string());
     messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".");
   }
 }

@@ -47,6 +47,7 @@ Form& BuildFrmOpen(Application& app, HandOffPlace& handOff) {
   driveMain.setTabIndex(1);
   Label& lblFile = frmOpen.add<Label>("lblFile", {1, 0, 1, 35});
   lblFile.setUseMnemonic(false);  // a file name shows an "&" as it is
+  lblFile.setShowsFileName(true);
   lblFile.setTabIndex(8);
   Label& lblDirectory = frmOpen.add<Label>("lblDirectory", {2, 1, 1, 10});
   lblDirectory.setCaption("&Directory:");

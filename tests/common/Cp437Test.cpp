@@ -69,5 +69,20 @@ TEST(Cp437, MalformedOrForeignUtf8BecomesTheReplacement) {
   EXPECT_EQ(utf8ToCp437("\xff", '_'), "_");
 }
 
+TEST(Cp437, FileNamesInUtf8ShowAsGlyphsAndOthersByteForByte) {
+  const struct {
+    const char* name;
+    std::string shown;
+  } cases[] = {
+      {"plain.tun", "plain.tun"},
+      {"Caf\xc3\xa9.tun", "Caf\x82.tun"},                // é has a glyph
+      {"\xe6\xad\x8c.tun", "?.tun"},                     // a CJK character has none
+      {"\xf0\x9f\x8e\xb5.tun", "?.tun"},                 // nor an emoji
+      {"bad-\xff\xfe.tun", "bad-\xff\xfe.tun"},          // not UTF-8: the bytes
+      {"Caf\xc3\xa9 \xe9.tun", "Caf\xc3\xa9 \xe9.tun"},  // mixed: not UTF-8 as a whole
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileNameForScreen(c.name), c.shown) << c.name;
+}
+
 }  // namespace
 }  // namespace melotar

@@ -2,7 +2,8 @@
 # The jukebox browser and notedesk's file-open form in directories that fight
 # back: one that cannot be read, one that cannot be entered, a symbolic link
 # that points at itself and one that points at its own directory, names in
-# UTF-8 that code page 437 cannot show and names longer than a column, and a
+# UTF-8 (shown in CP437 glyphs, a stand-in where there is none), names that
+# are not UTF-8, names longer than a column, and a
 # directory of 1,000 entries. The screen layout must hold (25 rows of 80
 # cells), every entry must be reachable, odd names must open, and the
 # terminal must come back. As root the programs run as an unprivileged user,
@@ -90,9 +91,9 @@ e2e_start "$ODD" MELOTAR_AUDIO=none -- "${RUN[@]}" "$JUKEBOX" || e2e_fail "tmux 
 e2e_wait_for "6 TUNs" 15 || e2e_fail "the browser did not count the six TUN files"
 e2e_check "jukebox odd names: layout holds" layout_holds jukebox 1 24
 e2e_check "a long name is cut to its column with a tilde" [ "$(jukebox_entry 5)" = "A very long~" ]
-e2e_check "UTF-8 bytes show as CP437 cells, cut to the column" [ "$(jukebox_entry 8)" = "├£n├»c├╢d├⌐~" ]
+e2e_check "a UTF-8 name shows its CP437 glyphs" [ "$(jukebox_entry 8)" = "Ünïcödé.tun " ]
 e2e_check "bytes that are not UTF-8 show as cells" [ "$(jukebox_entry 6)" = "bad- ■.tun  " ]
-e2e_check "entries after the odd names stay in their column" [ "$(jukebox_entry 10)" = "≡ƒÄ╡≡ƒÄ╢.tun" ]
+e2e_check "characters without a glyph show a stand-in" [ "$(jukebox_entry 10)" = "??.tun      " ]
 if [ $PERMISSIONS = 1 ]; then
   e2e_send Down Down Enter
   e2e_check "an unreadable directory says so" e2e_wait_for "Can't list this directory: Permission denied" 5
@@ -111,7 +112,7 @@ e2e_check "the info row of a name that is not UTF-8" e2e_wait_for "bad- ■.tun:
 e2e_send Down
 e2e_check "a looping link has no size" e2e_wait_for "loop.tun: size unknown" 5
 e2e_send Down Down
-e2e_wait_for "µùÑµ£¼Φ¬₧πü«µ¡î.tun: JUKEBOX file," 5 || e2e_fail "the Japanese name was not reached"
+e2e_wait_for "?????.tun: JUKEBOX file," 5 || e2e_fail "the Japanese name was not reached"
 e2e_check "jukebox odd names: layout holds on the info row" layout_holds jukebox 1 24
 e2e_send Enter
 e2e_wait_for "Song 1 of 1" 10 || e2e_fail "the file with a UTF-8 name did not open"
@@ -158,7 +159,7 @@ e2e_start "$ODD" MELOTAR_AUDIO=none -- "${RUN[@]}" "$NOTEDESK" || e2e_fail "tmux
 e2e_wait_for "Test Music:" 15 || e2e_fail "notedesk did not show its main form"
 open_form || e2e_fail "the file-open form did not show"
 e2e_check "the file list shows a name that is not UTF-8" e2e_wait_for "bad- ■.tun" 5
-e2e_check "the file list shows UTF-8 bytes as cells" e2e_wait_for "├£n├»c├╢d├⌐.tun" 5
+e2e_check "the file list shows a UTF-8 name in its glyphs" e2e_wait_for "Ünïcödé.tun" 5
 e2e_check "the looping link is not a file to open" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | grep -qF 'loop.tun'"
 e2e_check "the chosen long name is cut to the label" e2e_wait_for "│A very long name for a collection  │" 5
 e2e_check "notedesk odd names: layout holds" layout_holds notedesk 1 25
@@ -170,7 +171,7 @@ e2e_check "Ok opened without a message" bash -c "! tmux -L '$E2E_SOCKET' capture
 chmod 777 "$ODD"
 open_form || e2e_fail "the file-open form did not show again"
 e2e_send M-f Down Down Down
-e2e_wait_for "µùÑµ£¼Φ¬₧πü«µ¡î.tun" 5 || e2e_fail "the Japanese name was not chosen"
+e2e_wait_for "│?????.tun" 5 || e2e_fail "the Japanese name was not chosen"
 e2e_send M-o
 e2e_check "the UTF-8 name opens" e2e_wait_for "Title: Nihon" 10
 open_form || e2e_fail "the file-open form did not show a third time"

@@ -234,5 +234,30 @@ TEST_F(BrowserTest, AnEntryThatIsNoRegularFileIsNamedAndTheBrowserGoesOn) {
   }
 }
 
+TEST_F(BrowserTest, NamesInUtf8ShowInCp437GlyphsAndOpenByTheirRealNames) {
+  // Sorted without case, bytes above 127 last: bad-\xff, Caf\xc3\xa9, the CJK name.
+  const std::string cafe = "Caf\xc3\xa9.tun", bad = "bad-\xff.tun", song = "\xe6\xad\x8c.tun";
+  for (const auto& name : {cafe, bad, song}) testing::writeFile(name, "x");
+  const struct {
+    int downs;
+    std::string entry;  // as the listing shows it (12 cells)
+    std::string info;
+    std::string chosen;
+  } cases[] = {
+      {1, padded("bad-\xff.tun", 12), "bad-\xff.tun: JUKEBOX file, 1 bytes.", bad},
+      {2, padded("Caf\x82.tun", 12), "Caf\x82.tun: JUKEBOX file, 1 bytes.", cafe},
+      {3, padded("?.tun", 12), "?.tun: JUKEBOX file, 1 bytes.", song},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    terminal.pushIdle();
+    for (int k = 0; k < c.downs; ++k) terminal.pushKey(keys::kDown);
+    terminal.pushKey("\r");
+    EXPECT_EQ(ChooseFile(screen, terminal), c.chosen);
+    EXPECT_EQ(textAt(shown(), 5 + c.downs, 8, 12), c.entry);
+    EXPECT_EQ(infoRow(shown()), padded(c.info, 50));
+  }
+}
+
 }  // namespace
 }  // namespace melotar

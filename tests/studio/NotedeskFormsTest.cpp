@@ -228,6 +228,34 @@ TEST_F(NotedeskFormsTest, TheFileOpenFormReadsTheFolderAgainEachTimeItIsShown) {
   EXPECT_EQ(fileMain.selectedIndex(), -1);
 }
 
+TEST_F(NotedeskFormsTest, NamesInUtf8ShowInCp437GlyphsAndOpenByTheirRealNames) {
+  const fs::path dir = root_ / "Names";
+  fs::create_directory(dir);
+  const struct {
+    std::string name;
+    std::string shown;
+    const char* title;
+  } cases[] = {
+      {"bad-\xff.tun", "bad-\xff.tun", "Bytes"},
+      {"Caf\xc3\xa9.tun", "Caf\x82.tun", "Cafe"},
+      {"\xe6\xad\x8c.tun", "?.tun", "Song"},
+  };
+  for (const auto& c : cases) melotar::testing::writeFile(dir / c.name, std::string("; $TITLE ") + c.title + "\r\n");
+  form("frmOpen").find<DirList>("dirMain")->setPath(dir.string());
+  openMenuEntry('F', "o", {});  // the form stays up while the script has no key for it
+  for (const auto& c : cases) EXPECT_TRUE(screenShows(c.shown)) << c.shown << "\n" << screen_.pageUtf8();
+  keys({keys::kEsc});
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].title);
+    terminal_.pushKeys({keys::altKey('F'), "o", keys::altKey('F'), keys::kHome});
+    for (std::size_t down = 0; down < k; ++down) terminal_.pushKey(keys::kDown);
+    terminal_.pushKey(keys::altKey('O'));
+    app_.runUntilIdle();
+    EXPECT_EQ(form("frmOpen").find<Label>("lblFile")->caption(), cases[k].name);  // the real name
+    EXPECT_EQ(main<Label>("lblMusicTitle").caption(), cases[k].title);
+  }
+}
+
 TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
   LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
