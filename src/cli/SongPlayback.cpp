@@ -105,7 +105,6 @@ std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song)
 
 void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine) {
   StartMusicLine(state, tone);
-  state.currentMusicLine = std::string(musicLine);
   // The length is taken once, when the line starts, as the line loop does.
   const auto length = static_cast<std::int32_t>(musicLine.size());
   for (std::int32_t position = 1; position <= length; ++position) {
@@ -138,7 +137,13 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
 }
 
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
-  return JukeboxLinesPlayingSeconds(state, JukeboxSongLines(state, song));
+  // One line at a time, so a song of long lines holds only one of them.
+  VirtualClockSpeaker speaker;
+  speaker.handSegmentsTo([](const SoundSegment&) {});
+  QueuedToneOutput tone(speaker);
+  ForEachJukeboxSongLine(state, song, [&](const std::string& line) { PlayLineAsJukebox(state, tone, line); });
+  speaker.runUntilIdle();
+  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }
 
 double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines) {
