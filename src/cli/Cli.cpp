@@ -219,7 +219,7 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   if (args.verbosity.verbose) {
     for (const std::int32_t song : report.songs) summary << "song " << song << "\n";
   }
-  summary << "Wrote " << args.output << ": " << report.songs.size()
+  summary << "Wrote " << (args.output == "-" ? "standard output" : args.output) << ": " << report.songs.size()
           << (report.songs.size() == 1 ? " song, " : " songs, ") << FormatPlayingTime(report.seconds) << " of sound ("
           << TranslatorName(request.translator) << ")\n";
   return 0;
@@ -281,8 +281,9 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   request.force = args.force;
   const RenderReport report = RenderLine(musicLine, request);
   if (args.verbosity.quiet) return 0;
-  SummaryStream(args.output, out, err) << "Wrote " << args.output << ": " << FormatPlayingTime(report.seconds)
-                                       << " of sound (" << TranslatorName(translator) << ")\n";
+  SummaryStream(args.output, out, err) << "Wrote " << (args.output == "-" ? "standard output" : args.output) << ": "
+                                       << FormatPlayingTime(report.seconds) << " of sound ("
+                                       << TranslatorName(translator) << ")\n";
   return 0;
 }
 

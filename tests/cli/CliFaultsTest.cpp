@@ -274,6 +274,54 @@ TEST(CliFaults, AnExistingOutputIsKeptUnlessForcedAndAReadOnlyOneAlways) {
   }
 }
 
+// An unprivileged user in a folder anyone may write: a file of someone else's
+// that this user may not write is kept, forced or not, although the folder
+// would let a rename replace it. Needs root to become that user.
+TEST(CliFaults, AnUnprivilegedUserNeverReplacesAFileItMayNotWrite) {
+  const std::filesystem::path melotar = std::filesystem::path(MELOTAR_BIN_DIR) / "melotar";
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as root to become an unprivileged user (the table above covers this one)";
+  if (!std::filesystem::exists(melotar)) GTEST_SKIP() << "melotar not built";
+  constexpr uid_t kNobody = 65534;
+  TempDirectory dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const auto collection = dir.write("songs.tun", kTwoSongs);
+  std::filesystem::permissions(collection, std::filesystem::perms::all);
+  struct Case {
+    std::string name;
+    std::filesystem::perms mode;
+    bool replaced;
+  };
+  using std::filesystem::perms;
+  const std::vector<Case> cases = {
+      {"root's 0644", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read, false},
+      {"root's 0444", perms::owner_read | perms::group_read | perms::others_read, false},
+      {"root's 0666",
+       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read |
+           perms::others_write,
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto target = dir.write("keep.wav", "old");
+    std::filesystem::permissions(target, c.mode);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
+      ::execl(melotar.c_str(), "melotar", "render", "-q", "--force", collection.c_str(), "-o", target.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    ASSERT_NE(WEXITSTATUS(status), 126) << "could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 0 : cli::kExitFailure) << c.name;
+    EXPECT_EQ(readFile(target) != "old", c.replaced) << c.name;
+    EXPECT_EQ(EntriesIn(dir.path()), 2) << c.name;
+    std::filesystem::remove(target);
+  }
+}
+
 TEST(CliFaults, OutputsThatAreNoFileAreRefused) {
   TempDirectory dir;
   const auto collection = dir.write("songs.tun", kTwoSongs);
