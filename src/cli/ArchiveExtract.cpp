@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/ErrorText.h"
+#include "cli/InputFile.h"
 #include "cli/OutputFile.h"
 #include "cli/WorldMusic.h"
 #include "common/RunTimeError.h"
@@ -36,6 +37,20 @@ void ExtractArchives(const std::vector<std::filesystem::path>& archives, const B
   std::set<std::filesystem::path> outputs;
   for (const WorldOutcome& outcome : summary.worlds) outputs.insert(outcome.output.lexically_normal());
   for (const std::filesystem::path& archive : archives) {
+    // Only a regular file is opened, so a FIFO of that name cannot hang it.
+    WorldOutcome refused;
+    refused.world = archive;
+    try {
+      RequireReadableInput(archive.string());
+    } catch (const RunTimeError& error) {
+      refused.error = ErrorLine(error);
+    } catch (const Refusal& error) {
+      refused.error = error.what();
+    }
+    if (!refused.error.empty()) {
+      summary.worlds.push_back(std::move(refused));
+      continue;
+    }
     world::ArchiveVisitor visitor;
     visitor.world = [&](const std::string& member, std::string_view bytes) {
       WorldOutcome outcome;

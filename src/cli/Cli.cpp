@@ -123,11 +123,21 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> problems;
   for (const std::string& file : args.files) {
     if (world::IsArchiveFileName(file)) {
+      try {
+        RequireReadableInput(file);
+      } catch (const RunTimeError& e) {
+        problems.push_back(ErrorLine(e));
+        continue;
+      } catch (const Refusal& e) {
+        problems.push_back(e.what());
+        continue;
+      }
       std::vector<WorldInfo> worlds;
       DescribeArchiveWorlds(file, worlds, problems);
       for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
     } else if (world::IsWorldFileName(file)) {
       try {
+        RequireReadableInput(file);
         infos.emplace_back(DescribeWorldFile(file));
       } catch (const RunTimeError& e) {
         problems.push_back(ErrorLine(e));

@@ -37,6 +37,8 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
   const auto good = dir.write("good.tun", kTwoSongs);
   const auto fifo = dir / "pipe.tun";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // By their names an archive and a world, read by other readers.
+  for (const char* name : {"pipe.zip", "pipe.zzt"}) ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "folder.tun");
   dir.write("empty.tun", "");
   struct Case {
@@ -45,6 +47,8 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
   };
   const std::vector<Case> cases = {
       {fifo.string(), "pipe.tun: is not a regular file"},
+      {(dir / "pipe.zip").string(), "pipe.zip: is not a regular file"},
+      {(dir / "pipe.zzt").string(), "pipe.zzt: is not a regular file"},
       {"/dev/zero", "/dev/zero: is not a regular file"},
       {(dir / "folder.tun").string(), "folder.tun: is a directory"},
       {(dir / "empty.tun").string(), "empty.tun: is empty"},
