@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,10 +25,13 @@ using namespace std::chrono_literals;
 
 constexpr auto kReplyTimeout = 10s;
 
+// How the child ends when the terminal refuses to start.
+constexpr int kRefusedStatus = 4;
+
 // The child: shows a page, reports "ready", then each key as its length and
 // bytes, until it reads "q".
-[[noreturn]] void runChild(int reportFd, int goFd) {
-  setenv("TERM", "xterm-256color", 1);
+[[noreturn]] void runChild(int reportFd, int goFd, const char* term) {
+  setenv("TERM", term, 1);
   // The parent reads the terminal's modes first, so that what it compares
   // with at the end is the state before curses touched it.
   char go = 0;
@@ -52,6 +56,8 @@ constexpr auto kReplyTimeout = 10s;
       screen.print("key " + std::to_string(key.size()));
       terminal.present(screen);
     }
+  } catch (const TerminalUnavailable&) {
+    status = kRefusedStatus;
   } catch (...) {
     status = 2;
   }
@@ -60,19 +66,19 @@ constexpr auto kReplyTimeout = 10s;
 
 class PtyChild {
  public:
-  PtyChild() {
+  explicit PtyChild(int rows = 25, int cols = 80, const char* term = "xterm-256color") {
     int report[2];
     int go[2];
     if (pipe(report) != 0 || pipe(go) != 0) throw std::runtime_error("pipe");
     struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
       close(report[0]);
       close(go[1]);
-      runChild(report[1], go[0]);
+      runChild(report[1], go[0], term);
     }
     close(report[1]);
     close(go[0]);
@@ -90,6 +96,27 @@ class PtyChild {
     }
     close(master_);
     close(report_);
+  }
+
+  // As a terminal window resized: the child gets SIGWINCH.
+  void resize(int rows, int cols) {
+    struct winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+
+  // Drains the screen output for a while.
+  void drain(std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      struct pollfd fds[1] = {{master_, POLLIN, 0}};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+      if (poll(fds, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) shown_.append(buffer, static_cast<std::size_t>(n));
+    }
   }
 
   void type(std::string_view bytes) {
@@ -260,6 +287,50 @@ TEST(NcursesTerminal, EndingSignalsRestoreTheTerminalAndEndByTheSignal) {
     EXPECT_NE(child.shown().rfind("\x1b[?1049l"), std::string::npos) << "signal " << signalNumber;
     EXPECT_TRUE(child.modesAsBefore()) << "signal " << signalNumber;
   }
+}
+
+TEST(NcursesTerminal, RefusesTypesThatCannotPlaceTheCursorBeforeDrawingAnything) {
+  for (const char* term : {"dumb", "no-such-terminal-type"}) {
+    SCOPED_TRACE(term);
+    PtyChild child(25, 80, term);
+    const int status = child.waitEnd();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefusedStatus);
+    EXPECT_EQ(hex(child.shown()), "");
+    EXPECT_TRUE(child.modesAsBefore());
+  }
+}
+
+TEST(NcursesTerminal, WithoutAnAlternateScreenLeavingClearsWhatWasDrawn) {
+  PtyChild child(25, 80, "linux");
+  ASSERT_TRUE(child.waitReady());
+  child.type("q");
+  EXPECT_EQ(child.nextKey(), "q");
+  const int status = child.waitEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string& shown = child.shown();
+  const auto glyphs = shown.find("child");
+  const auto clear = shown.rfind("\x1b[H\x1b[J");
+  ASSERT_NE(glyphs, std::string::npos);
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_LT(glyphs, clear);
+  EXPECT_EQ(shown.find("child", glyphs + 1), std::string::npos) << "nothing drawn after the clear";
+}
+
+TEST(NcursesTerminal, KeysTypedWhileTheSizeMessageShowsAreDropped) {
+  PtyChild child(20, 60);
+  ASSERT_TRUE(child.waitReady());
+  child.drain(100ms);
+  EXPECT_NE(child.shown().find("at least 80 x 24"), std::string::npos);
+  EXPECT_NE(child.shown().find("Ctrl+C quits."), std::string::npos);
+  child.type("a");
+  child.drain(200ms);
+  child.resize(24, 80);
+  child.drain(200ms);
+  child.type("b");
+  EXPECT_EQ(child.nextKey(), "b");
+  child.type("q");
+  EXPECT_EQ(child.nextKey(), "q");
+  child.waitEnd();
 }
 
 TEST(NcursesTerminal, RefusesToStartWithoutATerminal) {
