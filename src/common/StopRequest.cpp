@@ -21,6 +21,8 @@ void clearStopRequest() noexcept { gStopSignal.store(0); }
 
 void setStopAction(StopAction action) noexcept { gStopAction.store(action); }
 
+bool stopActionSet() noexcept { return gStopAction.load() != nullptr; }
+
 void honourStopRequest() {
   const int signalNumber = gStopSignal.load();
   const StopAction action = gStopAction.load();

@@ -4,7 +4,7 @@
 // longer than a moment wakes at least every kStopCheckInterval and calls
 // honourStopRequest, which runs the action the program installed: a terminal
 // restores itself and ends the process by the signal. Without an action a
-// noted request does nothing, and the wait goes on.
+// noted request does nothing, and waits need not wake for it.
 #include <chrono>
 
 namespace melotar {
@@ -20,6 +20,7 @@ void clearStopRequest() noexcept;
 
 // nullptr: none.
 void setStopAction(StopAction action) noexcept;
+bool stopActionSet() noexcept;
 // Runs the action when a request is noted and an action is set.
 void honourStopRequest();
 

@@ -21,6 +21,13 @@ bool RealTimeSpeaker::waitUntil(std::unique_lock<std::mutex>& lock, std::conditi
                                 const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) {
   using std::chrono::steady_clock;
   const steady_clock::time_point end = deadline ? origin_ + *deadline : steady_clock::time_point::max();
+  if (!stopActionSet()) {
+    if (!deadline) {
+      changed.wait(lock, ready);
+      return true;
+    }
+    return changed.wait_until(lock, end, ready);
+  }
   // In slices, so that a request to end the program is seen while a long
   // note sounds.
   for (;;) {

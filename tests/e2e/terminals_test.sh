@@ -174,7 +174,9 @@ ended_within() {
   e2e_wait_exit 5 || return 1
   ms=$(((${EPOCHREALTIME/./} - started) / 1000))
   echo "$2: ended ${ms} ms after the signal (up to the 50 ms poll of the test)"
-  [ "$ms" -lt 2000 ]
+  # Loose for a loaded machine, yet below the 1.8 s that the whole note of
+  # the notedesk case still lasts when the signal comes.
+  [ "$ms" -lt 1000 ]
 }
 restored() {
   e2e_check "$1: left the alternate screen" [ "$(e2e_pane_flag alternate_on)" = 0 ]
@@ -196,7 +198,7 @@ for sig in INT TERM HUP; do
   e2e_send_text "wcccccc"
   e2e_send M-t
   e2e_wait_for "Current line: wcccccc" 10 || e2e_fail "$name: the test line did not play"
-  sleep 0.7
+  sleep 0.2
   signal_ends "$sig" "$name"
 
   name="jukebox repeated notes, SIG$sig"
