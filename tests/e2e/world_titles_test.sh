@@ -1,15 +1,18 @@
 #!/bin/bash
 # A world's songs named on extraction: `melotar extract --titles` on a shared
 # world, then notedesk opens the collection and lists every song by its board
-# and object at once, without naming any by hand in jukebox.
-# Usage: world_titles_test.sh PATH-TO-MELOTAR PATH-TO-NOTEDESK SHARED-DIR
+# and object at once, without naming any by hand in jukebox; jukebox shows
+# the name of the song it plays.
+# Usage: world_titles_test.sh PATH-TO-MELOTAR PATH-TO-NOTEDESK PATH-TO-JUKEBOX SHARED-DIR
 set -u
 source "$(dirname "$0")/harness.sh"
 MELOTAR="$1"
 NOTEDESK="$2"
-WORLD="$3/worlds/TOWN.ZZT"
+JUKEBOX="$3"
+WORLD="$4/worlds/TOWN.ZZT"
 [ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
 [ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
 [ -f "$WORLD" ] || { echo "SKIP: no shared world at $WORLD"; exit 77; }
 e2e_require_tmux
 
@@ -42,4 +45,11 @@ e2e_wait_for "Save As..." 5 || e2e_fail "the File menu did not open again"
 e2e_send -l x
 e2e_wait_exit 10 || e2e_fail "Exit did not end notedesk"
 e2e_check "Exit: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
+
+e2e_start "$MUSIC" "MELOTAR_AUDIO=none" -- "$JUKEBOX" TOWN.tun || e2e_fail "tmux could not start jukebox"
+e2e_wait_for "Song Title: Room One: Town of ZZT" 15 || e2e_fail "jukebox does not show the first song's name"
+e2e_send Right
+e2e_wait_for "Song Title: Armory: guardian" 10 || e2e_fail "jukebox does not show the next song's name"
+e2e_send Escape
+e2e_wait_exit 10 || e2e_fail "Escape did not end jukebox"
 e2e_pass
