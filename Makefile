@@ -16,7 +16,7 @@ MAKEFLAGS += --no-print-directory
 # Keeps the compiler's warnings and errors and drops make's progress lines.
 QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Consolidate) |^gmake|^make\[' || true
 
-CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF
+CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF
 CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON
 
 .PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test play install deb fuzz bench clean
