@@ -1,6 +1,7 @@
 #include "common/ProgramArguments.h"
 
 #include "common/Version.h"
+#include "common/VisibleText.h"
 
 namespace melotar {
 
@@ -50,7 +51,8 @@ int AnswerProgramArguments(const ProgramArguments& arguments, const ProgramHelp&
       out.flush();
       return 0;
     case ArgumentsAction::Refuse:
-      err << help.program << ": " << arguments.refusal << " (see " << help.program << " --help)\n";
+      // The refusal quotes what was typed, which may hold escape sequences.
+      err << help.program << ": " << VisibleText(arguments.refusal) << " (see " << help.program << " --help)\n";
       err.flush();
       return kExitUsage;
   }

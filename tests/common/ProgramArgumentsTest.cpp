@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ TEST(ProgramArguments, AnswersHelpVersionAndRefusal) {
     EXPECT_EQ(out.str(), c.out);
     EXPECT_EQ(err.str(), c.err);
   }
+  // An option made of escape sequences is quoted with visible stand-ins.
+  ProgramArguments hostile = ParseProgramArguments(2, std::array<const char*, 2>{"jukebox", "-\x1b]2;X\a"}.data(), 1);
+  std::ostringstream none;
+  std::ostringstream refused;
+  EXPECT_EQ(AnswerProgramArguments(hostile, help, none, refused), kExitUsage);
+  EXPECT_EQ(refused.str(), "jukebox: unknown option '-^[]2;X^G' (see jukebox --help)\n");
   ProgramArguments helpArguments;
   helpArguments.action = ArgumentsAction::ShowHelp;
   std::ostringstream out;
