@@ -61,6 +61,9 @@ e2e_send_text "cde"
 e2e_wait_for "│cde " 5 || e2e_fail "the test field did not take the text"
 e2e_send M-t
 e2e_wait_for "Current line: cde" 10 || e2e_fail "the test line did not play"
+# The caption shows before the line plays, and Exit ends the program at once:
+# give the three notes (a sixth of a second) time to sound to their end.
+sleep 0.5
 
 e2e_send M-f
 e2e_wait_for "Save As..." 5 || e2e_fail "the File menu did not open again"
