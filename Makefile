@@ -16,10 +16,11 @@ MAKEFLAGS += --no-print-directory
 # Keeps the compiler's warnings and errors and drops make's progress lines.
 QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Consolidate) |^gmake|^make\[' || true
 
-CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF
-CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON
+# A user's build keeps warnings as warnings; make test and CI make them errors.
+CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF -DMELOTAR_WERROR=OFF
+CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON -DMELOTAR_WERROR=ON
 
-.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test play install deb fuzz bench clean
+.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test test-clang lint play install deb fuzz bench clean
 
 all: build
 
@@ -47,14 +48,26 @@ build-all: bootstrap
 # Release build with every test (unit and end-to-end), then the unit tests
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
 test: build-all
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_SANITIZE=ON -DMELOTAR_BENCH=OFF >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_SANITIZE=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-asan -j $(JOBS) --target unit_tests
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF >/dev/null
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target thread_tests
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
 	@if [ -x scripts/fuzz-smoke ]; then bash scripts/fuzz-smoke; fi
 	cd build && $(CTEST)
+
+# The unit tests built with Clang (Release, warnings as errors) in build-clang:
+# the second compiler of CI, beside GCC's full run above.
+test-clang: bootstrap
+	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
+	cmake --build build-clang -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
+	cd build-clang && $(CTEST) -L unit
+
+# clang-tidy over src/ with .clang-tidy; any finding fails.
+lint: bootstrap
+	$(CONFIGURE_ALL) >/dev/null
+	run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p build -j $(JOBS) "$(CURDIR)/src/" 2>&1 | grep -v -E '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter|Running clang-tidy)' ; exit $${PIPESTATUS[0]}
 
 play: build
 	@echo "Playing samples/ in jukebox (Enter plays a file, Esc ends)"
@@ -78,4 +91,4 @@ bench: build-all
 	bash bench/run
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-clang

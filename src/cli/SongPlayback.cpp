@@ -125,7 +125,8 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
       for (const std::int32_t valueHz : values) {
         tone.playTone(static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(valueHz))), kOnePlaybackTickInClockTicks);
       }
-      const double restTicks = note.durationTicks - values.size() * kPlaybackTickSeconds / zzt::kTickSeconds;
+      const double restTicks =
+          note.durationTicks - static_cast<double>(values.size()) * kPlaybackTickSeconds / zzt::kTickSeconds;
       tone.playTone(0, static_cast<float>(restTicks));
       continue;
     }

@@ -54,7 +54,7 @@ void Label::setUseMnemonic(bool use) {
   refresh();
 }
 
-char Label::accessLetter() const { return useMnemonic_ ? Control::accessLetter() : 0; }
+char Label::accessLetter() const { return useMnemonic_ ? Control::accessLetter() : '\0'; }
 
 void Label::draw(Painter& painter) const {
   const ColorPair colors = this->colors();

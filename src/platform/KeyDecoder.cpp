@@ -62,16 +62,16 @@ std::string dosKeyForCode(int code) {
   return {};
 }
 
-std::string dosKeyForCharacter(std::uint32_t wch) {
-  switch (wch) {
+std::string dosKeyForCharacter(std::uint32_t character) {
+  switch (character) {
     case 13: return std::string(keys::kEnter);
     case 10: return std::string(keys::kCtrlEnter);
     case 8:
     case 127: return std::string(keys::kBackspace);
     default: break;
   }
-  if (wch < 0x80) return std::string(1, static_cast<char>(wch));
-  const auto code = unicodeToCp437(static_cast<char32_t>(wch));
+  if (character < 0x80) return std::string(1, static_cast<char>(character));
+  const auto code = unicodeToCp437(static_cast<char32_t>(character));
   if (!code) return {};
   return std::string(1, static_cast<char>(*code));
 }

@@ -34,6 +34,7 @@ void NcursesTerminal::Impl::restoreAndEndFromWait(int) {
 
 std::string terminfoCapability(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr marks a name that is no string capability with (char*)-1.
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {

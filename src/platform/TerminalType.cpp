@@ -15,6 +15,7 @@ namespace {
 
 bool hasString(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): tigetstr marks a name that is no string capability with (char*)-1.
   return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   const auto& operands = arguments.operands;
   melotar::GivenAnswers given;
-  if (operands.size() > 0) given.world = operands[0];
+  if (!operands.empty()) given.world = operands[0];
   if (operands.size() > 1) given.output = operands[1];
   if (operands.size() > 2) given.setName = operands[2];
   if (operands.size() > 3) {

@@ -29,6 +29,6 @@ struct WorldLayout {
 
 const WorldLayout& LayoutFor(WorldKind kind);
 
-World ReadWorld(std::string_view bytes);
+World ReadWorld(std::string_view text);
 
 }  // namespace melotar::world
