@@ -30,7 +30,9 @@ TerminalTraits TerminalTraitsOf(const std::string& termName) {
   // An unknown type is an answer here, not a message on the terminal. Curses
   // refuses a hardcopy terminal with status 1: a type it knows.
   if (setupterm(name, STDOUT_FILENO, &status) != OK) {
-    set_curterm(previous);
+    // Curses may have made an entry all the same.
+    TERMINAL* made = set_curterm(previous);
+    if (made != nullptr && made != previous) del_curterm(made);
     traits.known = status == 1;
     return traits;
   }
