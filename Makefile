@@ -52,7 +52,7 @@ test: build-all
 	cmake --build build-asan -j $(JOBS) --target unit_tests
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target thread_tests
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
 	@if [ -x scripts/fuzz-smoke ]; then bash scripts/fuzz-smoke; fi
 	cd build && $(CTEST)
