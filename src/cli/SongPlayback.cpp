@@ -10,6 +10,7 @@
 #include "player/Drums.h"
 #include "player/MainLoop.h"
 #include "player/NotationTranslator.h"
+#include "player/SongNavigation.h"
 #include "studio/LinePlayer.h"
 
 namespace melotar::cli {

@@ -14,6 +14,7 @@
 #include "player/KeyHelp.h"
 #include "player/MainLoop.h"
 #include "player/Meters.h"
+#include "player/SongNavigation.h"
 #include "player/Widgets.h"
 
 namespace melotar {

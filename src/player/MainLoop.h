@@ -20,36 +20,10 @@ inline constexpr std::string_view kSongGapRest = "p2";
 // The pace of a pass that plays nothing: one clock tick (22 / 400 s).
 inline constexpr std::chrono::microseconds kIdleTick{55000};
 
-// Positions the collection so that the next ReadMusicLine returns the first
-// line of `song`. A song without a start marker has no lines.
-void GoToSongStart(PlayerState& state, std::int32_t song);
-
-// The next music line of the current song. The end of the file, and a song
-// without a start marker, read as "; $SONG ENDS", so the last song of a file
-// ends like any other.
-std::string ReadMusicLine(PlayerState& state);
-
 // Takes every key waiting and gives the latest, or Escape when one of them
 // was Escape ("" when none waited): a single press made while a line ended is
 // kept, a held key does not pile up, and a wish to quit is never dropped.
 std::string LatestWaitingKey(KeySource& source);
-
-// The percentage of the song done as the title bar shows it: the number's
-// text cut to its first six characters. A song of length 0 shows 0.
-std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength);
-
-// Divisor of the progress bar: one bar cell per this many lines.
-int ProgressDivisor(std::int32_t songLength);
-
-// Text row 3 and the progress display (bar, title-bar percentage).
-void ShowSongRowAndProgress(PlayerState& state, TextScreen& screen);
-// Text row 7 ("Line:", "Octave:", "Speed:") and text row 8 (the music line in
-// the colours of the play mode).
-void ShowLineRows(PlayerState& state, TextScreen& screen);
-// The song numbers, 17 to a row upward from row 21, the current one white.
-void DrawSongGrid(PlayerState& state, TextScreen& screen);
-// "Song Title: " and the current song's title on row 22.
-void DrawSongTitleRow(PlayerState& state, TextScreen& screen);
 
 enum class LoopExit {
   Quit,       // Escape

@@ -7,6 +7,7 @@
 #include "player/FileBrowser.h"
 #include "player/MainLoop.h"
 #include "player/Meters.h"
+#include "player/SongNavigation.h"
 #include "player/Widgets.h"
 
 namespace melotar {

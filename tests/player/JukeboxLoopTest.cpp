@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "player/Commands.h"
 #include "player/MainLoop.h"
+#include "player/SongScreen.h"
 
 namespace melotar {
 namespace {
