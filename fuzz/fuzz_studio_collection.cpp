@@ -29,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string& path = file.write(data, size);
 
-  // Independent count of title lines: lines end at LF, a CR before it is dropped.
+  // Independent count of title lines: a line ends at CR LF, a lone CR or a lone LF.
   std::size_t titleLines = 0;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
+    std::size_t end = bytes.find_first_of("\r\n", start);
     std::string line(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (trimmedUpper(line).rfind("; $SONG TITLE ", 0) == 0) ++titleLines;
     if (end == std::string_view::npos) break;
     start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
 
   studio::LoadedCollection loaded = studio::ReadCollectionEntries(path);
