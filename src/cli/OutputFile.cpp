@@ -33,6 +33,18 @@ int renameNoReplace(const char* from, const char* to) {
 }
 
 constexpr std::size_t kMostNameBytes = 255;
+
+// The file mode creation mask, read once: reading it means setting it, and
+// workers that each set it to 0 for a moment would give each other files
+// that anyone may write.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t found = ::umask(0);
+    ::umask(found);
+    return found;
+  }();
+  return mask;
+}
 constexpr std::string_view kTemporarySuffix = ".part-XXXXXX";
 
 }  // namespace
@@ -70,10 +82,8 @@ OutputFile::OutputFile(std::filesystem::path target, bool force) : target_(std::
   fd_ = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
   if (fd_ < 0) throwFromErrno(errno, target_.string());
   temporary_ = pattern;
-  // mkstemp creates 0600; give the file the mode an ordinary create would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+  // The temporary file is created 0600; give it the mode an ordinary create would.
+  ::fchmod(fd_, 0666 & ~ProcessUmask());
   buffer_.reserve(kBufferBytes);
 }
 

@@ -2,6 +2,7 @@
 // writes for the same answers; failures reported while the others go on;
 // existing files kept unless forced.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -154,8 +155,15 @@ TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
   std::int64_t songs = 0;
   for (int i = 0; i < 64; ++i) songs += i % 5 + 1;
   EXPECT_EQ(summary.songs, songs);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
   for (int i = 0; i < 64; ++i) {
-    const std::string tun = readFile(options.outputDirectory / ("w" + std::to_string(i) + ".tun"));
+    const auto output = options.outputDirectory / ("w" + std::to_string(i) + ".tun");
+    // Every file gets the mode an ordinary create gives, whichever worker wrote it.
+    struct stat info {};
+    ASSERT_EQ(::stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << i;
+    const std::string tun = readFile(output);
     EXPECT_NE(tun.find("; $TITLE w" + std::to_string(i) + "\r\n"), std::string::npos);
     EXPECT_NE(tun.find("; $SONG " + std::to_string(i % 5 + 1) + "\r\ncdefg" + std::to_string(i) + "\r\n"),
               std::string::npos)
