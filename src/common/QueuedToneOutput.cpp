@@ -14,6 +14,9 @@ constexpr int kMaxToneHz = 32767;
 constexpr double kUnitsPerClockTick = 22.0;
 constexpr float kMaxToneClockTicks = 65535.0f;
 
+// How long the end of the program waits for the speaker to play its lead.
+constexpr std::chrono::milliseconds kEndingTimeout{100};
+
 bool toneFrequencyAllowed(int frequencyHz) {
   return frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
 }
@@ -33,7 +36,14 @@ QueuedToneOutput::QueuedToneOutput(std::unique_ptr<Speaker> speaker)
 
 QueuedToneOutput::~QueuedToneOutput() {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // The program ends where its view stands: the speaker plays the lead it
+    // rendered behind that view, and no further.
+    if (playing_ && leadTicks_ > 0) {
+      endAfterTicks_ = leadTicks_;
+      speaker_.waitUntil(
+          lock, changed_, [this] { return !playing_; }, speaker_.now() + kEndingTimeout);
+    }
     queue_.clear();
     playing_ = false;
   }
@@ -133,7 +143,16 @@ int QueuedToneOutput::toneUnits(float durationClockTicks) {
 TickOutcome QueuedToneOutput::onTick() {
   std::lock_guard lock(mutex_);
   if (!playing_) return TickOutcome{};
+  if (endAfterTicks_ == 0) {
+    playing_ = false;
+    changed_.notify_all();
+    return TickOutcome{};
+  }
   TickOutcome outcome = queue_.tick();
+  if (endAfterTicks_ > 0) {
+    --endAfterTicks_;
+    outcome.quietTicksAfter = 0;
+  }
   const ToneQueue::View seen = view();
   // The program's view changes when an entry starts in it.
   bool wake = seen.entriesStarted != viewEntriesStarted_;

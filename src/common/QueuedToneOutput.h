@@ -23,7 +23,8 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   explicit QueuedToneOutput(Speaker& speaker);
   // Plays through and owns `speaker`.
   explicit QueuedToneOutput(std::unique_ptr<Speaker> speaker);
-  // Silences the speaker and detaches from it.
+  // Lets the speaker play up to what the program saw (its lead), then
+  // silences it and detaches from it.
   ~QueuedToneOutput() override;
   QueuedToneOutput(const QueuedToneOutput&) = delete;
   QueuedToneOutput& operator=(const QueuedToneOutput&) = delete;
@@ -75,6 +76,7 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   // most one tick left, so a waiter cannot miss that moment between wakeups.
   std::uint64_t nearlyDoneCount_ = 0;
   std::uint64_t viewEntriesStarted_ = 0;  // as the last tick saw it
+  int endAfterTicks_ = -1;                // while ending: ticks the speaker still plays
   MusicSettings settings_;                // program side only
 };
 

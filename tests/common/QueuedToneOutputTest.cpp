@@ -294,5 +294,19 @@ TEST(QueuedToneOutputLeadTest, ALeadChangesNeitherWhatTheProgramSeesNorWhatSound
   }
 }
 
+TEST(QueuedToneOutputLeadTest, TheEndOfTheProgramCutsTheSoundWhereItsViewStands) {
+  auto playThenEnd = [](int leadTicks) {
+    VirtualClockSpeaker speaker(VirtualClockSpeaker::kDefaultSampleRate, {1, leadTicks});
+    {
+      QueuedToneOutput out(speaker);
+      out.playMusic("MF C");
+    }
+    return speaker.segments();
+  };
+  const auto inStep = playThenEnd(0);
+  ASSERT_EQ(inStep, (std::vector<SoundSegment>{{1047, 0, 262}}));
+  EXPECT_EQ(playThenEnd(9), inStep);
+}
+
 }  // namespace
 }  // namespace melotar

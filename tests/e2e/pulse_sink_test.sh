@@ -1,0 +1,95 @@
+#!/bin/bash
+# The real sound path: a PulseAudio server of the test's own (an ordinary
+# process with its own runtime directory, a null sink, no system service and
+# no desktop) takes what melotar line plays through SDL with
+# MELOTAR_AUDIO=auto; parec records the sink's monitor, and every run of
+# sound must match the offline render of the same line in start, length and
+# pitch. Skips, saying so, when pulseaudio, pactl, pacat or parec is missing
+# or the server cannot start.
+# Usage: pulse_sink_test.sh MELOTAR
+set -u
+MELOTAR="$1"
+RUNS="$(dirname "$0")/sound_runs.py"
+[ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
+for tool in pulseaudio pactl pacat parec python3; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/bootstrap installs it)"; exit 77; }
+done
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/melotar-pulse.XXXXXX")"
+SERVER_PID=""
+HELPERS=()
+cleanup() {
+  local pid
+  for pid in "${HELPERS[@]}" $SERVER_PID; do kill "$pid" 2>/dev/null; done
+  for pid in "${HELPERS[@]}" $SERVER_PID; do wait "$pid" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The server's whole world is $WORK: its socket, cookie, state and config.
+export HOME="$WORK" XDG_RUNTIME_DIR="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
+export PULSE_SERVER="unix:$WORK/native" PULSE_RUNTIME_PATH="$WORK"
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+cat >"$WORK/server.pa" <<PA
+load-module module-null-sink sink_name=melotar_null rate=48000 channels=1 format=s16le
+load-module module-native-protocol-unix auth-anonymous=1 socket=$WORK/native
+set-default-sink melotar_null
+PA
+pulseaudio -n -F "$WORK/server.pa" --daemonize=no --system=false --exit-idle-time=-1 \
+  --use-pid-file=no --high-priority=yes --realtime=yes --log-target=file:"$WORK/server.log" </dev/null >/dev/null 2>&1 &
+SERVER_PID=$!
+for _ in $(seq 50); do
+  pactl info >/dev/null 2>&1 && break
+  kill -0 "$SERVER_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "SKIP: the PulseAudio server of the test did not start:"
+  cat "$WORK/server.log" 2>/dev/null | tail -5
+  exit 77
+fi
+
+# A quiet stream keeps the sink running at a short latency, so the sink is
+# not asleep on a long timer when the line's stream comes.
+pacat --raw --rate=48000 --channels=1 --format=s16le --latency-msec=20 /dev/zero </dev/null &
+HELPERS+=($!)
+
+# The rest at its start ("ix") keeps the first sound clear of the server's
+# rewind when a stream joins. Drums, notes and a rest, notedesk's rules.
+LINE="ixt44s22229cdeg+c-x0124"
+"$MELOTAR" line "$LINE" --translator studio -o "$WORK/offline.wav" >/dev/null || { echo "FAIL: no offline render"; exit 1; }
+
+# The server shares the machine with everything else; an underrun there is
+# not the program's doing, so a take that differs is tried again, three
+# times at most. The program's own faults (an empty queue while the device
+# renders ahead) show in every take.
+for take in 1 2 3; do
+  parec -d melotar_null.monitor --rate=48000 --channels=1 --format=s16le --raw --latency-msec=50 \
+    >"$WORK/take.raw" </dev/null &
+  recorder=$!
+  sleep 0.3
+  if ! SDL_AUDIODRIVER=pulseaudio MELOTAR_AUDIO=auto "$MELOTAR" line "$LINE" --translator studio \
+    </dev/null >"$WORK/out" 2>"$WORK/err"; then
+    kill "$recorder"
+    echo "FAIL: melotar line through the server ended with an error:"
+    cat "$WORK/err"
+    exit 1
+  fi
+  if grep -q "sound is off" "$WORK/err"; then
+    kill "$recorder"
+    echo "FAIL: SDL did not open the server's sink: $(cat "$WORK/err")"
+    exit 1
+  fi
+  sleep 0.4
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null
+  if python3 "$RUNS" "$WORK/offline.wav" "$WORK/take.raw" >"$WORK/compare"; then
+    cat "$WORK/compare"
+    echo "PASS (take $take)"
+    exit 0
+  fi
+  echo "take $take differs from the offline render:"
+  grep -E "runs|differs" "$WORK/compare"
+done
+echo "FAIL: no take through the PulseAudio sink matched the offline render"
+exit 1
