@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# jukebox playing a sample for 20 seconds in tmux with MELOTAR_AUDIO=none:
+# jukebox playing a sample for 20 seconds in tmux with MELOTAR_AUDIO=none
+# (or JUKEBOX_AUDIO, as bench/sound.sh sets it for a sound server):
 # the CPU time it takes as a share of one core (goal: under 3%) and the bytes
 # per second it sends to the terminal (goal: under 30 KB/s), once with the
 # meters inactive (style 0) and once with bars (style 1).
@@ -15,6 +16,7 @@ jukebox=$(realpath "${1:-build/bin/jukebox}")
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 command -v script >/dev/null || { echo "script (util-linux) is needed" >&2; exit 1; }
 measure_s=${MEASURE_SECONDS:-20}
+audio=${JUKEBOX_AUDIO:-none}
 work=$(mktemp -d /tmp/jukebox-bench.XXXXXX)
 socket="jukebox-bench-$$"
 tmuxb() { tmux -L "$socket" -f /dev/null "$@"; }
@@ -30,7 +32,7 @@ run_style() {
   tmuxb kill-server >/dev/null 2>&1 || true
   rm -f "$work/typescript"
   tmuxb new-session -d -s bench -x 80 -y 25 \
-    "cd '$work' && TERM=xterm-256color MELOTAR_AUDIO=none script -q -f -c '$jukebox' '$work/typescript'; sleep 1000"
+    "cd '$work' && TERM=xterm-256color MELOTAR_AUDIO=$audio script -q -f -c '$jukebox' '$work/typescript'; sleep 1000"
   local deadline=$((SECONDS + 10))
   until tmuxb capture-pane -t bench -p | grep -qF "1 TUNs"; do
     [ $SECONDS -le $deadline ] || { echo "the browser did not show" >&2; exit 1; }

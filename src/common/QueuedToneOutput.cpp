@@ -14,8 +14,9 @@ constexpr int kMaxToneHz = 32767;
 constexpr double kUnitsPerClockTick = 22.0;
 constexpr float kMaxToneClockTicks = 65535.0f;
 
-// How long the end of the program waits for the speaker to play its lead.
-constexpr std::chrono::milliseconds kEndingTimeout{100};
+// The end of the program waits for the speaker to play its lead for at most
+// twice the lead's time and this much more, so an ending stays prompt.
+constexpr std::chrono::milliseconds kEndingSlack{10};
 
 bool toneFrequencyAllowed(int frequencyHz) {
   return frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
@@ -42,7 +43,8 @@ QueuedToneOutput::~QueuedToneOutput() {
     if (playing_ && leadTicks_ > 0) {
       endAfterTicks_ = leadTicks_;
       speaker_.waitUntil(
-          lock, changed_, [this] { return !playing_; }, speaker_.now() + kEndingTimeout);
+          lock, changed_, [this] { return !playing_; },
+          speaker_.now() + 2 * ticksToMicroseconds(leadTicks_) + kEndingSlack);
     }
     queue_.clear();
     playing_ = false;

@@ -11,48 +11,15 @@ set -u
 MELOTAR="$1"
 RUNS="$(dirname "$0")/sound_runs.py"
 [ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
-for tool in pulseaudio pactl pacat parec python3; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed (scripts/bootstrap installs it)"; exit 77; }
-done
+command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to compare the recordings"; exit 77; }
+source "$(dirname "$0")/pulse_server.sh"
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/melotar-pulse.XXXXXX")"
-SERVER_PID=""
-HELPERS=()
-cleanup() {
-  local pid
-  for pid in "${HELPERS[@]}" $SERVER_PID; do kill "$pid" 2>/dev/null; done
-  for pid in "${HELPERS[@]}" $SERVER_PID; do wait "$pid" 2>/dev/null; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# The server's whole world is $WORK: its socket, cookie, state and config.
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
-export PULSE_SERVER="unix:$WORK/native" PULSE_RUNTIME_PATH="$WORK"
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-cat >"$WORK/server.pa" <<PA
-load-module module-null-sink sink_name=melotar_null rate=48000 channels=1 format=s16le
-load-module module-native-protocol-unix auth-anonymous=1 socket=$WORK/native
-set-default-sink melotar_null
-PA
-pulseaudio -n -F "$WORK/server.pa" --daemonize=no --system=false --exit-idle-time=-1 \
-  --use-pid-file=no --high-priority=yes --realtime=yes --log-target=file:"$WORK/server.log" </dev/null >/dev/null 2>&1 &
-SERVER_PID=$!
-for _ in $(seq 50); do
-  pactl info >/dev/null 2>&1 && break
-  kill -0 "$SERVER_PID" 2>/dev/null || break
-  sleep 0.1
-done
-if ! pactl info >/dev/null 2>&1; then
-  echo "SKIP: the PulseAudio server of the test did not start:"
-  cat "$WORK/server.log" 2>/dev/null | tail -5
+trap 'pulse_server_stop; rm -rf "$WORK"' EXIT
+if ! pulse_server_start "$WORK"; then
+  echo "SKIP: $PULSE_SERVER_PROBLEM"
   exit 77
 fi
-
-# A quiet stream keeps the sink running at a short latency, so the sink is
-# not asleep on a long timer when the line's stream comes.
-pacat --raw --rate=48000 --channels=1 --format=s16le --latency-msec=20 /dev/zero </dev/null &
-HELPERS+=($!)
 
 # The rest at its start ("ix") keeps the first sound clear of the server's
 # rewind when a stream joins. Drums, notes and a rest, notedesk's rules.

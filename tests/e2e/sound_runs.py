@@ -59,8 +59,9 @@ def main():
     want, got = runs(a), runs(b)
     print("%d runs expected, %d found" % (len(want), len(got)))
     if not want or len(want) != len(got):
+        print("summary: %d runs expected, %d found" % (len(want), len(got)))
         sys.exit(1)
-    bad = 0
+    bad, worst = 0, 0.0
     for i, (w, g) in enumerate(zip(want, got)):
         start = (g[0] - got[0][0] - (w[0] - want[0][0])) / per_tick
         length = (g[1] - w[1]) / per_tick
@@ -69,6 +70,8 @@ def main():
               % (i, (w[0] - want[0][0]) / per_tick, w[1] / per_tick, w[2], start, length, g[2] - w[2],
                  "" if ok else "  <-- differs"))
         bad += 0 if ok else 1
+        worst = max(worst, abs(start))
+    print("summary: %d of %d runs differ; largest start difference %.2f ticks" % (bad, len(want), worst))
     sys.exit(1 if bad else 0)
 
 
