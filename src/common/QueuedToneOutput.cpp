@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/RunTimeError.h"
+#include "common/StopRequest.h"
 
 namespace melotar {
 
@@ -39,12 +40,18 @@ QueuedToneOutput::~QueuedToneOutput() {
   {
     std::unique_lock lock(mutex_);
     // The program ends where its view stands: the speaker plays the lead it
-    // rendered behind that view, and no further.
-    if (playing_ && leadTicks_ > 0) {
+    // rendered behind that view, and no further. One stopped from outside
+    // ends at once.
+    if (playing_ && leadTicks_ > 0 && stopRequested() == 0) {
       endAfterTicks_ = leadTicks_;
-      speaker_.waitUntil(
-          lock, changed_, [this] { return !playing_; },
-          speaker_.now() + 2 * ticksToMicroseconds(leadTicks_) + kEndingSlack);
+      try {
+        speaker_.waitUntil(
+            lock, changed_, [this] { return !playing_; },
+            speaker_.now() + 2 * ticksToMicroseconds(leadTicks_) + kEndingSlack);
+      } catch (...) {
+        // The stop action of a request that came meanwhile: the ending is
+        // under way already.
+      }
     }
     queue_.clear();
     playing_ = false;
