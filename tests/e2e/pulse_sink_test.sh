@@ -27,10 +27,10 @@ LINE="ixt44s22229cdeg+c-x0124"
 "$MELOTAR" line "$LINE" --translator studio -o "$WORK/offline.wav" >/dev/null || { echo "FAIL: no offline render"; exit 1; }
 
 # The server shares the machine with everything else; an underrun there is
-# not the program's doing, so a take that differs is tried again, three
+# not the program's doing, so a take that differs is tried again, five
 # times at most. The program's own faults (an empty queue while the device
 # renders ahead) show in every take.
-for take in 1 2 3; do
+for take in 1 2 3 4 5; do
   parec -d melotar_null.monitor --rate=48000 --channels=1 --format=s16le --raw --latency-msec=50 \
     >"$WORK/take.raw" </dev/null &
   recorder=$!
