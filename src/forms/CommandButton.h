@@ -15,6 +15,9 @@ class CommandButton : public Control {
   void setDefault(bool isDefault) { default_ = isDefault; }
   bool isCancel() const { return cancel_; }
   void setCancel(bool isCancel) { cancel_ = isCancel; }
+  bool pressedByEnter() const override { return default_; }
+  bool pressedByEsc() const override { return cancel_; }
+  AccessLetterAction accessLetterAction() const override { return AccessLetterAction::Press; }
 
   bool takesFocus() const override { return true; }
   void draw(Painter& painter) const override;

@@ -100,6 +100,21 @@ class Control {
   virtual void rectChanged() {}
   // Called when the focus leaves the control.
   virtual void focusLost() {}
+  // Called when the form loads (is first shown): timers start, directory
+  // and file lists read their directory.
+  virtual void formLoaded() {}
+  // Whether the control holds others (a frame): drawn beneath them, and
+  // reached by a click only where none of them lies.
+  virtual bool holdsControls() const { return false; }
+  // Whether Enter (the default button) or Esc (the cancel button) presses
+  // it wherever the focus stands on its form.
+  virtual bool pressedByEnter() const { return false; }
+  virtual bool pressedByEsc() const { return false; }
+  // What the control's access letter does: the focus moves on past it (a
+  // label), it is pressed (a button, which also takes a plain letter so),
+  // or the focus goes to the first control inside it (a frame).
+  enum class AccessLetterAction { FocusNext, Press, FocusInside };
+  virtual AccessLetterAction accessLetterAction() const { return AccessLetterAction::FocusNext; }
   // The control's rectangle in 0-based screen cells.
   Rect screenRect() const;
   void setContainer(Frame* frame) { container_ = frame; }

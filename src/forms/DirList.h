@@ -24,6 +24,7 @@ class DirList : public ListControl {
   void setPath(const std::string& path);
   // Reads the current path again (no event).
   void refreshEntries();
+  void formLoaded() override { refreshEntries(); }
   // The full path of entry i.
   std::string entryPath(int i) const;
   // The entry of the current path itself.

@@ -24,6 +24,7 @@ class FileList : public ListControl {
   void setPattern(std::string pattern);
   // Reads the current path again, keeping the selected name when present.
   void refreshEntries();
+  void formLoaded() override { refreshEntries(); }
   // The selected file name, or "" (as text()).
   std::string fileName() const { return text(); }
 

@@ -6,13 +6,9 @@
 #include "common/AsciiText.h"
 #include "forms/AccessKey.h"
 #include "forms/Application.h"
-#include "forms/CommandButton.h"
-#include "forms/DirList.h"
-#include "forms/FileList.h"
 #include "forms/Label.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
-#include "forms/Timer.h"
 #include "platform/Keys.h"
 
 namespace melotar::forms {
@@ -101,11 +97,7 @@ void Form::show() {
     loaded_ = true;
     // Loading starts the timers and has the directory and file lists read
     // their directory now, not when the program built the form.
-    for (const auto& control : controls_) {
-      if (auto* timer = dynamic_cast<Timer*>(control.get())) timer->restart();
-      if (auto* dirList = dynamic_cast<DirList*>(control.get())) dirList->refreshEntries();
-      if (auto* fileList = dynamic_cast<FileList*>(control.get())) fileList->refreshEntries();
-    }
+    for (const auto& control : controls_) control->formLoaded();
     if (onLoad) onLoad();
   }
   if (!visible_) {
@@ -182,11 +174,10 @@ void Form::moveFocusPast(const Control& control) {
   setFocus(order.front());
 }
 
-CommandButton* Form::buttonWhere(bool cancel) const {
+Control* Form::buttonWhere(bool cancel) const {
   for (const auto& control : controls_) {
-    auto* button = dynamic_cast<CommandButton*>(control.get());
-    if (button == nullptr || !controlShown(*button) || !button->enabled()) continue;
-    if (cancel ? button->isCancel() : button->isDefault()) return button;
+    if (!(cancel ? control->pressedByEsc() : control->pressedByEnter())) continue;
+    if (controlShown(*control) && control->enabled()) return control.get();
   }
   return nullptr;
 }
@@ -196,18 +187,20 @@ bool Form::pressAccessLetter(char letter) {
     Control* control = owned.get();
     if (!control->hasArea() || !controlShown(*control) || !control->enabled()) continue;
     if (control->accessLetter() != letter) continue;
-    if (auto* button = dynamic_cast<CommandButton*>(control)) {
-      setFocus(button);
-      button->click();
-      return true;
-    }
-    if (auto* frame = dynamic_cast<Frame*>(control)) {
-      for (Control* candidate : focusOrder()) {
-        if (candidate->container() == frame) {
-          setFocus(candidate);
-          return true;
+    switch (control->accessLetterAction()) {
+      case Control::AccessLetterAction::Press:
+        setFocus(control);
+        control->click();
+        return true;
+      case Control::AccessLetterAction::FocusInside:
+        for (Control* candidate : focusOrder()) {
+          if (candidate->container() == control) {
+            setFocus(candidate);
+            return true;
+          }
         }
-      }
+        break;
+      case Control::AccessLetterAction::FocusNext: break;
     }
     moveFocusPast(*control);
     return true;
@@ -236,12 +229,12 @@ void Form::handleKey(const std::string& key) {
   Control* control = focused_;
   if (control != nullptr && control->handleKey(key)) return;
   if (key == keys::kEnter || key == keys::kEsc) {
-    if (CommandButton* button = buttonWhere(key == keys::kEsc)) button->click();
+    if (Control* button = buttonWhere(key == keys::kEsc)) button->click();
     return;
   }
   // On a button a plain letter works as its access letter, as on DOS.
   const bool letter = key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]));
-  if (letter && (control == nullptr || dynamic_cast<CommandButton*>(control) != nullptr)) {
+  if (letter && (control == nullptr || control->accessLetterAction() == Control::AccessLetterAction::Press)) {
     pressAccessLetter(asciiUpper(key[0]));
   }
 }
@@ -261,7 +254,7 @@ Control* Form::controlAt(int row, int col) const {
     const bool frames = pass == 1;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
       const Control& control = **it;
-      if ((dynamic_cast<const Frame*>(&control) != nullptr) != frames) continue;
+      if (control.holdsControls() != frames) continue;
       if (!control.hasArea() || !controlShown(control)) continue;
       if (control.screenRect().contains(row, col)) return it->get();
     }
@@ -362,7 +355,7 @@ void Form::draw(Painter& screen, bool active) const {
   for (int pass = 0; pass < 2; ++pass) {
     const bool frames = pass == 0;
     for (const auto& control : controls_) {
-      if ((dynamic_cast<const Frame*>(control.get()) != nullptr) != frames) continue;
+      if (control->holdsControls() != frames) continue;
       if (!control->hasArea() || !controlShown(*control)) continue;
       drawControl(screen, *control);
     }

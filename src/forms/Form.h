@@ -139,7 +139,7 @@ class Form {
   void drawControl(Painter& screenPainter, const Control& control) const;
   bool controlShown(const Control& control) const;
   void moveFocusPast(const Control& control);
-  class CommandButton* buttonWhere(bool cancel) const;
+  Control* buttonWhere(bool cancel) const;
 
   Application& app_;
   std::string name_;

@@ -14,6 +14,8 @@ class Frame : public Control {
   // The inside of the border in the form's client coordinates.
   Rect insideRect() const;
   void draw(Painter& painter) const override;
+  bool holdsControls() const override { return true; }
+  AccessLetterAction accessLetterAction() const override { return AccessLetterAction::FocusInside; }
 };
 
 }  // namespace melotar::forms

@@ -28,6 +28,7 @@ class Timer : public Control {
   void restart();  // next tick one interval from the clock's now
   void tick();     // fires onTimer and restarts
 
+  void formLoaded() override { restart(); }
   void draw(Painter&) const override {}
   bool hasArea() const override { return false; }
 
