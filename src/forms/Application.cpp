@@ -152,9 +152,8 @@ std::chrono::milliseconds Application::waitLimit(std::chrono::milliseconds maxWa
   const auto now = clock_();
   for (const auto& form : forms_) {
     if (!form->loaded()) continue;
-    for (const auto& control : form->controls()) {
-      const auto* timer = dynamic_cast<const Timer*>(control.get());
-      if (timer == nullptr || !timer->running()) continue;
+    for (const Timer* timer : form->timers()) {
+      if (!timer->running()) continue;
       limit = std::min(limit, std::max(std::chrono::milliseconds(0), timer->dueAt() - now));
     }
   }
@@ -167,9 +166,8 @@ bool Application::fireDueTimer() {
   Timer* due = nullptr;
   for (const auto& form : forms_) {
     if (!form->loaded()) continue;
-    for (const auto& control : form->controls()) {
-      auto* timer = dynamic_cast<Timer*>(control.get());
-      if (timer == nullptr || !timer->running() || timer->dueAt() > now) continue;
+    for (Timer* timer : form->timers()) {
+      if (!timer->running() || timer->dueAt() > now) continue;
       if (due == nullptr || timer->dueAt() < due->dueAt()) due = timer;
     }
   }

@@ -91,6 +91,10 @@ class Form {
   }
   // Every control in creation order.
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+  // The timers among them, in creation order: each registers itself, so the
+  // event loop looks at these alone.
+  const std::vector<class Timer*>& timers() const { return timers_; }
+  void addTimer(class Timer& timer) { timers_.push_back(&timer); }
 
   // Handlers of the form itself.
   Handler onLoad;
@@ -151,6 +155,7 @@ class Form {
   bool minimized_ = false;
   ColorPair colors_{0, 7};
   std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<class Timer*> timers_;
   std::unique_ptr<MenuBar> menuBar_;
   Control* focused_ = nullptr;
   bool loaded_ = false;

@@ -5,6 +5,8 @@
 
 namespace melotar::forms {
 
+Timer::Timer(Form& form, std::string name, int index) : Control(form, std::move(name), index) { form.addTimer(*this); }
+
 void Timer::setIntervalMs(int intervalMs) {
   intervalMs_ = intervalMs < 0 ? 0 : intervalMs;
   restart();

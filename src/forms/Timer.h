@@ -4,6 +4,7 @@
 // handler runs come as one tick after it; the next tick is one interval
 // after the tick fired.
 #include <chrono>
+#include <string>
 
 #include "forms/Control.h"
 
@@ -11,7 +12,7 @@ namespace melotar::forms {
 
 class Timer : public Control {
  public:
-  using Control::Control;
+  Timer(Form& form, std::string name, int index);
 
   int intervalMs() const { return intervalMs_; }
   // Restarts the interval from now; 0 stops the timer.
