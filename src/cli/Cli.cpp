@@ -9,6 +9,7 @@
 #include "cli/ErrorText.h"
 #include "common/RunTimeError.h"
 #include "common/Version.h"
+#include "common/VisibleText.h"
 #include "platform/SpeakerFactory.h"
 #include "player/SongLibrary.h"
 
@@ -114,7 +115,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     return nullptr;
   };
   if (argc > 1 && argv[1][0] != '-' && findCommand(argv[1]) == nullptr) {
-    err << "melotar: unknown command '" << argv[1]
+    err << "melotar: unknown command '" << VisibleText(argv[1])
         << "' (commands: info, render, line, extract, help; see melotar --help)\n";
     return kExitUsage;
   }
@@ -127,7 +128,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    err << "melotar: " << e.what() << " (see melotar --help)\n";
+    err << "melotar: " << VisibleText(e.what()) << " (see melotar --help)\n";
     return kExitUsage;
   }
 
@@ -135,7 +136,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (*help) {
       CLI::App* topic = helpTopic.empty() ? &app : findCommand(helpTopic);
       if (topic == nullptr || topic == help) {
-        err << "melotar: no command '" << helpTopic << "' (commands: info, render, line, extract)\n";
+        err << "melotar: no command '" << VisibleText(helpTopic) << "' (commands: info, render, line, extract)\n";
         return kExitUsage;
       }
       out << (topic == &app ? app.help() : topic->help(app.get_name()));
@@ -146,13 +147,13 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (*line) return RunLine(lineArgs, out, err);
     if (*extract) return RunExtract(extractArgs, out, err);
   } catch (const AudioSettingError& e) {
-    err << "melotar: " << e.what() << "\n";
+    err << "melotar: " << VisibleText(e.what()) << "\n";
     return kExitUsage;
   } catch (const RunTimeError& e) {
-    err << "melotar: " << ErrorLine(e) << "\n";
+    err << "melotar: " << VisibleText(ErrorLine(e)) << "\n";
     return kExitFailure;
   } catch (const std::exception& e) {
-    err << "melotar: " << e.what() << "\n";
+    err << "melotar: " << VisibleText(e.what()) << "\n";
     return kExitFailure;
   }
   return kExitUsage;

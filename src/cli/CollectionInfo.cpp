@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/Cp437.h"
+#include "common/VisibleText.h"
 #include "player/PlayerState.h"
 
 namespace melotar::cli {
@@ -67,10 +68,10 @@ std::string NumberRanges(const std::vector<std::int32_t>& numbers) {
 
 void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   if (info.error) {
-    out << *info.error << "\n";
+    out << VisibleText(*info.error) << "\n";
     return;
   }
-  out << info.path << "\n";
+  out << VisibleText(info.path) << "\n";
   out << "  Title:      " << cp437ToUtf8(info.title) << "\n";
   out << "  Generated:  " << cp437ToUtf8(info.generationDate) << " " << cp437ToUtf8(info.generationTime) << "\n";
   out << "  Songs:      " << info.songs.size() << "\n";

@@ -1,5 +1,3 @@
-#include "cli/CliCommands.h"
-
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -7,7 +5,9 @@
 
 #include "cli/ArchiveExtract.h"
 #include "cli/BatchExtract.h"
+#include "cli/CliCommands.h"
 #include "cli/ProgressBar.h"
+#include "common/VisibleText.h"
 #include "ripper/Dialogue.h"
 #include "world/WorldFileNames.h"
 
@@ -38,12 +38,12 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
 
   for (const WorldOutcome& outcome : summary.worlds) {
     if (!outcome.succeeded) {
-      err << "melotar: " << outcome.error << "\n";
+      err << "melotar: " << VisibleText(outcome.error) << "\n";
     } else if (args.verbosity.verbose) {
-      out << outcome.world.string() << " -> " << outcome.output.string() << ": " << outcome.result.songsFound
-          << " songs, " << outcome.result.musicLines << " lines\n";
+      out << VisibleText(outcome.world.string()) << " -> " << VisibleText(outcome.output.string()) << ": "
+          << outcome.result.songsFound << " songs, " << outcome.result.musicLines << " lines\n";
     }
-    if (!outcome.note.empty()) err << "melotar: " << outcome.world.string() << ": " << outcome.note << "\n";
+    if (!outcome.note.empty()) err << "melotar: " << VisibleText(outcome.world.string() + ": " + outcome.note) << "\n";
   }
   if (args.verbosity.quiet) return summary.failures == 0 ? 0 : kExitFailure;
   const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;

@@ -1,16 +1,16 @@
-#include "cli/CliCommands.h"
-
 #include <exception>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli/ArchiveExtract.h"
+#include "cli/CliCommands.h"
 #include "cli/CollectionInfo.h"
 #include "cli/ErrorText.h"
 #include "cli/InputFile.h"
 #include "cli/WorldInfo.h"
 #include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "player/SongLibrary.h"
 #include "world/WorldFileNames.h"
 
@@ -73,13 +73,14 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
       if (info.error) {
         problems.push_back(*info.error);
       } else if (info.songMarkers > SongLibrary::kMaxSongs && !args.verbosity.quiet) {
-        err << "melotar: warning: " << file << " holds " << info.songMarkers << " songs; jukebox plays only "
-            << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs << ")\n";
+        err << "melotar: warning: " << VisibleText(file) << " holds " << info.songMarkers
+            << " songs; jukebox plays only " << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs
+            << ")\n";
       }
       infos.emplace_back(std::move(info));
     }
   }
-  for (const std::string& problem : problems) err << "melotar: " << problem << "\n";
+  for (const std::string& problem : problems) err << "melotar: " << VisibleText(problem) << "\n";
   if (args.json) out << "[";
   bool first = true;
   for (const auto& entry : infos) {

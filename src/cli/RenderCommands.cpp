@@ -1,5 +1,3 @@
-#include "cli/CliCommands.h"
-
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <string_view>
 #include <thread>
 
+#include "cli/CliCommands.h"
 #include "cli/CollectionInfo.h"
 #include "cli/ErrorText.h"
 #include "cli/InputFile.h"
@@ -16,6 +15,7 @@
 #include "common/Cp437.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "platform/SpeakerFactory.h"
 #include "player/Drums.h"
 #include "player/PlayerState.h"
@@ -67,9 +67,9 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   if (args.verbosity.verbose) {
     for (const std::int32_t song : report.songs) summary << "song " << song << "\n";
   }
-  summary << "Wrote " << (args.output == "-" ? "standard output" : args.output) << ": " << report.songs.size()
-          << (report.songs.size() == 1 ? " song, " : " songs, ") << FormatPlayingTime(report.seconds) << " of sound ("
-          << TranslatorName(request.translator) << ")\n";
+  summary << "Wrote " << (args.output == "-" ? "standard output" : VisibleText(args.output)) << ": "
+          << report.songs.size() << (report.songs.size() == 1 ? " song, " : " songs, ")
+          << FormatPlayingTime(report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n";
   return 0;
 }
 
@@ -98,10 +98,10 @@ void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator tr
 
 void PlayLineOnSpeaker(std::string_view musicLine, Translator translator, std::ostream& err) {
   SpeakerChoice choice = makeSpeakerFromEnvironment();
-  if (!choice.fallbackNotice.empty()) err << "melotar: " << choice.fallbackNotice << "\n" << std::flush;
+  if (!choice.fallbackNotice.empty()) err << "melotar: " << VisibleText(choice.fallbackNotice) << "\n" << std::flush;
   PlayLineThrough(*choice.speaker, musicLine, translator);
   const std::string notice = choice.speaker->closingNotice();
-  if (!notice.empty()) err << "melotar: " << notice << "\n";
+  if (!notice.empty()) err << "melotar: " << VisibleText(notice) << "\n";
 }
 
 }  // namespace
@@ -121,7 +121,8 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   request.force = args.force;
   const RenderReport report = RenderLine(musicLine, request);
   if (args.verbosity.quiet) return 0;
-  SummaryStream(args.output, out, err) << "Wrote " << (args.output == "-" ? "standard output" : args.output) << ": "
+  SummaryStream(args.output, out, err) << "Wrote "
+                                       << (args.output == "-" ? "standard output" : VisibleText(args.output)) << ": "
                                        << FormatPlayingTime(report.seconds) << " of sound ("
                                        << TranslatorName(translator) << ")\n";
   return 0;

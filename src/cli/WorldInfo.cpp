@@ -10,6 +10,7 @@
 #include "cli/SongPlayback.h"
 #include "cli/WorldMusic.h"
 #include "common/Cp437.h"
+#include "common/VisibleText.h"
 #include "player/Drums.h"
 #include "player/PlayerState.h"
 #include "ripper/Dialogue.h"
@@ -99,12 +100,12 @@ WorldInfo DescribeWorldFile(const std::string& path) {
 }
 
 void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
-  out << info.path << "\n";
+  out << VisibleText(info.path) << "\n";
   out << "  World:      " << cp437ToUtf8(info.name) << " (" << KindName(info.kind) << ", " << info.boards.size()
       << (info.boards.size() == 1 ? " board" : " boards") << ")\n";
   if (info.damage) {
     out << "  Damaged:    board " << info.damage->board << " at offset " << info.damage->offset << ": "
-        << info.damage->reason << " (" << info.declaredBoards << " boards declared)\n";
+        << VisibleText(info.damage->reason) << " (" << info.declaredBoards << " boards declared)\n";
   }
   out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines)\n";
   out << "  Music time: " << FormatPlayingTime(info.totalSeconds) << "\n";
