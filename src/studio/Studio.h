@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "studio/HandOffFile.h"
+#include "studio/frmOpen.h"
+#include "studio/frmVmu.h"
 
 namespace melotar {
 class ToneOutput;
 namespace forms {
 class Application;
 class Form;
+class Label;
+class ListBox;
+class TextBox;
 }  // namespace forms
 }  // namespace melotar
 
@@ -22,6 +27,19 @@ namespace melotar::studio {
 // Seconds since local midnight, with fraction.
 using TimeOfDaySource = std::function<double()>;
 double LocalSecondsSinceMidnight();
+
+// The forms and the controls the program acts on, held as BuildNotedesk
+// built them, so that no control is looked up by name.
+struct NotedeskForms {
+  forms::Form* frmMain = nullptr;
+  forms::ListBox* lstSongs = nullptr;
+  forms::Label* lblMusicTitle = nullptr;
+  forms::Label* lblPlaying = nullptr;
+  forms::TextBox* txtPlayLine = nullptr;
+  FrmVmu frmVmu;
+  FrmOpen frmOpen;
+  forms::Form* frmAbout = nullptr;
+};
 
 struct Studio {
   Studio(forms::Application& application, ToneOutput& toneOutput) : app(application), tones(toneOutput) {}
@@ -37,6 +55,8 @@ struct Studio {
   std::string collectionPath;
   // The song each entry of lstSongs plays, entry by entry.
   std::vector<int> entrySongNumbers;
+
+  NotedeskForms forms;
 };
 
 // Adds frmMain, frmVmu, frmOpen and frmAbout to the studio's application and

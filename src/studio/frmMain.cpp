@@ -26,13 +26,11 @@ constexpr int kSecondsPerDay = 24 * 60 * 60;
 constexpr ScreenFill kScreenFill{4, 14, 1};  // a diamond, yellow on blue
 constexpr int kClockIntervalMs = 1000;
 
-Form& mainForm(Studio& studio) { return *studio.app.findForm("frmMain"); }
-
 // Plays one line, showing nothing else. A string the tone output refuses
 // (an illegal function call) ends the line there and the next line plays;
 // any other run-time error goes on to the caller.
 void playLine(Studio& studio, std::string_view line) {
-  VmuStriker striker(studio.app);
+  VmuStriker striker(studio.app, studio.forms.frmVmu);
   try {
     PlayMusicLine(line, studio.tones, striker);
   } catch (const RunTimeError& error) {
@@ -41,9 +39,8 @@ void playLine(Studio& studio, std::string_view line) {
 }
 
 void playSelectedSong(Studio& studio) {
-  Form& frmMain = mainForm(studio);
-  const auto& lstSongs = *frmMain.find<ListBox>("lstSongs");
-  auto& lblPlaying = *frmMain.find<Label>("lblPlaying");
+  const ListBox& lstSongs = *studio.forms.lstSongs;
+  Label& lblPlaying = *studio.forms.lblPlaying;
   const int entry = lstSongs.selectedIndex();
   if (entry < 0 || entry >= static_cast<int>(studio.entrySongNumbers.size())) return;
   if (studio.collectionPath.empty()) return;
@@ -64,25 +61,21 @@ void playSelectedSong(Studio& studio) {
 }
 
 void testLine(Studio& studio) {
-  Form& frmMain = mainForm(studio);
-  auto& lblPlaying = *frmMain.find<Label>("lblPlaying");
-  lblPlaying.setCaption(frmMain.find<TextBox>("txtPlayLine")->text());
+  Label& lblPlaying = *studio.forms.lblPlaying;
+  lblPlaying.setCaption(studio.forms.txtPlayLine->text());
   playLine(studio, lblPlaying.caption());
 }
 
 void openCollection(Studio& studio) {
   std::string path;
-  ShowFrmOpen(studio.app);
+  ShowFrmOpen(studio.forms.frmOpen);
   if (studio.app.quitting()) return;
   if (auto handedOver = studio.handOff.take()) path = *handedOver;
   if (!path.empty()) LoadCollectionIntoList(studio, path);
 }
 
 void showClock(Studio& studio) {
-  Form* frmVmu = studio.app.findForm("frmVmu");
-  if (Control* lblTime = frmVmu ? frmVmu->findControl("LBLTIME") : nullptr) {
-    lblTime->setCaption(FormatTimeOfDay(studio.secondsSinceMidnight()));
-  }
+  if (Label* lblTime = studio.forms.frmVmu.lblTime) lblTime->setCaption(FormatTimeOfDay(studio.secondsSinceMidnight()));
 }
 
 void addMenus(Studio& studio, Form& frmMain) {
@@ -100,7 +93,7 @@ void addMenus(Studio& studio, Form& frmMain) {
 
   mnuFileOpen.onClick = [&studio] { openCollection(studio); };
   mnuFileExit.onClick = [&studio] { studio.app.quit(); };
-  mnuHelpAbout.onClick = [&studio] { studio.app.findForm("frmAbout")->showModal(); };
+  mnuHelpAbout.onClick = [&studio] { studio.forms.frmAbout->showModal(); };
 }
 
 template <class T>
@@ -131,9 +124,8 @@ double LocalSecondsSinceMidnight() {
 }
 
 void LoadCollectionIntoList(Studio& studio, std::string_view path) {
-  Form& frmMain = mainForm(studio);
-  auto& lstSongs = *frmMain.find<ListBox>("lstSongs");
-  auto& lblMusicTitle = *frmMain.find<Label>("lblMusicTitle");
+  ListBox& lstSongs = *studio.forms.lstSongs;
+  Label& lblMusicTitle = *studio.forms.lblMusicTitle;
   const std::string collectionPath = CollectionPathFor(path);
   try {
     // The whole file is read before the list or the path changes, so a
@@ -167,14 +159,16 @@ Form& BuildFrmMain(Studio& studio) {
   addControl<Label>(frmMain, "lblName", {0, 0, 1, 6}, 7, "Title:");
   // Labels that show data (a title, a music line) show an "&" as typed,
   // not as an access-letter mark.
-  addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8).setUseMnemonic(false);
+  auto& lblMusicTitle = addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8);
+  lblMusicTitle.setUseMnemonic(false);
   auto& lstSongs = addControl<ListBox>(frmMain, "lstSongs", {1, 0, 7, 54}, 5);
   auto& cmdPlay = addControl<CommandButton>(frmMain, "cmdPlay", {8, 42, 3, 11}, 6, "&Play");
-  addControl<TextBox>(frmMain, "txtPlayLine", {14, 11, 3, 34}, 2);
+  auto& txtPlayLine = addControl<TextBox>(frmMain, "txtPlayLine", {14, 11, 3, 34}, 2);
   addControl<Label>(frmMain, "lblTester", {15, 0, 1, 11}, 4, "Test Music:");
   auto& cmdTestLine = addControl<CommandButton>(frmMain, "cmdTestLine", {14, 45, 3, 8}, 3, "&Test");
   addControl<Label>(frmMain, "lblCurrentLinePlaying", {17, 0, 1, 13}, 0, "Current line:");
-  addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1).setUseMnemonic(false);
+  auto& lblPlaying = addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
+  lblPlaying.setUseMnemonic(false);
   auto& timerUpdateTime = frmMain.add<Timer>("timerUpdateTime");
   timerUpdateTime.setIntervalMs(kClockIntervalMs);
   timerUpdateTime.setTimerEnabled(true);
@@ -185,17 +179,22 @@ Form& BuildFrmMain(Studio& studio) {
   timerUpdateTime.onTimer = [&studio] { showClock(studio); };
   frmMain.onLoad = [&studio, &lstSongs] {
     lstSongs.setTag(SongCountTag(0));
-    studio.app.findForm("frmVmu")->show();
+    studio.forms.frmVmu.form->show();
     studio.app.setScreenFill(kScreenFill);
   };
+  studio.forms.frmMain = &frmMain;
+  studio.forms.lstSongs = &lstSongs;
+  studio.forms.lblMusicTitle = &lblMusicTitle;
+  studio.forms.lblPlaying = &lblPlaying;
+  studio.forms.txtPlayLine = &txtPlayLine;
   return frmMain;
 }
 
 Form& BuildNotedesk(Studio& studio) {
   Form& frmMain = BuildFrmMain(studio);
-  BuildFrmVmu(studio.app);
-  BuildFrmOpen(studio.app, studio.handOff);
-  BuildFrmAbout(studio.app);
+  studio.forms.frmVmu = BuildFrmVmu(studio.app);
+  studio.forms.frmOpen = BuildFrmOpen(studio.app, studio.handOff);
+  studio.forms.frmAbout = &BuildFrmAbout(studio.app);
   return frmMain;
 }
 

@@ -16,9 +16,7 @@ std::string chosenPath(const DirList& dirMain, const Label& lblFile) {
   return dirMain.path() + "/" + lblFile.caption();
 }
 
-void confirm(Application& app, Form& frmOpen, HandOffPlace& handOff) {
-  const auto& dirMain = *frmOpen.find<DirList>("dirMain");
-  const auto& lblFile = *frmOpen.find<Label>("lblFile");
+void confirm(Application& app, Form& frmOpen, const DirList& dirMain, const Label& lblFile, HandOffPlace& handOff) {
   // Nothing is handed over then, so the main form loads nothing; say why.
   try {
     handOff.write(chosenPath(dirMain, lblFile));
@@ -32,7 +30,7 @@ void confirm(Application& app, Form& frmOpen, HandOffPlace& handOff) {
 
 }  // namespace
 
-Form& BuildFrmOpen(Application& app, HandOffPlace& handOff) {
+FrmOpen BuildFrmOpen(Application& app, HandOffPlace& handOff) {
   Form& frmOpen = app.addForm("frmOpen");
   frmOpen.setCaption("Open File...");
   frmOpen.setRect({4, 23, 17, 37});
@@ -80,16 +78,15 @@ Form& BuildFrmOpen(Application& app, HandOffPlace& handOff) {
     lblFile.setCaption(fileMain.list(fileMain.selectedIndex()));
   };
   fileMain.onDoubleClick = [&cmdOk] { cmdOk.click(); };
-  cmdOk.onClick = [&app, &frmOpen, &handOff] { confirm(app, frmOpen, handOff); };
+  cmdOk.onClick = [&app, &frmOpen, &dirMain, &lblFile, &handOff] { confirm(app, frmOpen, dirMain, lblFile, handOff); };
   cmdCancel.onClick = [&frmOpen] { frmOpen.hide(); };
-  return frmOpen;
+  return FrmOpen{&frmOpen, &dirMain, &fileMain};
 }
 
-void ShowFrmOpen(Application& app) {
-  Form& frmOpen = *app.findForm("frmOpen");
-  frmOpen.find<DirList>("dirMain")->refreshEntries();
-  frmOpen.find<FileList>("fileMain")->refreshEntries();
-  frmOpen.showModal();
+void ShowFrmOpen(const FrmOpen& frmOpen) {
+  frmOpen.dirMain->refreshEntries();
+  frmOpen.fileMain->refreshEntries();
+  frmOpen.form->showModal();
 }
 
 }  // namespace melotar::studio

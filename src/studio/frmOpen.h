@@ -3,6 +3,8 @@
 // chosen path in the hand-off file, Cancel leaves nothing.
 namespace melotar::forms {
 class Application;
+class DirList;
+class FileList;
 class Form;
 }  // namespace melotar::forms
 
@@ -10,12 +12,18 @@ namespace melotar::studio {
 
 class HandOffPlace;
 
-forms::Form& BuildFrmOpen(forms::Application& app, HandOffPlace& handOff);
+// The form and the lists that are read again before each showing, as built.
+struct FrmOpen {
+  forms::Form* form = nullptr;
+  forms::DirList* dirMain = nullptr;
+  forms::FileList* fileMain = nullptr;
+};
+FrmOpen BuildFrmOpen(forms::Application& app, HandOffPlace& handOff);
 
 // Shows frmOpen modally, its directory and file lists read again first: a
 // file added or removed since the last showing is listed as it is now, and
 // the drive, the directory and the file selected (by name, while it exists)
 // stay.
-void ShowFrmOpen(forms::Application& app);
+void ShowFrmOpen(const FrmOpen& frmOpen);
 
 }  // namespace melotar::studio

@@ -6,7 +6,8 @@ namespace melotar::studio {
 
 using namespace melotar::forms;
 
-Form& BuildFrmVmu(Application& app) {
+FrmVmu BuildFrmVmu(Application& app) {
+  FrmVmu built;
   constexpr std::string_view kBarLabels = "ABCDEFG012456789";
   Form& frmVmu = app.addForm("frmVmu");
   frmVmu.setCaption("VMU");
@@ -21,6 +22,7 @@ Form& BuildFrmVmu(Application& app) {
   for (int bar = 0; bar < kVmuBars; ++bar) {
     Label& lblVMU = frmVmu.add<Label>("lblVMU", {1, bar, 3, 1}, bar);
     lblVMU.setTabIndex(2 + bar);
+    built.lblVMU[static_cast<std::size_t>(bar)] = &lblVMU;
   }
   Label& lblTitle = frmVmu.add<Label>("lblTitle", {4, 0, 1, 16});
   lblTitle.setCaption(std::string(kBarLabels));
@@ -31,29 +33,25 @@ Form& BuildFrmVmu(Application& app) {
   Label& lblTime = frmVmu.addIn<Label>(frameTime, "lblTime", {0, 0, 1, 14});
   lblTime.setTabIndex(19);
 
-  frmVmu.onLoad = [&frmVmu] {
-    for (int bar = 0; bar < kVmuBars; ++bar) frmVmu.findControl("lblVMU", bar)->setTag("");
+  frmVmu.onLoad = [bars = built.lblVMU] {
+    for (Label* lblVMU : bars) lblVMU->setTag("");
   };
-  return frmVmu;
+  built.form = &frmVmu;
+  built.lblTime = &lblTime;
+  return built;
 }
 
 void VmuStriker::strike(std::string_view value) {
-  Form* frmVmu = app_.findForm("frmVmu");
-  if (frmVmu == nullptr) return;
-  std::array<Control*, kVmuBars> bars{};
+  if (vmu_.form == nullptr) return;
+  const auto& bars = vmu_.lblVMU;
   VmuBuffers buffers;
-  for (int bar = 0; bar < kVmuBars; ++bar) {
-    bars[static_cast<std::size_t>(bar)] = frmVmu->findControl("LBLVMU", bar);
-    if (bars[static_cast<std::size_t>(bar)] == nullptr) return;
-    buffers[static_cast<std::size_t>(bar)] = bars[static_cast<std::size_t>(bar)]->tag();
-  }
+  for (std::size_t bar = 0; bar < bars.size(); ++bar) buffers[bar] = bars[bar]->tag();
   StrikeVmuBuffers(buffers, value);
   // The sixteen captions change together: present once, not once per bar.
   app_.beginUpdate();
-  for (int bar = 0; bar < kVmuBars; ++bar) {
-    Control& label = *bars[static_cast<std::size_t>(bar)];
-    label.setTag(buffers[static_cast<std::size_t>(bar)]);
-    label.setCaption(buffers[static_cast<std::size_t>(bar)]);
+  for (std::size_t bar = 0; bar < bars.size(); ++bar) {
+    bars[bar]->setTag(buffers[bar]);
+    bars[bar]->setCaption(buffers[bar]);
   }
   app_.endUpdate();
 }
