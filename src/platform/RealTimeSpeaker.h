@@ -8,8 +8,12 @@
 namespace melotar {
 
 // Ticks the program is given to wake and queue what comes next, on top of
-// the block a speaker renders at once (about 3.4 ms).
-inline constexpr int kWakeMarginTicks = 2;
+// the block a speaker renders at once (about 6.9 ms, for a busy machine).
+inline constexpr int kWakeMarginTicks = 4;
+
+// The block the sound device and the WAV writer render at once: about 11 ms.
+inline constexpr int kDeviceBlockFrames = 512;
+inline constexpr int kDeviceSampleRate = 48000;
 
 // The lead of a speaker that renders `frames` samples at `sampleRate` in one
 // go: every tick the block can hold, plus the margin.

@@ -14,8 +14,8 @@ namespace melotar {
 
 class SdlAudioSpeaker final : public RealTimeSpeaker {
  public:
-  static constexpr int kWantedSampleRate = 48000;
-  static constexpr int kBufferFrames = 512;  // about 11 ms at 48 kHz
+  static constexpr int kWantedSampleRate = kDeviceSampleRate;
+  static constexpr int kBufferFrames = kDeviceBlockFrames;
   // The device speaker, or nullptr when no real output device opens.
   static std::unique_ptr<SdlAudioSpeaker> tryOpenDevice();
   ~SdlAudioSpeaker() override;

@@ -12,8 +12,9 @@ class SilentClockSpeaker final : public ClockThreadSpeaker {
  public:
   SilentClockSpeaker() = default;
   ~SilentClockSpeaker() override;
-  // Its ticks come one at a time: the program needs only time to wake.
-  int leadTicks() const override { return kWakeMarginTicks; }
+  // The lead of the sound device's block, so a program keeps the same pace
+  // and the same room to wake whichever speaker it has.
+  int leadTicks() const override { return leadTicksForBlock(kDeviceBlockFrames, kDeviceSampleRate); }
 
  private:
   void run() override;

@@ -9,6 +9,11 @@
 
 namespace melotar {
 
+namespace {
+constexpr std::chrono::nanoseconds kBlockDuration{WavFileSpeaker::kBlockFrames * 1'000'000'000LL /
+                                                  WavFileSpeaker::kSampleRate};
+}  // namespace
+
 WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path)
     : file_(std::make_unique<SoundFileWriter>(path, kSampleRate)), name_(path.string()) {
   write_ = [this](std::span<const std::int16_t> block) { file_->write(block); };
@@ -58,6 +63,14 @@ void WavFileSpeaker::run() {
   for (std::int64_t n = 0;; ++n) {
     // Block n is rendered when its first sample is due.
     auto due = firstBlock + std::chrono::nanoseconds(n * kBlockFrames * 1'000'000'000LL / kSampleRate);
+    // A thread that fell behind by more than a block takes up the pace from
+    // now instead of rendering blocks back to back, which would leave the
+    // program no time to queue what the next block needs.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - due > kBlockDuration) {
+      firstBlock = now - std::chrono::nanoseconds(n * kBlockFrames * 1'000'000'000LL / kSampleRate);
+      due = now;
+    }
     {
       std::unique_lock lock(gate_.mutex());
       if (gate_.changed().wait_until(lock, due, [this] { return quit_; })) return;

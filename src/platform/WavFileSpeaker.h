@@ -24,8 +24,8 @@ namespace melotar {
 
 class WavFileSpeaker final : public ClockThreadSpeaker {
  public:
-  static constexpr int kSampleRate = 48000;
-  static constexpr int kBlockFrames = 512;  // as the device buffer: about 11 ms
+  static constexpr int kSampleRate = kDeviceSampleRate;
+  static constexpr int kBlockFrames = kDeviceBlockFrames;  // as the device buffer
   static constexpr int kIdleFramesKept = kSampleRate;
 
   // Writes one block; throws when it cannot.

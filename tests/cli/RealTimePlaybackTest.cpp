@@ -5,7 +5,9 @@
 // by run of sound (start, length, pitch).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "cli/SongPlayback.h"
 #include "common/QueuedToneOutput.h"
 #include "platform/RealTimeSpeaker.h"
+#include "platform/SilentClockSpeaker.h"
 #include "platform/SoundFile.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WavFileSpeaker.h"
@@ -172,6 +175,55 @@ TEST_P(RealTimePlaybackTest, TheWavWriterInRealTimeSoundsAsTheVirtualClock) {
     EXPECT_LE(std::abs(got.length - want.length), samplesPerTick) << "run " << i << " at tick " << wantTick;
     EXPECT_LE(std::abs(got.crossings - want.crossings), 2 + want.crossings / 50)
         << "run " << i << " at tick " << wantTick;
+  }
+}
+
+// A real-time speaker seen through: counts the ticks at which the queue ran
+// dry, which inside a line means a gap the virtual clock does not have.
+class DryCountingSpeaker final : public Speaker, private TickListener {
+ public:
+  explicit DryCountingSpeaker(Speaker& inner) : inner_(inner) {}
+  void open(TickListener& listener) override {
+    listener_ = &listener;
+    inner_.open(*this);
+  }
+  void close() override { inner_.close(); }
+  void start() override { inner_.start(); }
+  void stop() override { inner_.stop(); }
+  std::chrono::microseconds now() const override { return inner_.now(); }
+  bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                 const std::function<bool()>& ready, std::optional<std::chrono::microseconds> deadline) override {
+    return inner_.waitUntil(lock, changed, ready, deadline);
+  }
+  int leadTicks() const override { return inner_.leadTicks(); }
+  int dryTicks() const { return dry_.load(); }
+
+ private:
+  TickOutcome onTick() override {
+    TickOutcome outcome = listener_->onTick();
+    if (!outcome.keepTicking) ++dry_;
+    return outcome;
+  }
+  Speaker& inner_;
+  TickListener* listener_ = nullptr;
+  std::atomic<int> dry_{0};
+};
+
+TEST_P(RealTimePlaybackTest, TheRealTimeClocksNeverRunDryWhileTheLinesPlay) {
+  const PlaybackCase& c = GetParam();
+  testing::TempDirectory dir("melotar-realtime");
+  SilentClockSpeaker silent;
+  WavFileSpeaker wav(dir / "live.wav");
+  for (Speaker* clock : std::initializer_list<Speaker*>{&silent, &wav}) {
+    DryCountingSpeaker speaker(*clock);
+    QueuedToneOutput tone(speaker);
+    Play(c, tone);
+    ASSERT_TRUE(tone.waitForNoPendingNotes(std::chrono::seconds(10)));
+    ASSERT_TRUE(tone.waitUntilIdle(std::chrono::seconds(10)));
+    // The tick that found the queue empty has returned by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(speaker.dryTicks(), 1) << (clock == &silent ? "silent clock" : "WAV writer")
+                                     << ": the queue ran dry before the end of the last line";
   }
 }
 
