@@ -50,7 +50,7 @@ void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate,
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
   } else {
-    PlayerState state;
+    TranslatorState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
     if (job.restAfter) tone.playMusic(kSongGapRest);
@@ -187,7 +187,7 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
   } else {
-    PlayerState state;
+    TranslatorState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
     if (job.restAfter) tone.playMusic(kSongGapRest);

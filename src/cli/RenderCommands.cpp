@@ -77,7 +77,7 @@ namespace {
 
 void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator translator) {
   QueuedToneOutput tone(speaker);
-  PlayerState state;
+  TranslatorState state;
   LoadDrumTable(state.drumTable);
   switch (translator) {
     case Translator::Jukebox: PlayLineAsJukebox(state, tone, musicLine); break;

@@ -104,7 +104,7 @@ std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song)
   return lines;
 }
 
-void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine) {
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
   StartMusicLine(state, tone);
   // The length is taken once, when the line starts, as the line loop does.
   const auto length = static_cast<std::int32_t>(musicLine.size());

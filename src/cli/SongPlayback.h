@@ -53,7 +53,7 @@ void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
 
 // Plays one music line as jukebox's line loop does: the reset string, the
 // notation state reset, then one PlaySymbol per symbol position.
-void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, std::string_view musicLine);
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine);
 
 // Plays one music line as notedesk does.
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);

@@ -13,7 +13,7 @@ void LoadDrumTable(DrumTable& table) {
   }
 }
 
-void PlayDrum(PlayerState& state, ToneOutput& tone, int drumDigit) {
+void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit) {
   int drum = DrumIndexOfDigit(drumDigit);
   for (int step = 1; step <= kDrumStepCount; ++step) tone.playTone(state.drumTable.at(drum, step), kDrumStepClockTicks);
   state.meterLevels.at(static_cast<std::size_t>(drum + 7)) = kMeterFullLevel;

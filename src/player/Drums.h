@@ -20,6 +20,6 @@ void LoadDrumTable(DrumTable& table);
 
 // Hands the ten tones of the drum to the tone output, 0.1 clock tick each,
 // and sets the drum's meter (index + 7) to full.
-void PlayDrum(PlayerState& state, ToneOutput& tone, int drumDigit);
+void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit);
 
 }  // namespace melotar

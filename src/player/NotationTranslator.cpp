@@ -53,7 +53,7 @@ std::int32_t lengthOfSymbol(char symbol) {
 
 bool isDrumDigit(char symbol) { return symbol >= '0' && symbol <= '9' && symbol != '3'; }
 
-void playNote(PlayerState& state, ToneOutput& tone, std::string_view line, std::int32_t& position, char letter) {
+void playNote(TranslatorState& state, ToneOutput& tone, std::string_view line, std::int32_t& position, char letter) {
   state.meterLevels[static_cast<std::size_t>(letter - 'A' + 1)] = kMeterFullLevel;
   char accidental = '\0';
   char next = upperAt(line, position + 1);
@@ -116,14 +116,14 @@ std::int32_t DrumRestLength(std::int32_t length) {
   return static_cast<std::int32_t>(std::floor(static_cast<double>(length) * static_cast<double>(kDrumRestFactor)));
 }
 
-void StartMusicLine(PlayerState& state, ToneOutput& tone) {
+void StartMusicLine(TranslatorState& state, ToneOutput& tone) {
   tone.playMusic(kLineResetString);
   state.noteLengthValue = kLineStartLengthValue;
   state.octaveCounter = kLineStartOctave;
   state.tripletCounter = kNoTripletPending;
 }
 
-void PlaySymbol(PlayerState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,
+void PlaySymbol(TranslatorState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,
                 const MeterRedraw& redraw) {
   handOver(tone, "mb");
   char symbol = upperAt(musicLine, symbolPosition);

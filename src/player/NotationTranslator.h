@@ -28,7 +28,7 @@ inline constexpr std::string_view kLineResetString = "mfmno2l32t137";
 
 // Starts a music line: the tone output gets kLineResetString, and the note
 // length value, octave counter and triplet counter their line-start values.
-void StartMusicLine(PlayerState& state, ToneOutput& tone);
+void StartMusicLine(TranslatorState& state, ToneOutput& tone);
 
 // Plays the symbol at `symbolPosition` (1-based) of `musicLine`, using and
 // changing the state's note length value, octave counter, triplet counter and
@@ -36,7 +36,7 @@ void StartMusicLine(PlayerState& state, ToneOutput& tone);
 // Returns as soon as the tone output reports no pending notes. A string the
 // tone output rejects as an illegal function call (a triplet length or drum
 // rest above 64) sounds nothing; the symbol goes on.
-void PlaySymbol(PlayerState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,
+void PlaySymbol(TranslatorState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,
                 const MeterRedraw& redraw);
 
 // The strings for a note: letter with "+" (sharp) or "-" (flat) and length n,

@@ -40,27 +40,33 @@ inline constexpr std::int32_t kLineStartLengthValue = 32;
 inline constexpr std::int32_t kLineStartOctave = 2;
 inline constexpr std::int32_t kNoTripletPending = -1;
 
-struct PlayerState {
+// What the notation translator reads and changes, and nothing more: the
+// notation state of the line being played (reset at every music line), the
+// level meters a symbol raises and the drum table. melotar translates lines
+// with one of these alone; the jukebox's PlayerState is one too.
+struct TranslatorState {
+  std::int32_t noteLengthValue = kLineStartLengthValue;  // length number in force (L)
+  std::int32_t octaveCounter = kLineStartOctave;         // 0..7, shown only
+  std::int32_t tripletCounter = kNoTripletPending;
+  // Levels by meter number 1..16; index 0 is unused.
+  std::array<std::int16_t, kMeterCount + 1> meterLevels{};
+  DrumTable drumTable;
+};
+
+struct PlayerState : TranslatorState {
   // The collection: header values, song tables and the line counter.
   SongLibrary library;
 
   std::int32_t currentSong = 0;  // 1..song count once start-up is done
 
-  // Notation state of the line being played; reset at every music line.
-  std::int32_t noteLengthValue = kLineStartLengthValue;  // length number in force (L)
-  std::int32_t octaveCounter = kLineStartOctave;         // 0..7, shown only
-  std::int32_t tripletCounter = kNoTripletPending;
-
   PlayMode playMode = PlayMode::Play;
   RepeatMode repeatMode = RepeatMode::All;
 
-  // Meters: style 0 inactive, 1 bars, 2 columns, 3 sparks. Levels and spark
-  // rows are indexed by meter number 1..16; index 0 is unused.
+  // Meters: style 0 inactive, 1 bars, 2 columns, 3 sparks. Spark rows are
+  // indexed by meter number 1..16 as the levels are; index 0 is unused.
   std::int32_t meterStyle = 0;
-  std::array<std::int16_t, kMeterCount + 1> meterLevels{};
   std::array<std::int16_t, kMeterCount + 1> sparkRows{};
   MeterTables meterTables;
-  DrumTable drumTable;
 
   std::string currentMusicLine;
   std::int32_t symbolPosition = 1;  // 1-based into currentMusicLine
