@@ -34,6 +34,19 @@ struct SongJob {
   bool restAfter = false;
 };
 
+// The job's lines through notedesk's or jukebox's translator into the tone
+// output, and jukebox's rest after a song that has one.
+void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone) {
+  if (translator == Translator::Studio) {
+    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+  } else {
+    TranslatorState state;
+    LoadDrumTable(state.drumTable);
+    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
+    if (job.restAfter) tone.playMusic(kSongGapRest);
+  }
+}
+
 void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate, const SampleSink& sink) {
   if (translator == Translator::Zzt) {
     ZztSampleRenderer renderer(sampleRate, sink);
@@ -47,14 +60,7 @@ void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate,
   SegmentSampleRenderer renderer(sampleRate, sink);
   speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
   QueuedToneOutput tone(speaker);
-  if (translator == Translator::Studio) {
-    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
-  } else {
-    TranslatorState state;
-    LoadDrumTable(state.drumTable);
-    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
-    if (job.restAfter) tone.playMusic(kSongGapRest);
-  }
+  PlayJobThroughTranslator(job, translator, tone);
   speaker.runUntilIdle();
   speaker.flushSegment();
   renderer.finish(speaker.segmentsEndTick());
@@ -184,14 +190,7 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   SegmentNoteReader reader(translator);
   speaker.handSegmentsTo([&](const SoundSegment& segment) { reader.add(segment); });
   QueuedToneOutput tone(speaker);
-  if (translator == Translator::Studio) {
-    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
-  } else {
-    TranslatorState state;
-    LoadDrumTable(state.drumTable);
-    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
-    if (job.restAfter) tone.playMusic(kSongGapRest);
-  }
+  PlayJobThroughTranslator(job, translator, tone);
   speaker.runUntilIdle();
   speaker.flushSegment();
   track.notes = reader.finish();
