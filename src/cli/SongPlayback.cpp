@@ -25,6 +25,9 @@ class SilentStriker : public studio::NoteStriker {
 // unit of 1/400 s so that the tone output makes it exactly one tick.
 constexpr float kOnePlaybackTickInClockTicks = 0.03f;
 
+// A line is read from the collection in pieces of this size while it plays.
+constexpr std::size_t kLinePieceBytes = 64 * 1024;
+
 }  // namespace
 
 std::optional<Translator> TranslatorNamed(std::string_view name) {
@@ -65,7 +68,7 @@ std::int64_t SongStartMarkers(PlayerState& state) {
   std::int64_t markers = 0;
   library.GotoLine(1);
   while (!library.AtEnd()) {
-    const std::string line = library.ReadLine();
+    const std::string line = library.ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
     if (line.find(tun::kSongsMarker) != std::string::npos) {
       if (SongLibrary::WordAfter(line, tun::kSongsWordMarker) == tun::kEndWord) break;
     } else if (line.find(tun::kSongMarker) != std::string::npos) {
@@ -113,6 +116,26 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_vie
   }
 }
 
+void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, SongLibrary& library) {
+  StartMusicLine(state, tone);
+  // Positions windowStart.. of the line; PlaySymbol looks at a symbol and
+  // the one after it, so a window reaching one past the position will do.
+  std::string window;
+  std::int64_t windowStart = 1;
+  bool ended = false;
+  for (std::int64_t position = 1;; ++position) {
+    while (!ended && position + 1 >= windowStart + static_cast<std::int64_t>(window.size())) {
+      window.erase(0, static_cast<std::size_t>(position - windowStart));
+      windowStart = position;
+      ended = library.ReadLinePiece(window, kLinePieceBytes);
+    }
+    if (position >= windowStart + static_cast<std::int64_t>(window.size())) break;
+    auto symbolPosition = static_cast<std::int32_t>(position - windowStart + 1);
+    PlaySymbol(state, tone, window, symbolPosition, {});
+    position = windowStart + symbolPosition - 1;
+  }
+}
+
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
   SilentStriker striker;
   studio::PlayMusicLine(musicLine, tone, striker);
@@ -143,7 +166,14 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
   VirtualClockSpeaker speaker;
   speaker.handSegmentsTo([](const SoundSegment&) {});
   QueuedToneOutput tone(speaker);
-  ForEachJukeboxSongLine(state, song, [&](const std::string& line) { PlayLineAsJukebox(state, tone, line); });
+  state.currentSong = song;
+  if (state.library.songStartLine(song) > 0) {
+    GoToSongStart(state, song);
+    // The song ends at its end marker or with the file, as ReadMusicLine has it.
+    while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) {
+      PlayLineAsJukebox(state, tone, state.library);
+    }
+  }
   speaker.runUntilIdle();
   return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }

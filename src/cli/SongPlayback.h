@@ -55,6 +55,10 @@ void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
 // notation state reset, then one PlaySymbol per symbol position.
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine);
 
+// The same for the next line of the collection, read in pieces as it plays,
+// so that a line of any length holds a few kilobytes.
+void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, SongLibrary& library);
+
 // Plays one music line as notedesk does.
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 
@@ -65,7 +69,7 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 
 // How long jukebox plays song `song`, from its first line's reset string to
 // the end of its last note, measured on a virtual clock that keeps nothing
-// but the time. The rest between songs is not part of it.
+// but the time, each line played from the file in pieces. The rest between songs is not part of it.
 double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
 // The same for music lines played one after the other (the drum table of
 // `state` loaded).

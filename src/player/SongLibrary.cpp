@@ -51,6 +51,7 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
   bufferOffset_ = 0;
   lineStarts_.assign(1, 0);
   lineCounter_ = 1;
+  inLine_ = false;
 }
 
 bool SongLibrary::fillBuffer() {
@@ -89,28 +90,89 @@ void SongLibrary::rememberLineStart() {
 
 bool SongLibrary::AtEnd() { return !fillBuffer(); }
 
-std::string SongLibrary::ReadLine() {
+void SongLibrary::checkLineStart() {
   if (!fillBuffer()) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
   // Refused before the counter could pass the largest number it holds.
   if (lineCounter_ > maxLines_) throw TooManyLines(maxLines_);
-  std::string line;
-  bool ended = false;
-  while (!ended && fillBuffer()) {
+}
+
+bool SongLibrary::readLinePart(std::string* into, std::size_t maxBytes) {
+  while (fillBuffer()) {
     const char* begin = buffer_.data() + bufferPos_;
-    const char* end = buffer_.data() + bufferEnd_;
+    const char* end = begin + std::min(bufferEnd_ - bufferPos_, maxBytes);
     const char* stop = std::find_if(begin, end, [](char c) { return c == kCR || c == kLF; });
-    line.append(begin, stop);
-    bufferPos_ += static_cast<std::size_t>(stop - begin);
-    if (stop == end) continue;
-    ended = true;
-    char terminator = *stop;
+    if (into != nullptr) into->append(begin, stop);
+    const auto taken = static_cast<std::size_t>(stop - begin);
+    bufferPos_ += taken;
+    maxBytes -= taken;
+    if (stop == end) {
+      if (maxBytes == 0) return false;
+      continue;
+    }
+    const char terminator = *stop;
     ++bufferPos_;
     // CR LF is one line end; a CR alone or an LF alone is one too.
     if (terminator == kCR && fillBuffer() && buffer_[bufferPos_] == kLF) ++bufferPos_;
+    break;
   }
   ++lineCounter_;
   rememberLineStart();
+  return true;
+}
+
+std::string SongLibrary::ReadLine() {
+  checkLineStart();
+  inLine_ = false;
+  std::string line;
+  readLinePart(&line, std::string::npos);
   return line;
+}
+
+bool SongLibrary::restOfLineHolds(std::initializer_list<std::string_view> markers, std::string window, bool ended) {
+  std::size_t longest = 1;
+  for (std::string_view marker : markers) longest = std::max(longest, marker.size());
+  for (;;) {
+    for (std::string_view marker : markers) {
+      if (contains(window, marker)) return true;
+    }
+    if (ended) return false;
+    // What is kept can begin a marker but not hold one whole.
+    if (window.size() >= longest) window.erase(0, window.size() - (longest - 1));
+    ended = readLinePart(&window, kLineBlockBytes);
+  }
+}
+
+std::string SongLibrary::ReadMarkerLine(std::initializer_list<std::string_view> markers) {
+  checkLineStart();
+  inLine_ = false;
+  const std::int64_t start = readOffset();
+  const std::int32_t startLine = lineCounter_;
+  std::string line;
+  if (readLinePart(&line, kLineBlockBytes)) return line;
+  if (!restOfLineHolds(markers, std::move(line), false)) return {};
+  // A long line that holds a marker is one the caller takes apart: it is read whole.
+  seekTo(start);
+  lineCounter_ = startLine;
+  return ReadLine();
+}
+
+bool SongLibrary::NextLineHolds(std::string_view marker) {
+  checkLineStart();
+  inLine_ = false;
+  const std::int64_t start = readOffset();
+  const std::int32_t startLine = lineCounter_;
+  std::string window;
+  const bool ended = readLinePart(&window, kLineBlockBytes);
+  const bool holds = restOfLineHolds({marker}, std::move(window), ended);
+  seekTo(start);
+  lineCounter_ = startLine;
+  return holds;
+}
+
+bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
+  if (!inLine_) checkLineStart();
+  inLine_ = !readLinePart(&piece, std::max<std::size_t>(maxBytes, 1));
+  return !inLine_;
 }
 
 void SongLibrary::GotoLine(std::int32_t lineNumber) {
@@ -123,7 +185,11 @@ void SongLibrary::GotoLine(std::int32_t lineNumber) {
       std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride, lineStarts_.size() - 1);
   seekTo(lineStarts_[index]);
   lineCounter_ = static_cast<std::int32_t>(index * kLineStartStride + 1);
-  while (lineCounter_ != lineNumber) ReadLine();
+  inLine_ = false;
+  while (lineCounter_ != lineNumber) {
+    checkLineStart();
+    readLinePart(nullptr, std::string::npos);
+  }
 }
 
 void SongLibrary::ReadHeaders() {
@@ -132,7 +198,8 @@ void SongLibrary::ReadHeaders() {
   if (AtEnd()) return;
   firstLine_ = ReadLine();
   while (!AtEnd()) {
-    std::string t = ReadLine();
+    const std::string t =
+        ReadMarkerLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker});
     if (contains(t, tun::kTitleMarker)) {
       collectionTitle_ = TildeToSpace(dropFirst(t, kTitleCut));
     } else if (contains(t, tun::kGenDateMarker)) {
@@ -149,7 +216,7 @@ void SongLibrary::ReadHeaders() {
 void SongLibrary::IndexSongs() {
   GotoLine(1);
   while (!AtEnd()) {
-    std::string t = ReadLine();
+    const std::string t = ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
     if (contains(t, tun::kSongsMarker)) {
       if (WordAfter(t, tun::kSongsWordMarker) == tun::kEndWord) return;
     } else if (contains(t, tun::kSongMarker)) {
@@ -168,7 +235,7 @@ void SongLibrary::IndexSongs() {
 std::int32_t SongLibrary::CountSongLines() {
   std::int32_t count = 0;
   while (!AtEnd()) {
-    if (contains(ReadLine(), tun::kSongEndsMarker)) break;
+    if (contains(ReadMarkerLine({tun::kSongEndsMarker}), tun::kSongEndsMarker)) break;
     ++count;
   }
   return count;

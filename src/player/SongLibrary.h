@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,22 @@ class SongLibrary {
   // counter + 1. Throws RunTimeError 62 (input past end of file) at the end,
   // and TooManyLines before reading a line beyond maxLines.
   std::string ReadLine();
+
+  // The next line as ReadLine returns it when it is short or holds one of
+  // `markers`; a long line without any of them gives "" and is only read
+  // block by block, never held. Callers that look at nothing but these
+  // markers see what ReadLine would show them.
+  std::string ReadMarkerLine(std::initializer_list<std::string_view> markers);
+
+  // Whether the next line holds `marker`, read block by block; the position
+  // and the line counter stay where they were.
+  bool NextLineHolds(std::string_view marker);
+
+  // The next line in pieces: appends at most `maxBytes` of it to `piece` and
+  // returns true once the line and its line end have been read (the counter
+  // then names the next line, as after ReadLine). The first piece of a line
+  // throws what ReadLine throws.
+  bool ReadLinePiece(std::string& piece, std::size_t maxBytes);
 
   // True when no byte of the file is left to read.
   bool AtEnd();
@@ -132,6 +149,14 @@ class SongLibrary {
 
  private:
   bool fillBuffer();
+  void checkLineStart();
+  // Reads on in the current line, appending at most `maxBytes` to `into`
+  // (nothing when null); true when the line end was reached and passed.
+  bool readLinePart(std::string* into, std::size_t maxBytes);
+  // Whether the line, from `window` (what was read of it) on, holds one of
+  // `markers`; reads on block by block, keeping only a marker's length.
+  bool restOfLineHolds(std::initializer_list<std::string_view> markers, std::string window, bool ended);
+  std::int64_t readOffset() const { return bufferOffset_ + static_cast<std::int64_t>(bufferPos_); }
   void seekTo(std::int64_t offset);
   void closeFile();
   void rememberLineStart();
@@ -162,7 +187,10 @@ class SongLibrary {
   // jump reads at most kLineStartStride - 1 lines, mostly from the buffer,
   // and the table holds one entry per kLineStartStride lines passed.
   static constexpr std::size_t kLineStartStride = 64;
+  // Lines longer than this are scanned block by block instead of being built.
+  static constexpr std::size_t kLineBlockBytes = 64 * 1024;
   std::vector<std::int64_t> lineStarts_;
+  bool inLine_ = false;  // ReadLinePiece has read part of the current line
 };
 
 }  // namespace melotar

@@ -9,6 +9,8 @@
 #include "cli/CollectionInfo.h"
 #include "cli/Render.h"
 #include "platform/SoundFile.h"
+#include "player/Drums.h"
+#include "player/PlayerState.h"
 
 namespace melotar::testing {
 namespace {
@@ -208,6 +210,37 @@ TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
   // Jukebox's "p2" after each song but the last: 350 units at tempo 137, 525 ticks.
   const double expected = info.totalSeconds + 2 * PlaybackTicksSeconds(525);
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, expected, 0.002);
+}
+
+// A song line of 8 MB is played from the file in pieces: its playing time is
+// the one the whole line gives, with notes, accidentals and dots at many
+// phases of the pieces' edges.
+TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
+  constexpr std::size_t kLineBytes = 8 << 20;
+  constexpr std::size_t kDenseBytes = 320 << 10;
+  // 31 bytes: notes with accidentals, a dot, a triplet, octaves and a drum;
+  // coprime to the piece size, so symbols meet the edges at many phases.
+  const std::string pattern = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
+  std::string longLine;
+  while (longLine.size() < kDenseBytes) longLine += pattern;
+  // Then characters that are no symbols, and the music again at the end.
+  longLine.append(kLineBytes - 2 * longLine.size(), 'z');
+  longLine += longLine.substr(0, kDenseBytes);
+  TempDirectory dir;
+  const auto collection = dir / "long.tun";
+  writeFile(collection, TunText({"; Melotar File v1.0", "; $TITLE Long", "; $SONG 1", longLine, "qc", "; $SONG ENDS",
+                                 "; $SONG 2", "tcde", "; $SONG ENDS"}));
+  const cli::CollectionInfo info = cli::DescribeCollection(collection.string());
+  ASSERT_EQ(info.songs.size(), 2u);
+  EXPECT_EQ(info.title, "Long");
+  EXPECT_EQ(info.songs[0].lines, 2);
+  EXPECT_EQ(info.songs[1].lines, 1);
+
+  PlayerState state;
+  LoadDrumTable(state.drumTable);
+  EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
+  EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));
+  EXPECT_GT(info.songs[0].playingSeconds, 1000);
 }
 
 TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {

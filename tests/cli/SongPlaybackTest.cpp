@@ -6,6 +6,7 @@
 #include "common/QueuedToneOutput.h"
 #include "player/Drums.h"
 #include "support/RecordingToneOutput.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::cli {
 namespace {
@@ -31,6 +32,33 @@ TEST(SongPlayback, EveryJukeboxLineStartsFromTheResetState) {
   EXPECT_EQ(WithoutBackground(tone.musicStrings()), expected);
   EXPECT_EQ(state.noteLengthValue, 32);
   EXPECT_EQ(state.octaveCounter, 2);
+}
+
+// A line played from the file in pieces hands the tone output the strings of
+// the whole line, also where a note's accidental lies past a piece's edge,
+// and leaves the file at the next line.
+TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
+  // 31 bytes, coprime to the piece size: over 1 MB, symbols meet the pieces'
+  // edges at many phases, notes with their accidentals past the edge among them.
+  const std::string pattern = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
+  std::string dense;
+  while (dense.size() < (1 << 20)) dense += pattern;
+  melotar::testing::TempDirectory dir;
+  for (const std::string& line : {std::string{}, std::string("c"), std::string("c#"), dense}) {
+    const auto path = dir.write("line.tun", line + "\r\nafter\r\n");
+    PlayerState wholeState;
+    LoadDrumTable(wholeState.drumTable);
+    RecordingToneOutput whole;
+    PlayLineAsJukebox(wholeState, whole, line);
+
+    PlayerState state;
+    LoadDrumTable(state.drumTable);
+    state.library.OpenLibrary(path.string());
+    RecordingToneOutput pieces;
+    PlayLineAsJukebox(state, pieces, state.library);
+    EXPECT_TRUE(pieces.musicStrings() == whole.musicStrings()) << "line of " << line.size();
+    EXPECT_EQ(state.library.ReadLine(), "after");
+  }
 }
 
 TEST(SongPlayback, TheGameEngineOnTheSpeakerUsesClockTicksAndShortDrumTones) {

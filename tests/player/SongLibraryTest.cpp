@@ -457,6 +457,65 @@ TEST_F(SongLibraryTest, AppendCutShortLeavesTheFileAsItWas) {
   EXPECT_EQ(library.ReadLine(), "icegc");
 }
 
+// Lines far longer than a read block are scanned, not built: a marker is
+// found wherever it lies, also across a block's edge, and a value is cut from
+// its whole line as from a short one.
+TEST_F(SongLibraryTest, MarkersInLongLinesAreReadAsInShortOnes) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string music(3 * kBlock + 5, 'c');
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    for (const std::size_t at : {std::size_t{0}, kBlock - 4, kBlock, 2 * kBlock - 7, 2 * kBlock + 100}) {
+      const std::string title = std::string(at, 'x') + "$TITLE Town";
+      const std::string songTitle = std::string(at, 'w') + "$SONG TITLE 2 Evening walk";
+      SongLibrary fresh;  // a load fills the tables of a fresh library
+      fresh.OpenLibrary(
+          write({"; Melotar File v1.0", title, "; $SONGS BEGIN", std::string(at, 'y') + "$SONG 1", music, music,
+                 std::string(at, 'z') + "$SONG ENDS", "; $SONG 2", "tc", "; $SONG ENDS", "; $SONGS END", songTitle},
+                lineEnd));
+      fresh.ReadHeaders();
+      fresh.IndexAndMeasureSongs();
+      const std::string where = "marker at " + std::to_string(at) + ", line end " + std::to_string(lineEnd.size());
+      EXPECT_EQ(fresh.collectionTitle(), title.substr(9)) << where;
+      EXPECT_EQ(fresh.songTitle(2), songTitle.substr(16)) << where;
+      EXPECT_EQ(fresh.songCount(), 2) << where;
+      EXPECT_EQ(fresh.songStartLine(1), 5) << where;
+      EXPECT_EQ(fresh.songLength(1), 2) << where;
+      EXPECT_EQ(fresh.songStartLine(2), 9) << where;
+      EXPECT_EQ(fresh.songLength(2), 1) << where;
+      fresh.GotoLine(7);
+      EXPECT_TRUE(fresh.NextLineHolds("$SONG ENDS")) << where;
+      EXPECT_EQ(fresh.lineCounter(), 7) << where;
+      fresh.GotoLine(6);
+      EXPECT_FALSE(fresh.NextLineHolds("$SONG ENDS")) << where;
+      EXPECT_EQ(fresh.ReadLine(), music) << where;
+    }
+  }
+}
+
+// A line read in pieces is the line ReadLine gives, whatever the piece size,
+// and the line after it follows.
+TEST_F(SongLibraryTest, ALineReadInPiecesIsTheWholeLine) {
+  for (const std::size_t length : {0, 1, 65535, 65536, 65537, 200001}) {
+    std::string line;
+    for (std::size_t k = 0; k < length; ++k) line += static_cast<char>('a' + k % 26);
+    const std::string path = write({"first", line, "after"}, "\r\n");
+    for (const std::size_t pieceBytes : {1, 7, 65536, 1 << 20}) {
+      library.OpenLibrary(path);
+      library.ReadLine();
+      std::string joined;
+      int pieces = 0;
+      while (!library.ReadLinePiece(joined, pieceBytes)) {
+        ASSERT_EQ(library.lineCounter(), 2);
+        ASSERT_LE(joined.size(), ++pieces * pieceBytes);
+      }
+      EXPECT_EQ(joined, line) << length << " in pieces of " << pieceBytes;
+      EXPECT_EQ(library.lineCounter(), 3);
+      EXPECT_EQ(library.ReadLine(), "after");
+      EXPECT_THROW(library.ReadLinePiece(joined, pieceBytes), RunTimeError);
+    }
+  }
+}
+
 TEST(SongLibraryText, WordAfterTrimsAndCutsAtTheFirstBlank) {
   struct Case {
     const char* line;
