@@ -21,6 +21,7 @@
 #include "platform/WriteAll.h"
 #include "player/Drums.h"
 #include "player/MainLoop.h"
+#include "player/SongLibrary.h"
 #include "studio/SongData.h"
 
 namespace melotar::cli {
@@ -31,7 +32,16 @@ namespace {
 struct SongJob {
   std::int32_t song = 0;
   std::vector<std::string> lines;
+  // Jukebox's translator reads the song from the collection as it plays, so
+  // no line is held whole: lineCount lines from startLine.
+  std::string collectionPath;
+  std::int32_t startLine = 0;
+  std::int32_t lineCount = 0;
   bool restAfter = false;
+
+  std::int64_t linesToPlay() const {
+    return collectionPath.empty() ? static_cast<std::int64_t>(lines.size()) : lineCount;
+  }
 };
 
 // The job's lines through notedesk's or jukebox's translator into the tone
@@ -43,6 +53,13 @@ void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOut
     TranslatorState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
+    if (!job.collectionPath.empty() && job.lineCount > 0) {
+      // A library of the job's own, so that songs on other threads read apart.
+      SongLibrary library;
+      library.OpenLibrary(job.collectionPath);
+      library.GotoLine(job.startLine);
+      for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, tone, library);
+    }
     if (job.restAfter) tone.playMusic(kSongGapRest);
   }
 }
@@ -261,6 +278,12 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     if (request.translator == Translator::Studio) {
       studio::ForEachSongLine(request.collectionPath, job.song,
                               [&](const std::string& line) { job.lines.push_back(line); });
+    } else if (request.translator == Translator::Jukebox) {
+      const auto found =
+          std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
+      job.collectionPath = request.collectionPath;
+      job.startLine = state.library.songStartLine(job.song);
+      job.lineCount = found != indexed.end() ? found->lines : 0;
     } else {
       job.lines = JukeboxSongLines(state, job.song);
     }
@@ -271,7 +294,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
 
   std::int64_t linesDone = 0;
   const auto jobWritten = [&](const SongJob& job) {
-    linesDone += static_cast<std::int64_t>(job.lines.size());
+    linesDone += job.linesToPlay();
     if (progress) progress(std::min(linesDone, totalLines), totalLines);
   };
   if (OutputTypeFor(request.output, request.type) == OutputType::Midi) {

@@ -116,7 +116,7 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_vie
   }
 }
 
-void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, SongLibrary& library) {
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library) {
   StartMusicLine(state, tone);
   // Positions windowStart.. of the line; PlaySymbol looks at a symbol and
   // the one after it, so a window reaching one past the position will do.

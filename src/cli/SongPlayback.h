@@ -57,7 +57,7 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_vie
 
 // The same for the next line of the collection, read in pieces as it plays,
 // so that a line of any length holds a few kilobytes.
-void PlayLineAsJukebox(PlayerState& state, ToneOutput& tone, SongLibrary& library);
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library);
 
 // Plays one music line as notedesk does.
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);

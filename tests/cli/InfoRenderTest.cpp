@@ -213,11 +213,11 @@ TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
 }
 
 // A song line of 8 MB is played from the file in pieces: its playing time is
-// the one the whole line gives, with notes, accidentals and dots at many
+// the one the whole line gives and its render lasts as long, with notes, accidentals and dots at many
 // phases of the pieces' edges.
 TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   constexpr std::size_t kLineBytes = 8 << 20;
-  constexpr std::size_t kDenseBytes = 320 << 10;
+  constexpr std::size_t kDenseBytes = 96 << 10;
   // 31 bytes: notes with accidentals, a dot, a triplet, octaves and a drum;
   // coprime to the piece size, so symbols meet the edges at many phases.
   const std::string pattern = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
@@ -240,7 +240,14 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   LoadDrumTable(state.drumTable);
   EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
   EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));
-  EXPECT_GT(info.songs[0].playingSeconds, 1000);
+  EXPECT_GT(info.songs[0].playingSeconds, 300);
+
+  // The render, read from the file in pieces as well, lasts what info says.
+  const auto wav = dir / "long.wav";
+  const CliRun run = RunCli({"render", collection.string(), "--rate", "8000", "-o", wav.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const double expected = info.totalSeconds + PlaybackTicksSeconds(525);  // jukebox's rest between the songs
+  EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, expected, 0.002);
 }
 
 TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
