@@ -101,6 +101,15 @@ void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
   }
 }
 
+void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+                                    const std::function<void(SongLibrary&)>& readLine) {
+  state.currentSong = song;
+  if (state.library.songStartLine(song) <= 0) return;
+  GoToSongStart(state, song);
+  // The song ends at its end marker or with the file, as ReadMusicLine has it.
+  while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) readLine(state.library);
+}
+
 std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song) {
   std::vector<std::string> lines;
   ForEachJukeboxSongLine(state, song, [&](const std::string& line) { lines.push_back(line); });
@@ -166,14 +175,7 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
   VirtualClockSpeaker speaker;
   speaker.handSegmentsTo([](const SoundSegment&) {});
   QueuedToneOutput tone(speaker);
-  state.currentSong = song;
-  if (state.library.songStartLine(song) > 0) {
-    GoToSongStart(state, song);
-    // The song ends at its end marker or with the file, as ReadMusicLine has it.
-    while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) {
-      PlayLineAsJukebox(state, tone, state.library);
-    }
-  }
+  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) { PlayLineAsJukebox(state, tone, library); });
   speaker.runUntilIdle();
   return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }
@@ -189,8 +191,19 @@ double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::str
 
 double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
   std::int64_t ticks = 0;
-  ForEachJukeboxSongLine(state, song,
-                         [&](const std::string& line) { ticks += zzt::TotalTicks(zzt::ParseZztLine(line)); });
+  std::string piece;
+  std::vector<zzt::ZztNote> notes;
+  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+    zzt::ZztLineParser parser;
+    for (bool ended = false; !ended;) {
+      piece.clear();
+      ended = library.ReadLinePiece(piece, kLinePieceBytes);
+      parser.feed(piece, notes);
+      if (ended) parser.finish(notes);
+      ticks += zzt::TotalTicks(notes);
+      notes.clear();
+    }
+  });
   return static_cast<double>(ticks) * zzt::kTickSeconds;
 }
 

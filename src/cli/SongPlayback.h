@@ -51,6 +51,11 @@ std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song)
 void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
                             const std::function<void(const std::string&)>& useLine);
 
+// The same lines for reading in pieces: `readLine` reads the next line from
+// the library (to its end), so no line is ever held whole.
+void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+                                    const std::function<void(SongLibrary&)>& readLine);
+
 // Plays one music line as jukebox's line loop does: the reset string, the
 // notation state reset, then one PlaySymbol per symbol position.
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine);

@@ -87,38 +87,55 @@ std::span<const std::int32_t> DrumFrequenciesHz(int drum) {
   }
 }
 
+void ZztLineParser::feed(std::string_view piece, std::vector<ZztNote>& notes) {
+  for (const char c : piece) take(c, notes);
+}
+
+void ZztLineParser::finish(std::vector<ZztNote>& notes) {
+  if (pendingSemitone_) emitTone(*pendingSemitone_, notes);
+  pendingSemitone_.reset();
+}
+
+void ZztLineParser::emitTone(int semitone, std::vector<ZztNote>& notes) {
+  notes.push_back({NoteKind::Tone, PitchTableHz(octave_, semitone), -1, TicksOfDuration(duration_)});
+}
+
+void ZztLineParser::take(char c, std::vector<ZztNote>& notes) {
+  // A note takes a "#" or "!" right after it as its accidental.
+  if (pendingSemitone_) {
+    const int semitone = *pendingSemitone_;
+    pendingSemitone_.reset();
+    if (c == '#' || c == '!') {
+      emitTone(c == '#' ? semitone + 1 : semitone - 1, notes);
+      return;
+    }
+    emitTone(semitone, notes);
+  }
+  const char upper = asciiUpper(c);
+  if (const int ticks = DurationOfLetter(upper); ticks > 0) {
+    duration_ = static_cast<std::uint16_t>(ticks);
+  } else if (upper == '.') {
+    duration_ = static_cast<std::uint16_t>(duration_ * 3 / 2);
+  } else if (upper == '3') {
+    duration_ = static_cast<std::uint16_t>(duration_ / 3);
+  } else if (upper == '+') {
+    if (octave_ < kHighestOctave) ++octave_;
+  } else if (upper == '-') {
+    if (octave_ > kLowestOctave) --octave_;
+  } else if (upper >= 'A' && upper <= 'G') {
+    pendingSemitone_ = kLetterSemitone[static_cast<std::size_t>(upper - 'A')];
+  } else if (upper == 'X') {
+    notes.push_back({NoteKind::Rest, 0, -1, TicksOfDuration(duration_)});
+  } else if (upper >= '0' && upper <= '9') {
+    notes.push_back({NoteKind::Drum, 0, upper - '0', TicksOfDuration(duration_)});
+  }
+}
+
 std::vector<ZztNote> ParseZztLine(std::string_view musicLine) {
   std::vector<ZztNote> notes;
-  int octave = kStartOctave;
-  std::uint16_t duration = kStartDurationTicks;
-  for (std::size_t i = 0; i < musicLine.size(); ++i) {
-    const char upper = asciiUpper(musicLine[i]);
-    if (const int ticks = DurationOfLetter(upper); ticks > 0) {
-      duration = static_cast<std::uint16_t>(ticks);
-    } else if (upper == '.') {
-      duration = static_cast<std::uint16_t>(duration * 3 / 2);
-    } else if (upper == '3') {
-      duration = static_cast<std::uint16_t>(duration / 3);
-    } else if (upper == '+') {
-      if (octave < kHighestOctave) ++octave;
-    } else if (upper == '-') {
-      if (octave > kLowestOctave) --octave;
-    } else if (upper >= 'A' && upper <= 'G') {
-      int semitone = kLetterSemitone[static_cast<std::size_t>(upper - 'A')];
-      if (i + 1 < musicLine.size() && musicLine[i + 1] == '#') {
-        ++semitone;
-        ++i;
-      } else if (i + 1 < musicLine.size() && musicLine[i + 1] == '!') {
-        --semitone;
-        ++i;
-      }
-      notes.push_back({NoteKind::Tone, PitchTableHz(octave, semitone), -1, TicksOfDuration(duration)});
-    } else if (upper == 'X') {
-      notes.push_back({NoteKind::Rest, 0, -1, TicksOfDuration(duration)});
-    } else if (upper >= '0' && upper <= '9') {
-      notes.push_back({NoteKind::Drum, 0, upper - '0', TicksOfDuration(duration)});
-    }
-  }
+  ZztLineParser parser;
+  parser.feed(musicLine, notes);
+  parser.finish(notes);
   return notes;
 }
 

@@ -5,6 +5,7 @@
 // two players' translators; it shares nothing with them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,23 @@ std::span<const std::int32_t> DrumFrequenciesHz(int drum);
 
 // Parses one music line from the start state (octave 3, duration 1 tick).
 std::vector<ZztNote> ParseZztLine(std::string_view musicLine);
+
+// The same parse of a line handed over in pieces, so that a line of any
+// length is never held whole: feed appends the notes its piece completes,
+// finish the last one.
+class ZztLineParser {
+ public:
+  void feed(std::string_view piece, std::vector<ZztNote>& notes);
+  void finish(std::vector<ZztNote>& notes);
+
+ private:
+  void take(char c, std::vector<ZztNote>& notes);
+  void emitTone(int semitone, std::vector<ZztNote>& notes);
+
+  int octave_ = kStartOctave;
+  std::uint16_t duration_ = kStartDurationTicks;
+  std::optional<int> pendingSemitone_;  // a note whose next byte may be its accidental
+};
 
 // The speaker output of the notes, legato: each note starts when the one
 // before ends. A drum is its values for 1 ms each, then silence.

@@ -8,6 +8,7 @@
 #include "cli/BatchExtract.h"
 #include "cli/CollectionInfo.h"
 #include "cli/Render.h"
+#include "cli/ZztEngine.h"
 #include "platform/SoundFile.h"
 #include "player/Drums.h"
 #include "player/PlayerState.h"
@@ -241,6 +242,11 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
   EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));
   EXPECT_GT(info.songs[0].playingSeconds, 300);
+  const cli::CollectionInfo byTheGame = cli::DescribeCollection(collection.string(), Translator::Zzt);
+  ASSERT_EQ(byTheGame.songs.size(), 2u);
+  EXPECT_DOUBLE_EQ(byTheGame.songs[0].playingSeconds, static_cast<double>(zzt::TotalTicks(zzt::ParseZztLine(longLine)) +
+                                                                          zzt::TotalTicks(zzt::ParseZztLine("qc"))) *
+                                                          zzt::kTickSeconds);
 
   // The render, read from the file in pieces as well, lasts what info says.
   const auto wav = dir / "long.wav";

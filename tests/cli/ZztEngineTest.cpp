@@ -87,6 +87,21 @@ TEST(ZztEngine, NothingCarriesOverFromTheLineBefore) {
   EXPECT_EQ(Describe(ParseZztLine("a")), Describe({Tone(430, 1)}));
 }
 
+// A line handed over in pieces gives the notes of the whole line, also where
+// a note and its accidental lie in two pieces, and a note at the very end.
+TEST(ZztEngine, ALineInPiecesGivesTheNotesOfTheWholeLine) {
+  for (const std::string line : {"", "c", "c#", "c!", "qc#d!e.3f+g-x1y.3+-ab#c!s..q3i", "tc#d#e#f#g#a#b#c"}) {
+    for (const std::size_t pieceBytes : {1, 2, 3, 7}) {
+      std::vector<ZztNote> notes;
+      ZztLineParser parser;
+      for (std::size_t at = 0; at < line.size(); at += pieceBytes) parser.feed(line.substr(at, pieceBytes), notes);
+      parser.finish(notes);
+      EXPECT_EQ(Describe(notes), Describe(ParseZztLine(line))) << line << " in pieces of " << pieceBytes;
+    }
+  }
+  EXPECT_EQ(Describe(ParseZztLine("c#d")), Describe({Tone(PitchTableHz(3, 1), 1), Tone(PitchTableHz(3, 2), 1)}));
+}
+
 TEST(ZztEngine, PitchTableMatchesTheDumpedRowsAndUnusedSlotsAreSilent) {
   const std::vector<int> octave1 = {64, 67, 71, 76, 80, 85, 90, 95, 101, 107, 114, 120};
   const std::vector<int> octave6 = {2048, 2169, 2298, 2435, 2580, 2733, 2896, 3068, 3250, 3444, 3649, 3866};
