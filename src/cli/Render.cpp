@@ -32,8 +32,8 @@ namespace {
 struct SongJob {
   std::int32_t song = 0;
   std::vector<std::string> lines;
-  // Jukebox's translator reads the song from the collection as it plays, so
-  // no line is held whole: lineCount lines from startLine.
+  // Jukebox's translator and the game's read the song from the collection as
+  // they play, so no line is held whole: lineCount lines from startLine.
   std::string collectionPath;
   std::int32_t startLine = 0;
   std::int32_t lineCount = 0;
@@ -64,12 +64,22 @@ void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOut
   }
 }
 
+// The game's notes of the job's lines, in order, a line or a piece of one at a time.
+void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
+  for (const std::string& line : job.lines) useNotes(zzt::ParseZztLine(line));
+  if (job.collectionPath.empty() || job.lineCount == 0) return;
+  SongLibrary library;
+  library.OpenLibrary(job.collectionPath);
+  library.GotoLine(job.startLine);
+  for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
+}
+
 void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate, const SampleSink& sink) {
   if (translator == Translator::Zzt) {
     ZztSampleRenderer renderer(sampleRate, sink);
-    for (const std::string& line : job.lines) {
-      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(zzt::ParseZztLine(line))) renderer.add(segment);
-    }
+    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) {
+      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) renderer.add(segment);
+    });
     renderer.finish();
     return;
   }
@@ -199,7 +209,7 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   track.name = job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
   if (translator == Translator::Zzt) {
     std::int64_t tick = 0;
-    for (const std::string& line : job.lines) tick = AddZztNotes(zzt::ParseZztLine(line), tick, track.notes);
+    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) { tick = AddZztNotes(notes, tick, track.notes); });
     track.startTick = tick;  // the length, until the caller places the track
     return track;
   }
@@ -278,14 +288,12 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     if (request.translator == Translator::Studio) {
       studio::ForEachSongLine(request.collectionPath, job.song,
                               [&](const std::string& line) { job.lines.push_back(line); });
-    } else if (request.translator == Translator::Jukebox) {
+    } else {
       const auto found =
           std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
       job.collectionPath = request.collectionPath;
       job.startLine = state.library.songStartLine(job.song);
       job.lineCount = found != indexed.end() ? found->lines : 0;
-    } else {
-      job.lines = JukeboxSongLines(state, job.song);
     }
     // Jukebox rests a half note before the next song.
     job.restAfter = i + 1 < report.songs.size();

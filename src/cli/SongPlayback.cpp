@@ -89,18 +89,6 @@ std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& son
   return missing;
 }
 
-void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
-                            const std::function<void(const std::string&)>& useLine) {
-  state.currentSong = song;
-  if (state.library.songStartLine(song) <= 0) return;
-  GoToSongStart(state, song);
-  for (;;) {
-    const std::string line = ReadMusicLine(state);
-    if (line.find(tun::kSongEndsMarker) != std::string::npos) break;
-    useLine(line);
-  }
-}
-
 void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
                                     const std::function<void(SongLibrary&)>& readLine) {
   state.currentSong = song;
@@ -108,12 +96,6 @@ void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
   GoToSongStart(state, song);
   // The song ends at its end marker or with the file, as ReadMusicLine has it.
   while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) readLine(state.library);
-}
-
-std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song) {
-  std::vector<std::string> lines;
-  ForEachJukeboxSongLine(state, song, [&](const std::string& line) { lines.push_back(line); });
-  return lines;
 }
 
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
@@ -189,20 +171,24 @@ double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::str
   return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }
 
-double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
-  std::int64_t ticks = 0;
+void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
+  zzt::ZztLineParser parser;
   std::string piece;
   std::vector<zzt::ZztNote> notes;
+  for (bool ended = false; !ended;) {
+    piece.clear();
+    ended = library.ReadLinePiece(piece, kLinePieceBytes);
+    parser.feed(piece, notes);
+    if (ended) parser.finish(notes);
+    useNotes(notes);
+    notes.clear();
+  }
+}
+
+double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
+  std::int64_t ticks = 0;
   ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
-    zzt::ZztLineParser parser;
-    for (bool ended = false; !ended;) {
-      piece.clear();
-      ended = library.ReadLinePiece(piece, kLinePieceBytes);
-      parser.feed(piece, notes);
-      if (ended) parser.finish(notes);
-      ticks += zzt::TotalTicks(notes);
-      notes.clear();
-    }
+    ParseZztLineInPieces(library, [&](std::span<const zzt::ZztNote> notes) { ticks += zzt::TotalTicks(notes); });
   });
   return static_cast<double>(ticks) * zzt::kTickSeconds;
 }

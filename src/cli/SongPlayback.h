@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/ZztEngine.h"
 #include "common/ToneOutput.h"
 #include "player/PlayerState.h"
 
@@ -44,15 +46,10 @@ std::int64_t SongStartMarkers(PlayerState& state);
 // The numbers from 1 up to the highest song that have no song.
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
 
-// The music lines of `song` as jukebox reads them: from its start line up to
-// the "$SONG ENDS" line or the end of the file.
-std::vector<std::string> JukeboxSongLines(PlayerState& state, std::int32_t song);
-// The same lines one at a time, so only one is held.
-void ForEachJukeboxSongLine(PlayerState& state, std::int32_t song,
-                            const std::function<void(const std::string&)>& useLine);
-
-// The same lines for reading in pieces: `readLine` reads the next line from
-// the library (to its end), so no line is ever held whole.
+// The music lines of `song` as jukebox reads them, from its start line up to
+// the "$SONG ENDS" line or the end of the file, for reading in pieces:
+// `readLine` reads the next line from the library (to its end), so no line is
+// ever held whole.
 void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
                                     const std::function<void(SongLibrary&)>& readLine);
 
@@ -79,6 +76,10 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
 // The same for music lines played one after the other (the drum table of
 // `state` loaded).
 double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines);
+
+// The game's notes of the next line of the library, parsed as the line is
+// read in pieces and handed to `useNotes` a piece's worth at a time.
+void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
 
 // How long the game plays the lines of song `song`.
 double ZztPlayingSeconds(PlayerState& state, std::int32_t song);

@@ -214,7 +214,8 @@ TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
 }
 
 // A song line of 8 MB is played from the file in pieces: its playing time is
-// the one the whole line gives and its render lasts as long, with notes, accidentals and dots at many
+// the one the whole line gives and its render lasts as long (by jukebox's
+// translator and by the game's), with notes, accidentals and dots at many
 // phases of the pieces' edges.
 TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   constexpr std::size_t kLineBytes = 8 << 20;
@@ -254,6 +255,10 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const double expected = info.totalSeconds + PlaybackTicksSeconds(525);  // jukebox's rest between the songs
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, expected, 0.002);
+  const CliRun game =
+      RunCli({"render", collection.string(), "--engine", "zzt", "--rate", "8000", "-f", "-o", wav.string()});
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, byTheGame.totalSeconds, 0.002);
 }
 
 TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
