@@ -59,12 +59,29 @@ bool TextLineReader::fill() {
 bool TextLineReader::next(std::string& line) {
   line.clear();
   if (!fill()) return false;
+  while (!nextPiece(line, line.max_size())) {
+  }
+  return true;
+}
+
+bool TextLineReader::atEnd() { return !fill(); }
+
+bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
+  std::size_t taken = 0;
   while (fill()) {
     const char* begin = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
     const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-    line.append(begin, stop);
-    pos_ += static_cast<std::size_t>(stop - begin);
+    const auto length = static_cast<std::size_t>(stop - begin);
+    if (length > maxBytes - taken) {
+      const std::size_t room = maxBytes - taken;
+      piece.append(begin, room);
+      pos_ += room;
+      return false;
+    }
+    piece.append(begin, stop);
+    taken += length;
+    pos_ += length;
     if (stop == end) continue;
     ++pos_;
     // CR LF is one line end; a CR alone or an LF alone is one too.

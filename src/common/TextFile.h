@@ -35,6 +35,14 @@ class TextLineReader {
   // Throws RunTimeError when a read fails.
   bool next(std::string& line);
 
+  // True when no byte of the file is left to read. Throws as next does.
+  bool atEnd();
+
+  // The current line in pieces: appends at most `maxBytes` of it to `piece`
+  // and returns true once the line and its line end (or the end of the
+  // file) have been read. Throws RunTimeError when a read fails.
+  bool nextPiece(std::string& piece, std::size_t maxBytes);
+
  private:
   bool fill();  // false at the end of the file
 

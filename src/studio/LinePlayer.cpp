@@ -57,13 +57,10 @@ void applyChange(const std::array<LengthChange, N>& table, std::string_view key,
 }
 
 // Lower case, and "+"/"-" as octave steps up and down.
-std::string normalised(std::string_view line) {
-  std::string text = asciiLowerCase(line);
-  for (char& c : text) {
-    if (c == '+') c = '>';
-    if (c == '-') c = '<';
-  }
-  return text;
+char normalised(char c) {
+  if (c == '+') return '>';
+  if (c == '-') return '<';
+  return asciiLower(c);
 }
 
 std::string noteSound(char letter, char next) {
@@ -73,18 +70,13 @@ std::string noteSound(char letter, char next) {
   return sound;
 }
 
-struct LineState {
-  std::string length{kInitialLength};
-  char octave = kInitialOctave;
-};
-
-void playDrum(char digit, const LineState& state, ToneOutput& tones, NoteStriker& striker) {
+void playDrum(char digit, std::string_view length, ToneOutput& tones, NoteStriker& striker) {
   striker.strike(std::string_view(&digit, 1));
   // Only the sounding steps of the drum table, each a little shorter than in the jukebox.
   for (const int frequencyHz : DrumStepsHz(digit)) {
     if (frequencyHz != 0) tones.playTone(frequencyHz, kDrumToneClockTicks);
   }
-  const int rest = DrumRestNumber(std::stoi(state.length));
+  const int rest = DrumRestNumber(std::stoi(std::string(length)));
   // A rest above the tone output's limit would be refused: it stays silent.
   if (rest <= kMaxRestNumber) tones.playMusic("MF p " + std::to_string(rest));
 }
@@ -93,44 +85,60 @@ void playDrum(char digit, const LineState& state, ToneOutput& tones, NoteStriker
 
 int DrumRestNumber(int length) { return static_cast<int>(std::lround(static_cast<float>(length) / kDrumRestFactor)); }
 
-void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& striker) {
-  if (line.empty()) return;
-  const std::string text = normalised(line);
-  LineState state;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    // Symbols that only change the state read on at once, even past the end
-    // of the line, where the empty symbol then sounds the pass's string.
-    std::string sound;
-    for (;;) {
-      const char symbol = position < text.size() ? text[position] : '\0';
-      if (position < text.size()) ++position;
-      const char next = position < text.size() ? text[position] : '\0';
-      if (symbol == '<') {
-        if (state.octave > kLowestOctave) --state.octave;
-      } else if (symbol == '>') {
-        if (state.octave < kHighestOctave) ++state.octave;
-      } else if (symbol >= 'a' && symbol <= 'g') {
-        sound = noteSound(symbol, next);
-        break;
-      } else if (symbol == 'x') {
-        sound = "p" + state.length;
-        break;
-      } else if (IsDrumDigit(symbol)) {
-        playDrum(symbol, state, tones, striker);
-      } else if (symbol == '3') {
-        applyChange(kTripletLengths, state.length, state.length);
-      } else if (symbol == '.') {
-        applyChange(kDottedLengths, state.length, state.length);
-      } else if (symbol != '\0' && std::string_view("ytsiqhw").find(symbol) != std::string_view::npos) {
-        applyChange(kLengthSymbols, std::string_view(&symbol, 1), state.length);
-      } else {
-        break;
-      }
-    }
-    tones.playMusic("MF L" + state.length + " O" + state.octave + sound);
-    striker.strike(sound);
+MusicLinePlayer::MusicLinePlayer(ToneOutput& tones, NoteStriker& striker)
+    : tones_(tones), striker_(striker), length_(kInitialLength), octave_(kInitialOctave) {}
+
+void MusicLinePlayer::feed(std::string_view piece) {
+  for (const char c : piece) {
+    const char symbol = normalised(c);
+    if (held_) act(*held_, symbol);
+    held_ = symbol;
   }
+}
+
+void MusicLinePlayer::finish() {
+  if (held_) act(*held_, '\0');
+  // A line that ends with a symbol that reads on has one more pass with no symbol.
+  if (readingOn_) playPass("");
+  held_.reset();
+  readingOn_ = false;
+  length_ = kInitialLength;
+  octave_ = kInitialOctave;
+}
+
+void MusicLinePlayer::act(char symbol, char next) {
+  readingOn_ = true;
+  if (symbol == '<') {
+    if (octave_ > kLowestOctave) --octave_;
+  } else if (symbol == '>') {
+    if (octave_ < kHighestOctave) ++octave_;
+  } else if (symbol >= 'a' && symbol <= 'g') {
+    playPass(noteSound(symbol, next));
+  } else if (symbol == 'x') {
+    playPass("p" + length_);
+  } else if (IsDrumDigit(symbol)) {
+    playDrum(symbol, length_, tones_, striker_);
+  } else if (symbol == '3') {
+    applyChange(kTripletLengths, length_, length_);
+  } else if (symbol == '.') {
+    applyChange(kDottedLengths, length_, length_);
+  } else if (symbol != '\0' && std::string_view("ytsiqhw").find(symbol) != std::string_view::npos) {
+    applyChange(kLengthSymbols, std::string_view(&symbol, 1), length_);
+  } else {
+    playPass("");
+  }
+}
+
+void MusicLinePlayer::playPass(const std::string& sound) {
+  readingOn_ = false;
+  tones_.playMusic("MF L" + length_ + " O" + octave_ + sound);
+  striker_.strike(sound);
+}
+
+void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& striker) {
+  MusicLinePlayer player(tones, striker);
+  player.feed(line);
+  player.finish();
 }
 
 }  // namespace melotar::studio

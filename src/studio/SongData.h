@@ -2,6 +2,7 @@
 // The song data of notedesk: the collection stays in its TUN file. Loading
 // reads the collection title and one list entry per song-title line; playing
 // a song reads its lines from the file again.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,5 +53,17 @@ std::vector<int> SongNumbersInFile(const std::string& collectionPath);
 // file), with the run-time error number in `openErrorNumber` if given.
 bool ForEachSongLine(const std::string& collectionPath, int songNumber,
                      const std::function<void(const std::string&)>& playLine, int* openErrorNumber = nullptr);
+
+// How much of a line ForEachSongLineInPieces reads at a time.
+inline constexpr std::size_t kSongLinePieceBytes = 64 * 1024;
+
+// The same lines as ForEachSongLine, without holding any of them whole: each
+// line goes to `linePiece` in pieces (trimmed and in lower case, at most about
+// `pieceBytes` each), then `lineEnd` is called. The trailing blanks of a line
+// are never handed on, whatever the pieces.
+bool ForEachSongLineInPieces(const std::string& collectionPath, int songNumber,
+                             const std::function<void(std::string_view)>& linePiece,
+                             const std::function<void()>& lineEnd, int* openErrorNumber = nullptr,
+                             std::size_t pieceBytes = kSongLinePieceBytes);
 
 }  // namespace melotar::studio
