@@ -4,7 +4,7 @@
 #  1. `render` of SONGS songs of about MINUTES minutes each to FLAC and to WAV,
 #     with -j 1 and with one job per core: the goal is under 64 MB whatever
 #     the collection and the core count.
-#  2. `info` and `render` (jukebox's translator and the game's) on a
+#  2. `info` and `render` (jukebox's translator, notedesk's and the game's) on a
 #     collection whose one song is a single line of LINE_MB MB; with
 #     LINE_MB=100 the case of a 100 MB line.
 #
@@ -59,9 +59,10 @@ rm -f "$work/out.wav" "$work/out.flac"
   head -c $((line_mb * 1024 * 1024)) /dev/zero | tr '\0' 'y'
   printf 'tc\r\n; $SONG ENDS\r\n'
 } >"$work/line.tun"
-for command in "info" "info --engine zzt" "render -f -o $work/line.wav" "render --engine zzt -f -o $work/line.wav"; do
+for command in "info" "info --engine zzt" "render -f -o $work/line.wav" "render --translator studio -f -o $work/line.wav" \
+  "render --engine zzt -f -o $work/line.wav"; do
   # shellcheck disable=SC2086 # the command's words are split on purpose
   read -r kb seconds < <(peak "$melotar" $command "$work/line.tun")
-  printf '%-28s one line of %d MB: peak %6.1f MB, %5.1f s\n' "${command%% -o*}:" "$line_mb" \
+  printf '%-34s one line of %d MB: peak %6.1f MB, %5.1f s\n' "${command%% -o*}:" "$line_mb" \
     "$(echo "$kb / 1024" | bc -l)" "$seconds"
 done

@@ -32,8 +32,9 @@ namespace {
 struct SongJob {
   std::int32_t song = 0;
   std::vector<std::string> lines;
-  // Jukebox's translator and the game's read the song from the collection as
-  // they play, so no line is held whole: lineCount lines from startLine.
+  // Songs of a collection are read from it as they play, so no line is held
+  // whole: for jukebox's translator and the game's lineCount lines from
+  // startLine, for notedesk's song `song` as notedesk finds it.
   std::string collectionPath;
   std::int32_t startLine = 0;
   std::int32_t lineCount = 0;
@@ -49,6 +50,7 @@ struct SongJob {
 void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone) {
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+    if (!job.collectionPath.empty()) PlayStudioSongInPieces(tone, job.collectionPath, job.song);
   } else {
     TranslatorState state;
     LoadDrumTable(state.drumTable);
@@ -285,16 +287,13 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   const auto loadJob = [&](std::size_t i) {
     SongJob job;
     job.song = report.songs[i];
-    if (request.translator == Translator::Studio) {
-      studio::ForEachSongLine(request.collectionPath, job.song,
-                              [&](const std::string& line) { job.lines.push_back(line); });
-    } else {
-      const auto found =
-          std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
-      job.collectionPath = request.collectionPath;
-      job.startLine = state.library.songStartLine(job.song);
-      job.lineCount = found != indexed.end() ? found->lines : 0;
-    }
+    // Every translator reads the song from the file as it plays; notedesk's
+    // finds it by its own rules, the line count is jukebox's for the progress.
+    const auto found =
+        std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
+    job.collectionPath = request.collectionPath;
+    job.lineCount = found != indexed.end() ? found->lines : 0;
+    if (request.translator != Translator::Studio) job.startLine = state.library.songStartLine(job.song);
     // Jukebox rests a half note before the next song.
     job.restAfter = i + 1 < report.songs.size();
     return job;

@@ -12,6 +12,7 @@
 #include "player/NotationTranslator.h"
 #include "player/SongNavigation.h"
 #include "studio/LinePlayer.h"
+#include "studio/SongData.h"
 
 namespace melotar::cli {
 namespace {
@@ -130,6 +131,13 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& li
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
   SilentStriker striker;
   studio::PlayMusicLine(musicLine, tone, striker);
+}
+
+void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song) {
+  SilentStriker striker;
+  studio::MusicLinePlayer player(tone, striker);
+  studio::ForEachSongLineInPieces(
+      collectionPath, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
 }
 
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {

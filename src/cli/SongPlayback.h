@@ -64,6 +64,10 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& li
 // Plays one music line as notedesk does.
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 
+// Plays song `song` of the collection as notedesk finds and plays it, each
+// line read from the file in pieces as it plays, so no line is held whole.
+void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song);
+
 // Plays the game's notes of one line through a tone output (for the live
 // speaker): notes and rests in clock ticks, each drum value for one playback
 // tick, the frequencies rounded to whole hertz.

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "studio/LinePlayer.h"
+#include "studio/SongData.h"
 #include "support/RecordingToneOutput.h"
+#include "support/TempDirectory.h"
 
 namespace melotar::studio {
 namespace {
@@ -117,6 +120,58 @@ TEST(PlayMusicLineDrumsTest, EveryDrumStrikesItsDigitBeforeItsTones) {
     ASSERT_EQ(log.size(), toneCount + 4) << "drum " << digit;
     EXPECT_EQ(log.front(), std::string("[") + digit + "]");
     EXPECT_EQ(log[toneCount + 1], "MF p 54") << "drum " << digit;
+  }
+}
+
+// Lines played whole as notedesk plays a song's lines (trimmed), and song 1
+// of a file as the command line plays it, every line read and played in
+// pieces of `pieceBytes`.
+std::vector<std::string> playedWhole(const std::vector<std::string>& lines) {
+  RecordingToneOutput tones;
+  LoggingStriker striker(tones);
+  for (const std::string& line : lines) PlayMusicLine(trimBlanks(line), tones, striker);
+  return striker.log();
+}
+
+std::vector<std::string> playedInPieces(const std::string& path, std::size_t pieceBytes) {
+  RecordingToneOutput tones;
+  LoggingStriker striker(tones);
+  MusicLinePlayer player(tones, striker);
+  EXPECT_TRUE(ForEachSongLineInPieces(
+      path, 1, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); }, nullptr, pieceBytes));
+  return striker.log();
+}
+
+TEST(MusicLinePlayerTest, LinesPlayedInPiecesPlayAsWholeLines) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> body;  // the lines after "; $SONG 1"
+    std::size_t played;             // how many of them are the song's
+  };
+  const std::string dense = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
+  std::string longLine;
+  for (int i = 0; i < 150; ++i) longLine += dense;  // 4 650 bytes, across many piece edges
+  const std::vector<Case> cases{
+      {"plain", {"cde", "qc.c", "c#d!b#c!"}, 3},
+      // Blanks around a line are trimmed; blanks inside it are symbols that pass.
+      {"blanks", {"   cde", "c   ", "  c  d  ", "c0     ", "q   ", "      ", ""}, 7},
+      {"upper case", {"CDE", "  +D++++D-D  ", "Q.C3X"}, 3},
+      // Markers in any case and with blanks around them end the song; a longer line does not.
+      {"end marker", {"c", " ; $song endsX", "  ; $Song Ends  ", "d"}, 2},
+      {"long", {longLine, "  " + longLine + "   ", std::string(5000, ' ') + "c" + std::string(5000, ' ') + "d"}, 3},
+      {"long blanks only", {std::string(100000, ' '), "c"}, 2},
+  };
+  const melotar::testing::TempDirectory dir("studio-pieces");
+  for (const Case& c : cases) {
+    std::string file = "; $TITLE Pieces\r\n; $SONG 1\r\n";
+    for (const std::string& line : c.body) file += line + "\r\n";
+    const std::string path = dir.write("pieces.tun", file).string();
+    const auto whole = playedWhole({c.body.begin(), c.body.begin() + static_cast<long>(c.played)});
+    ASSERT_FALSE(whole.empty()) << c.name;
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                         std::size_t{4096}, kSongLinePieceBytes}) {
+      EXPECT_EQ(playedInPieces(path, pieceBytes), whole) << c.name << ", pieces of " << pieceBytes;
+    }
   }
 }
 
