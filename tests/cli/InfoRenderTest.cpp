@@ -9,6 +9,7 @@
 #include "cli/CollectionInfo.h"
 #include "cli/Render.h"
 #include "cli/ZztEngine.h"
+#include "common/AsciiText.h"
 #include "platform/SoundFile.h"
 #include "player/Drums.h"
 #include "player/PlayerState.h"
@@ -259,6 +260,43 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
       RunCli({"render", collection.string(), "--engine", "zzt", "--rate", "8000", "-f", "-o", wav.string()});
   ASSERT_EQ(game.exitCode, 0) << game.err;
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, byTheGame.totalSeconds, 0.002);
+}
+
+// notedesk's translator reads a song line of 8 MB from the file in pieces
+// as well: the render is sample for sample the one of the whole line,
+// trimmed, played at once, and reports the same time.
+TEST(LongLines, StudioRenderOfALongLineIsTheWholeLinesRender) {
+  constexpr std::size_t kLineBytes = 8 << 20;
+  constexpr std::size_t kDenseBytes = 8 << 10;
+  const std::string pattern = "c#d!E.3f+G-x1Y.3+-+-ab#C!s..q3i";
+  std::string music;
+  while (music.size() < kDenseBytes) music += pattern;
+  // Characters that are no symbols, the music across the edge of the first
+  // 64 KB piece, more of them and the music again at the end.
+  std::string longLine = "   " + std::string(60 << 10, 'z') + music;
+  longLine.append(kLineBytes - longLine.size() - music.size(), 'z');
+  longLine += music + "c0   ";
+  TempDirectory dir;
+  const auto collection = dir / "long.tun";
+  writeFile(collection, TunText({"; Melotar File v1.0", "; $song 1", longLine, "; $Song Ends"}));
+
+  const auto whole = dir / "whole.wav";
+  cli::RenderRequest request;
+  request.translator = Translator::Studio;
+  request.output = whole;
+  request.sampleRate = 8000;
+  const cli::RenderReport wholeReport = cli::RenderLine(trimBlanks(longLine), request);
+  EXPECT_GT(wholeReport.seconds, 60);
+
+  const auto pieces = dir / "pieces.wav";
+  const CliRun run =
+      RunCli({"render", collection.string(), "--translator", "studio", "--rate", "8000", "-o", pieces.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(cli::FormatPlayingTime(wholeReport.seconds) + " of sound (studio)"), std::string::npos)
+      << run.out;
+  const auto piecesSamples = readSoundFile(pieces).samples;
+  EXPECT_EQ(piecesSamples.size(), static_cast<std::size_t>(wholeReport.frames));
+  EXPECT_TRUE(piecesSamples == readSoundFile(whole).samples);
 }
 
 TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
