@@ -54,6 +54,26 @@ double Ticks(std::chrono::microseconds time) {
   return static_cast<double>(time.count()) * 1e-6 * kTimerInputHz / kTickDivisor;
 }
 
+// Real ticks per virtual tick, fitted by least squares through the origin.
+double ClockRate(const std::vector<double>& virtualTicks, const std::vector<double>& realTicks) {
+  double both = 0.0, virtualSquared = 0.0;
+  for (std::size_t i = 0; i < virtualTicks.size(); ++i) {
+    both += virtualTicks[i] * realTicks[i];
+    virtualSquared += virtualTicks[i] * virtualTicks[i];
+  }
+  return virtualSquared > 0.0 ? both / virtualSquared : 1.0;
+}
+
+// The line end furthest from its virtual time run at `rate`, in ticks.
+double LargestDrift(const std::vector<double>& virtualTicks, const std::vector<double>& realTicks, double rate) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i < virtualTicks.size(); ++i) {
+    const double drift = realTicks[i] - virtualTicks[i] * rate;
+    if (std::abs(drift) > std::abs(worst)) worst = drift;
+  }
+  return worst;
+}
+
 int Drift(const char* offlinePath) {
   VirtualClockSpeaker virtualClock;
   std::vector<std::chrono::microseconds> expected;
@@ -74,14 +94,19 @@ int Drift(const char* offlinePath) {
     tone.waitUntilIdle(std::chrono::seconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  double worst = 0.0;
-  for (std::size_t i = 1; i < actual.size(); ++i) {
-    const double drift = Ticks(actual[i] - actual[0]) - Ticks(expected[i] - expected[0]);
-    if (std::abs(drift) > std::abs(worst)) worst = drift;
+  std::vector<double> virtualTicks, realTicks;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    virtualTicks.push_back(Ticks(expected[i] - expected[0]));
+    realTicks.push_back(Ticks(actual[i] - actual[0]));
   }
-  const double last = Ticks(actual.back() - actual[0]) - Ticks(expected.back() - expected[0]);
+  const double rate = ClockRate(virtualTicks, realTicks);
   std::printf("program side, %zu line ends: largest drift %+.2f ticks, at the last line %+.2f ticks (%.1f s)\n",
-              actual.size(), worst, last, Ticks(expected.back()) * kTickDivisor / kTimerInputHz);
+              actual.size(), LargestDrift(virtualTicks, realTicks, 1.0), realTicks.back() - virtualTicks.back(),
+              Ticks(expected.back()) * kTickDivisor / kTimerInputHz);
+  // A device plays by its own crystal, which the steady clock sees as a
+  // steady drift; what is left beside that is the program's own.
+  std::printf("  the speaker's clock against the steady clock: %+.0f ppm; largest drift beside it %+.2f ticks\n",
+              (1.0 / rate - 1.0) * 1e6, LargestDrift(virtualTicks, realTicks, rate));
   return 0;
 }
 

@@ -4,7 +4,12 @@
 #  - drift over a 60-line song with drums: the silent clock (program side),
 #    the WAV writer and SDL into the sink (program side, and the recording
 #    compared run by run with the offline render; goal: no run off by more
-#    than one tick);
+#    than one tick). The program side is the steady clock at each line end:
+#    a device's ticks follow its own sample clock, which runs a few hundred
+#    ppm off the steady clock (PulseAudio's null sink: about +400 ppm), so
+#    that rate is fitted and shown apart; a speaker that renders blocks also
+#    hands each line end over at its block's start (up to one block, about
+#    6 ticks, of scatter). The recording is the exact measure;
 #  - latency from a note handed over to its first sample at the sink (goal:
 #    under 30 ms);
 #  - CPU share of jukebox playing through SDL into the sink (goal: under 3%

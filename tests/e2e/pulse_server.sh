@@ -50,6 +50,15 @@ PA
   # not asleep on a long timer when a program's stream comes.
   pacat --raw --rate=48000 --channels=1 --format=s16le --latency-msec=20 /dev/zero </dev/null &
   PULSE_QUIET_PID=$!
+  # With no stream, the null sink has rendered up to two seconds ahead; a
+  # stream joining then stalls that long and the server's rewind for it
+  # garbles the monitor's first sound. Wait until the sink has caught up.
+  local latency
+  for try in $(seq 50); do
+    latency=$(LC_ALL=C pactl list sinks 2>/dev/null | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -1)
+    [ -n "$latency" ] && [ "$latency" -lt 50000 ] && break
+    sleep 0.1
+  done
 }
 
 pulse_server_stop() {
