@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "player/SongLibrary.h"
+#include "music/SongLibrary.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "cli/SongPlayback.h"
+#include "melotar/SongPlayback.h"
 #include "common/QueuedToneOutput.h"
 #include "platform/SoundFile.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/VirtualClockSpeaker.h"
-#include "player/Drums.h"
-#include "player/PlayerState.h"
+#include "music/Drums.h"
+#include "jukebox/PlayerState.h"
 
 namespace {
 

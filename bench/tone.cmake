@@ -11,5 +11,5 @@ set_target_properties(bench_tone_realtime PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${
 # Real-time playback per speaker against the virtual clock, and the latency
 # to the sound server (bench/sound.sh).
 add_executable(bench_sound_drift ${CMAKE_CURRENT_LIST_DIR}/SoundDriftBench.cpp)
-target_link_libraries(bench_sound_drift PRIVATE melotar_cli)
+target_link_libraries(bench_sound_drift PRIVATE melotar_melotar)
 set_target_properties(bench_sound_drift PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

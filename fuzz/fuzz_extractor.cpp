@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "player/SongLibrary.h"
-#include "ripper/Extractor.h"
+#include "music/SongLibrary.h"
+#include "music/Extractor.h"
 
 using namespace melotar;
 

@@ -9,9 +9,9 @@
 #include "common/QueuedToneOutput.h"
 #include "platform/TextScreen.h"
 #include "platform/VirtualClockSpeaker.h"
-#include "player/Drums.h"
-#include "player/Meters.h"
-#include "player/NotationTranslator.h"
+#include "music/Drums.h"
+#include "jukebox/Meters.h"
+#include "music/NotationTranslator.h"
 
 using namespace melotar;
 

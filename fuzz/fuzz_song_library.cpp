@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "common/RunTimeError.h"
-#include "player/SongLibrary.h"
+#include "music/SongLibrary.h"
 
 using namespace melotar;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "studio/SongData.h"
+#include "music/SongData.h"
 
 using namespace melotar;
 

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "common/QueuedToneOutput.h"
 #include "platform/VirtualClockSpeaker.h"
-#include "studio/LinePlayer.h"
+#include "music/LinePlayer.h"
 
 using namespace melotar;
 

@@ -3,7 +3,7 @@
 // whole, or a member of an archive).
 #include <string_view>
 
-#include "ripper/Extractor.h"
+#include "music/Extractor.h"
 
 namespace melotar::world {
 

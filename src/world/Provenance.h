@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ripper/Extractor.h"
+#include "music/Extractor.h"
 #include "world/World.h"
 
 namespace melotar::world {

@@ -14,7 +14,7 @@ e2e_require_tmux
 START="$E2E_WORK/start"
 mkdir -p "$START/Music"
 cp "$SOURCE/samples/classics.tun" "$START/Music/Set.TUN"
-cp "$SOURCE/tests/studio/fixtures/titled.tun" "$START/Titled.tun"
+cp "$SOURCE/tests/notedesk/fixtures/titled.tun" "$START/Titled.tun"
 row_has() { e2e_row "$1" | grep -qF -- "$2"; }
 pane_has() { e2e_capture | grep -qF -- "$1"; }
 

@@ -8,7 +8,7 @@ if(TARGET notedesk)
     list(GET parts 1 script)
     add_test(NAME e2e_${name}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/${script}.sh $<TARGET_FILE:notedesk>
-                     ${CMAKE_SOURCE_DIR}/tests/studio/fixtures)
+                     ${CMAKE_SOURCE_DIR}/tests/notedesk/fixtures)
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120)
   endforeach()
 endif()

@@ -1,0 +1,192 @@
+#include "jukebox/Commands.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/AsciiText.h"
+#include "common/NumberText.h"
+#include "common/RunTimeError.h"
+#include "common/TunMarkers.h"
+#include "platform/Keys.h"
+#include "platform/LineInput.h"
+#include "jukebox/FileBrowser.h"
+#include "jukebox/KeyHelp.h"
+#include "jukebox/MainLoop.h"
+#include "jukebox/Meters.h"
+#include "jukebox/SongNavigation.h"
+#include "jukebox/Widgets.h"
+
+namespace melotar {
+namespace {
+
+// Songs per row of the song grid: the up and down arrows move one row.
+constexpr std::int32_t kSongsPerGridRow = 17;
+
+constexpr int kPromptTextRow = 10;
+constexpr int kMessageTextRow = 11;
+constexpr std::size_t kTextRowWidth = 50;
+
+const std::string kBlankTextRow(kTextRowWidth, ' ');
+
+void ChangeToStartDirectory(const PlayerState& state) {
+  std::error_code ec;
+  std::filesystem::current_path(state.startDirectory, ec);
+}
+
+void NextSong(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  ++state.currentSong;
+  if (state.currentSong > state.library.songCount()) state.currentSong = 1;
+}
+
+void PreviousSong(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  --state.currentSong;
+  if (state.currentSong < 1) state.currentSong = state.library.songCount();
+}
+
+void SongsBack(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  state.currentSong = std::max<std::int32_t>(1, state.currentSong - kSongsPerGridRow);
+}
+
+void SongsOn(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  state.currentSong = std::min<std::int32_t>(state.library.songCount(), state.currentSong + kSongsPerGridRow);
+}
+
+void FlipRepeatMode(PlayerState& state, TextScreen& screen) {
+  state.repeatMode = state.repeatMode == RepeatMode::All ? RepeatMode::One : RepeatMode::All;
+  DrawRepeatLabel(screen, static_cast<int>(state.repeatMode));
+}
+
+void Stop(PlayerState& state) {
+  state.currentSong = 1;
+  GoToSongStart(state, 1);
+  state.playMode = PlayMode::Stop;
+}
+
+void NextMeterStyle(PlayerState& state, TextScreen& screen) {
+  ++state.meterStyle;
+  if (state.meterStyle >= 4) {
+    state.meterStyle = 0;
+    // Back to inactive: the meter area turns grey, not the black of start-up.
+    DrawMeterPanel(screen, 0, 7);
+  } else {
+    DrawMeterPanel(screen, state.meterStyle, 0);
+  }
+  screen.printLine();
+}
+
+void SeekBack(PlayerState& state) {
+  const std::int32_t start = state.library.songStartLine(state.currentSong);
+  if (start <= 0) return;  // a song without lines has nothing to go back to
+  const std::int32_t line = std::max(start, state.library.lineCounter() - 2);
+  state.library.GotoLine(line);
+}
+
+void Quit(PlayerState& state, TextScreen& screen) {
+  screen.restoreFromPage(2);
+  screen.locate(state.savedCursorRow, state.savedCursorCol);
+  ChangeToStartDirectory(state);
+}
+
+}  // namespace
+
+std::string UpperCaseKey(std::string_view key) {
+  if (keys::isExtended(key)) return std::string(key);
+  return asciiUpperCase(key);
+}
+
+void ClearSongRow(TextScreen& screen) {
+  screen.setColor(7);
+  screen.locate(6, 5);
+  screen.printLine(std::string(55, ' '));
+}
+
+CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io) {
+  TextScreen& screen = io.screen;
+  if (key.empty()) return CommandOutcome::Continue;
+  if (io.keyHelpShown) {
+    io.keyHelpShown = false;
+    return CommandOutcome::Continue;
+  }
+  if (key == keys::kRight) {
+    NextSong(state, screen);
+  } else if (key == keys::kLeft) {
+    PreviousSong(state, screen);
+  } else if (key == keys::kUp) {
+    SongsBack(state, screen);
+  } else if (key == keys::kDown) {
+    SongsOn(state, screen);
+  } else if (key == "R") {
+    FlipRepeatMode(state, screen);
+  } else if (key == "P") {
+    state.playMode = PlayMode::Play;
+  } else if (key == "S") {
+    Stop(state);
+  } else if (key == "A") {
+    state.playMode = PlayMode::Pause;
+  } else if (key == "V") {
+    NextMeterStyle(state, screen);
+  } else if (key == "<" || key == ",") {
+    SeekBack(state);
+    return CommandOutcome::NextLine;
+  } else if (key == "L") {
+    ChangeToStartDirectory(state);
+    return CommandOutcome::Restart;
+  } else if (key == "N") {
+    NameThisSong(state, io);
+  } else if (key == ">" || key == ".") {
+    return CommandOutcome::NextLine;
+  } else if (key == keys::kEsc) {
+    Quit(state, screen);
+    return CommandOutcome::Quit;
+  } else if (IsKeyHelpKey(key)) {
+    io.keyHelpShown = true;
+  }
+  return CommandOutcome::Continue;
+}
+
+void NameThisSong(PlayerState& state, PlayerIo& io) {
+  TextScreen& screen = io.screen;
+  ShowTextRow(screen, kPromptTextRow, "Name this song, or press Enter to cancel:" + std::string(9, ' '));
+  screen.setColor(15, 7);
+  screen.locate(kMessageTextRow + kTextRowOffset, kTextColumn);
+  const std::string name =
+      readLine(screen, io.terminal, ": ", LineInputOptions{kMaxSongNameLength, /*lineBreakAfter=*/false});
+  if (!name.empty()) {
+    ShowTextRow(screen, kPromptTextRow, "Writing file..." + std::string(35, ' '));
+    ShowTextRow(screen, kMessageTextRow, kBlankTextRow);
+    io.present();
+    std::string problem;
+    const std::string& fileName = state.library.fileName();
+    const std::string_view marker = tun::FirstMarkerIn(name);
+    if (!marker.empty()) {
+      problem = "the name holds the marker " + std::string(trimBlanks(marker));
+    } else if (IsReadOnlyFile(fileName)) {
+      problem = "the file is read-only";
+    } else {
+      try {
+        state.library.AppendSongTitle(state.currentSong, name);
+      } catch (const RunTimeError& error) {
+        problem = std::string(error.what()) + " (error " + plainDecimal(error.number()) + ")";
+      } catch (const NotTheFilePlaying& error) {
+        problem = error.what();
+      }
+    }
+    if (!problem.empty()) {
+      // The file stays as it was; say so and go on playing after a key.
+      ShowTextRow(screen, kPromptTextRow, kBlankTextRow);
+      ShowTextRow(screen, kPromptTextRow, ("Not named: " + problem).substr(0, kTextRowWidth));
+      ShowTextRow(screen, kMessageTextRow, "Press a key to go on." + std::string(29, ' '));
+      io.present();
+      io.terminal.waitKey();
+    }
+  }
+  ShowTextRow(screen, kPromptTextRow, kBlankTextRow);
+  ShowTextRow(screen, kMessageTextRow, kBlankTextRow);
+}
+
+}  // namespace melotar

@@ -1,0 +1,41 @@
+#pragma once
+// The player's keys: the dispatcher that the main loop hands one key per
+// pass, and the naming of the current song.
+#include <string>
+#include <string_view>
+
+#include "common/TunMarkers.h"
+#include "jukebox/PlayerIo.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+
+enum class CommandOutcome {
+  Continue,  // the pass goes on
+  NextLine,  // the pass ends; the next music line is read
+  Quit,      // Escape: screen, cursor and start directory restored
+  Restart,   // Load: start directory restored; the program starts again
+};
+
+inline constexpr std::size_t kMaxSongNameLength = tun::kMaxSongNameLength;
+
+// The key with its letters in upper case (extended keys unchanged).
+std::string UpperCaseKey(std::string_view key);
+
+// Acts on one key (already upper-cased; "" for none): the arrows move between
+// songs, R flips the repeat mode, P/S/A play, stop and pause, V changes the
+// meter style, < and > go back or on a line, L restarts in the start
+// directory, N names the song, Esc quits; F1 and "?" show the key help box,
+// and while it shows a key only closes it.
+CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
+
+// Blanks the row of the song counter and the progress bar (row 6, columns 5
+// to 59) in foreground 7, then a line break.
+void ClearSongRow(TextScreen& screen);
+
+// The N command: asks for a name on text rows 10 and 11 and appends it as the
+// current song's title line. A file that cannot be written gets a message and
+// is left as it was; playback goes on.
+void NameThisSong(PlayerState& state, PlayerIo& io);
+
+}  // namespace melotar

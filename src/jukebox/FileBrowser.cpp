@@ -1,0 +1,302 @@
+#include "jukebox/FileBrowser.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/AsciiText.h"
+#include "common/Cp437.h"
+#include "common/RunTimeError.h"
+#include "common/TextFile.h"
+#include "platform/DirectoryListing.h"
+#include "platform/Keys.h"
+#include "jukebox/Commands.h"
+#include "jukebox/Widgets.h"
+
+namespace melotar {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Placement of the entries: 14 to a column, columns 12 cells wide from screen
+// row 5, column 8. Four columns fit the black listing area (columns 7 to 57);
+// a longer list scrolls by whole columns.
+constexpr int kEntriesPerColumn = 14;
+constexpr std::size_t kColumnWidthCols = 12;
+constexpr int kFirstEntryRow = 5;
+constexpr int kFirstEntryCol = 8;
+constexpr int kVisibleColumns = 4;
+
+// Text rows of the browser's messages (screen row = text row + 3).
+constexpr int kHelpTextRow = 17;
+constexpr int kInfoTextRow = 18;
+constexpr int kCountTextRow = 19;
+constexpr int kTextRowWidth = 50;
+
+// Colours: directory 14 on 0 (highlight on 1); file 7 on 0, highlighted 15 on 1.
+constexpr int kDirectoryFg = 14;
+constexpr int kFileFg = 7;
+constexpr int kFileHighlightFg = 15;
+constexpr int kNormalBg = 0;
+constexpr int kHighlightBg = 1;
+
+const std::string kBlankRow(kTextRowWidth, ' ');
+
+bool endsWithTunIgnoringCase(const std::string& name) {
+  constexpr std::string_view kExtension = ".tun";
+  if (name.size() < kExtension.size()) return false;
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    if (asciiLower(name[name.size() - kExtension.size() + i]) != kExtension[i]) return false;
+  }
+  return true;
+}
+
+bool isDirectoryEntry(const std::string& entry) { return !entry.empty() && entry.back() == kDirectoryMark; }
+
+class FileBrowser {
+ public:
+  FileBrowser(TextScreen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
+
+  std::string run() {
+    open();
+    list();
+    for (;;) {
+      // The first pass draws the highlight at once; later passes wait for a key.
+      terminal_.present(screen_);
+      const std::string key = selected_ == -1 ? terminal_.readKey() : terminal_.waitKey();
+      if (selected_ == -1) {
+        selected_ = 1;
+        previous_ = 2;
+      } else {
+        previous_ = selected_;
+      }
+      std::string chosen;
+      switch (handleKey(key, chosen)) {
+        case Outcome::Stay: break;
+        case Outcome::Relist: list(); continue;
+        case Outcome::Return: finish(); return chosen;
+      }
+      if (selected_ != previous_) showSelection();
+    }
+  }
+
+ private:
+  enum class Outcome { Stay, Relist, Return };
+
+  void open() {
+    screen_.copyToPage(1);
+    screen_.setCursorVisible(false);
+    screen_.setCursorShape(CursorShape::Block);
+    DrawBox(screen_, 3, 5, 22, 60, 7, "File Selection");
+    ShowTextRow(screen_, kHelpTextRow, "Select a file and press enter, or ESC to cancel.");
+  }
+
+  void finish() {
+    screen_.restoreFromPage(1);
+    screen_.setCursorVisible(false);
+    screen_.setCursorShape(CursorShape::Underline);
+    entries_.clear();
+  }
+
+  void list() {
+    std::error_code listingError;
+    entries_ = ListBrowserEntries(".", tunCount_, &listingError);
+    // An unreadable directory would otherwise look empty.
+    if (listingError && notice_.empty()) {
+      notice_ =
+          "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
+    }
+    firstColumn_ = 0;
+    selected_ = -1;
+    drawListing();
+  }
+
+  void drawListing() {
+    DrawBox(screen_, 5, 7, 19, 58, 0, "");
+    screen_.setColor(7, 0);
+    for (int k = 1; k <= count(); ++k) drawEntry(k, false);
+  }
+
+  int count() const { return static_cast<int>(entries_.size()); }
+  const std::string& entry(int k) const { return entries_[static_cast<std::size_t>(k - 1)]; }
+
+  void drawEntry(int k, bool highlighted) {
+    if (k < 1 || k > count()) return;
+    const int column = (k - 1) / kEntriesPerColumn - firstColumn_;
+    if (column < 0 || column >= kVisibleColumns) return;
+    const int row = (k - 1) % kEntriesPerColumn;
+    const bool directory = isDirectoryEntry(entry(k));
+    const int fg = directory ? kDirectoryFg : (highlighted ? kFileHighlightFg : kFileFg);
+    screen_.setColor(fg, highlighted ? kHighlightBg : kNormalBg);
+    screen_.locate(kFirstEntryRow + row, kFirstEntryCol + static_cast<int>(kColumnWidthCols) * column);
+    // A name longer than the column is cut, its last cell a "~" as in short
+    // DOS names, so that columns never overlap; the information row shows the
+    // whole name.
+    const std::string text = fileNameForScreen(entry(k));
+    const std::size_t shownLength = isDirectoryEntry(text) ? text.size() - 1 : text.size();
+    if (shownLength > kColumnWidthCols) {
+      screen_.print(std::string_view(text).substr(0, kColumnWidthCols - 1));
+      screen_.print("~");
+    } else {
+      screen_.print(text);
+    }
+  }
+
+  // Scrolls by whole columns so that the selected entry's column is shown.
+  void scrollToSelection() {
+    const int column = (selected_ - 1) / kEntriesPerColumn;
+    int first = firstColumn_;
+    if (column < first) first = column;
+    if (column >= first + kVisibleColumns) first = column - kVisibleColumns + 1;
+    if (first != firstColumn_) {
+      firstColumn_ = first;
+      drawListing();
+    }
+  }
+
+  // The whole text, also where a long name runs it past the box: cut, the
+  // name or the question after it would be lost.
+  void showInfoRow(const std::string& text) {
+    ShowTextRow(screen_, kInfoTextRow, kBlankRow);
+    ShowTextRow(screen_, kInfoTextRow, text);
+  }
+
+  void showSelection() {
+    selected_ = std::clamp(selected_, 1, count());
+    scrollToSelection();
+    drawEntry(previous_, false);
+    drawEntry(selected_, true);
+    const std::string& e = entry(selected_);
+    const std::string shown = fileNameForScreen(e);
+    if (!notice_.empty()) {
+      showInfoRow(notice_);
+      notice_.clear();
+    } else if (isDirectoryEntry(e)) {
+      showInfoRow(shown.substr(0, shown.size() - 1) + ": directory");
+    } else {
+      std::error_code ec;
+      const auto sizeBytes = fs::file_size(e, ec);
+      showInfoRow(ec ? shown + ": size unknown" : shown + ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
+    }
+    if (tunCount_ != -1) {
+      if (tunCount_ == 0) {
+        ShowTextRow(screen_, kCountTextRow, "No TUNs" + std::string(39, ' '));
+      } else {
+        ShowTextRow(screen_, kCountTextRow, std::to_string(tunCount_) + " TUNs" + std::string(37, ' '));
+      }
+      tunCount_ = -1;
+    }
+  }
+
+  Outcome handleKey(const std::string& key, std::string& chosen) {
+    if (key == keys::kUp) {
+      --selected_;
+    } else if (key == keys::kDown) {
+      ++selected_;
+    } else if (key == keys::kLeft) {
+      selected_ -= kEntriesPerColumn;
+    } else if (key == keys::kRight) {
+      selected_ += kEntriesPerColumn;
+    } else if (key == keys::kDelete) {
+      return deleteSelected();
+    } else if (key == "\r" || key == "\n") {
+      const std::string& e = entry(std::clamp(selected_, 1, count()));
+      if (isDirectoryEntry(e)) {
+        enterDirectory(e.substr(0, e.size() - 1));
+        return Outcome::Relist;
+      }
+      // Only a regular file is a collection: a FIFO, a device or a link to
+      // one is named and the browser goes on.
+      const RegularFileOpen opened = OpenRegularFileForReading(e);
+      if (opened.fd >= 0) ::close(opened.fd);
+      if (opened.notRegular) {
+        showInfoRow("Can't read " + fileNameForScreen(e) + ": not a regular file");
+        return Outcome::Stay;
+      }
+      chosen = e;
+      return Outcome::Return;
+    } else if (key == "\x1b") {
+      chosen.clear();
+      return Outcome::Return;
+    }
+    return Outcome::Stay;
+  }
+
+  Outcome deleteSelected() {
+    const std::string e = entry(std::clamp(selected_, 1, count()));
+    if (isDirectoryEntry(e)) {
+      showInfoRow("Can't delete directory");
+      return Outcome::Stay;
+    }
+    showInfoRow("Delete file " + fileNameForScreen(e) + " (y/N)?");
+    terminal_.present(screen_);
+    if (UpperCaseKey(terminal_.waitKey()) != "Y") {
+      showInfoRow("Not deleted");
+      return Outcome::Stay;
+    }
+    if (IsReadOnlyFile(e)) {
+      showInfoRow("Can't delete " + fileNameForScreen(e) + ": read-only");
+      return Outcome::Stay;
+    }
+    std::error_code ec;
+    if (!fs::remove(e, ec) || ec) {
+      const int number = ec ? errorNumberFromErrno(ec.value()) : err::kFileNotFound;
+      showInfoRow("Can't delete " + fileNameForScreen(e) + ": " + std::string(standardMessage(number)));
+      return Outcome::Stay;
+    }
+    return Outcome::Relist;
+  }
+
+  void enterDirectory(const std::string& name) {
+    std::error_code ec;
+    fs::current_path(name, ec);
+    if (ec) {
+      notice_ = "Can't enter " + fileNameForScreen(name) + ": " +
+                std::string(standardMessage(errorNumberFromErrno(ec.value())));
+    }
+  }
+
+  TextScreen& screen_;
+  Terminal& terminal_;
+  std::vector<std::string> entries_;
+  int tunCount_ = 0;
+  int selected_ = -1;
+  int previous_ = 0;
+  int firstColumn_ = 0;
+  std::string notice_;  // shown once on the information row instead of the entry's details
+};
+
+}  // namespace
+
+std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
+                                            std::error_code* listingError) {
+  // Any entry that is not a directory counts by its name, links that cannot
+  // be followed included.
+  const DirectoryListing listing =
+      ListDirectory(directory, [](const std::string& name, bool) { return endsWithTunIgnoringCase(name); });
+  if (listingError) *listingError = listing.error;
+
+  std::vector<std::string> entries;
+  entries.reserve(1 + listing.directories.size() + listing.files.size());
+  entries.push_back(std::string("..") + kDirectoryMark);
+  for (const auto& d : listing.directories) entries.push_back(d + kDirectoryMark);
+  for (const auto& f : listing.files) entries.push_back(f);
+  tunCount = static_cast<int>(listing.files.size());
+  return entries;
+}
+
+bool IsReadOnlyFile(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string ChooseFile(TextScreen& screen, Terminal& terminal) {
+  FileBrowser browser(screen, terminal);
+  return browser.run();
+}
+
+}  // namespace melotar

@@ -1,0 +1,181 @@
+#include "jukebox/MainLoop.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/TunMarkers.h"
+#include "platform/Keys.h"
+#include "jukebox/Meters.h"
+#include "music/NotationTranslator.h"
+#include "jukebox/SongNavigation.h"
+#include "jukebox/SongScreen.h"
+#include "jukebox/Widgets.h"
+
+namespace melotar {
+
+std::string LatestWaitingKey(KeySource& source) {
+  std::string latest;
+  bool escapeSeen = false;
+  for (std::string key = source.readKey(); !key.empty(); key = source.readKey()) {
+    escapeSeen = escapeSeen || key == keys::kEsc;
+    latest = std::move(key);
+  }
+  return escapeSeen ? std::string(keys::kEsc) : latest;
+}
+
+LoopExit LineLoop::Run(std::int64_t maxPasses) {
+  passLimit_ = maxPasses >= kNoLimit - passCount_ ? kNoLimit : passCount_ + maxPasses;
+  for (;;) {
+    if (!inLine_) {
+      LoopExit exit = LoopExit::PassLimit;
+      if (!StartLine(exit)) return exit;
+    }
+    while (state_.symbolPosition <= lineLength_) {
+      if (BudgetSpent()) return LoopExit::PassLimit;
+      const PassEnd end = RunPass();
+      ++passCount_;
+      if (IsEnd(end)) return ExitOf(end);
+      if (end == PassEnd::NextLine) break;
+      ++state_.symbolPosition;
+    }
+    state_.currentMusicLine = ReadMusicLine(state_);
+    inLine_ = false;
+  }
+}
+
+bool LineLoop::StartLine(LoopExit& exit) {
+  if (!HandleSongEnds(exit)) return false;
+  TextScreen& screen = io_.screen;
+  DrawSongGrid(state_, screen);
+
+  screen.setColor(7);
+  StartMusicLine(state_, io_.tone);
+
+  DrawSongTitleRow(state_, screen);
+  // A key kept by an earlier line that had no symbols waits on, unless a
+  // newer one came.
+  if (std::string latest = LatestWaitingKey(io_.terminal); !latest.empty() && keptKey_ != keys::kEsc) {
+    keptKey_ = std::move(latest);
+  }
+  songEndsWithoutMusic_ = 0;
+  lineLength_ = static_cast<std::int32_t>(state_.currentMusicLine.size());
+  state_.symbolPosition = 1;
+  inLine_ = true;
+  return true;
+}
+
+bool LineLoop::HandleSongEnds(LoopExit& exit) {
+  const auto atSongEnd = [this] { return state_.currentMusicLine.find(tun::kSongEndsMarker) != std::string::npos; };
+  // Every song end that finds no music behind it gets an idle pass, so keys
+  // are read between empty (or vanished) songs instead of only after a whole
+  // round of them, while their rests pile up unheard.
+  const auto emptyLimit = [] { return 1; };
+  while (atSongEnd()) {
+    // Stop before the next song end when it would need an idle pass the
+    // budget has no room for, so the screen stays as the last pass drew it.
+    if (songEndsWithoutMusic_ >= emptyLimit() && BudgetSpent()) {
+      exit = LoopExit::PassLimit;
+      return false;
+    }
+    ++songEndsWithoutMusic_;
+    const std::int32_t songCount = state_.library.songCount();
+    if (state_.repeatMode == RepeatMode::All) {
+      ++state_.currentSong;
+      // The rest parts songs that sounded; a run of empty songs gets one, not
+      // one each to wait through before the next music.
+      if (songEndsWithoutMusic_ == 1) io_.tone.playMusic(kSongGapRest);
+    }
+    if (state_.currentSong > songCount) state_.currentSong = 1;
+    ClearSongRow(io_.screen);
+    GoToSongStart(state_, state_.currentSong);
+    state_.currentMusicLine = ReadMusicLine(state_);
+
+    if (atSongEnd() && songEndsWithoutMusic_ >= emptyLimit()) {
+      // Nothing but empty songs in sight: keep reading keys at the pace of
+      // one silent clock tick, as Stop does.
+      if (BudgetSpent()) {
+        exit = LoopExit::PassLimit;
+        return false;
+      }
+      const PassEnd end = RunIdlePass();
+      ++passCount_;
+      if (IsEnd(end)) {
+        exit = ExitOf(end);
+        return false;
+      }
+      if (end == PassEnd::NextLine) {
+        songEndsWithoutMusic_ = 0;
+        state_.currentMusicLine = ReadMusicLine(state_);
+      }
+    }
+  }
+  return true;
+}
+
+LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
+  const PlayMode modeBefore = state_.playMode;
+  const std::int32_t songBefore = state_.currentSong;
+  io_.present();
+  const std::string key = UpperCaseKey(keptKey_.empty() ? io_.terminal.readKey() : std::exchange(keptKey_, {}));
+  switch (DispatchCommand(key, state_, io_)) {
+    case CommandOutcome::Quit: return PassEnd::Quit;
+    case CommandOutcome::Restart: return PassEnd::Restart;
+    case CommandOutcome::NextLine: return PassEnd::NextLine;
+    case CommandOutcome::Continue: break;
+  }
+  if (state_.playMode != modeBefore) {
+    DrawButtonBar(io_.screen, PlayerButtonLabels(), static_cast<int>(state_.playMode));
+  }
+  if (state_.currentSong != songBefore) {
+    GoToSongStart(state_, state_.currentSong);
+    return PassEnd::NextLine;
+  }
+  return PassEnd::Continue;
+}
+
+LineLoop::PassEnd LineLoop::RunPass() {
+  if (state_.playMode == PlayMode::Stop) {
+    state_.symbolPosition = 1;
+  } else if (state_.playMode == PlayMode::Pause && state_.symbolPosition != 1) {
+    --state_.symbolPosition;
+  }
+  ShowSongRowAndProgress(state_, io_.screen);
+  ShowLineRows(state_, io_.screen);
+  const PassEnd end = ReadAndDispatchKey();
+  if (end != PassEnd::Continue) return end;
+  UpdateMeters(state_, io_.screen);
+  PlayOrIdle();
+  return PassEnd::Continue;
+}
+
+LineLoop::PassEnd LineLoop::RunIdlePass() {
+  ShowSongRowAndProgress(state_, io_.screen);
+  ShowLineRowsWithoutMusic(state_, io_.screen);
+  const PassEnd end = ReadAndDispatchKey();
+  if (end != PassEnd::Continue) return end;
+  UpdateMeters(state_, io_.screen);
+  IdleTick();
+  return PassEnd::Continue;
+}
+
+void LineLoop::IdleTick() {
+  // Queues its silence only once what is queued has started, waiting at most
+  // one tick: idle passes keep their pace and never leave a backlog that the
+  // next music would wait behind.
+  if (io_.tone.waitForNoPendingNotes(kIdleTick)) io_.tone.playTone(0, 1.0f);
+}
+
+void LineLoop::PlayOrIdle() {
+  if (state_.playMode == PlayMode::Play) {
+    const MeterRedraw redraw = [this] {
+      UpdateMeters(state_, io_.screen);
+      io_.present();
+    };
+    PlaySymbol(state_, io_.tone, state_.currentMusicLine, state_.symbolPosition, redraw);
+  } else {
+    // One silent clock tick paces the loop while nothing plays.
+    IdleTick();
+  }
+}
+
+}  // namespace melotar

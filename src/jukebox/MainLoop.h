@@ -1,0 +1,79 @@
+#pragma once
+// The player's line loop: walks the music lines of the current song, moves on
+// at song ends, and runs one pass per symbol (status rows, one key, meters,
+// one symbol). Resumable, so a test can run a number of passes, look at the
+// screen, press a key and go on.
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "jukebox/Commands.h"
+#include "jukebox/PlayerIo.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+
+// The half-note rest between songs in Repeat All.
+inline constexpr std::string_view kSongGapRest = "p2";
+// The pace of a pass that plays nothing: one clock tick (22 / 400 s).
+inline constexpr std::chrono::microseconds kIdleTick{55000};
+
+// Takes every key waiting and gives the latest, or Escape when one of them
+// was Escape ("" when none waited): a single press made while a line ended is
+// kept, a held key does not pile up, and a wish to quit is never dropped.
+std::string LatestWaitingKey(KeySource& source);
+
+enum class LoopExit {
+  Quit,       // Escape
+  Restart,    // Load
+  PassLimit,  // the passes asked for have run; Run may be called again
+};
+
+class LineLoop {
+ public:
+  static constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+
+  // Expects the state as the start-up leaves it: the first music line of the
+  // current song read.
+  LineLoop(PlayerState& state, PlayerIo& io) : state_(state), io_(io) {}
+
+  // Runs the loop until a command ends or restarts the program, or until
+  // `maxPasses` more passes have run.
+  LoopExit Run(std::int64_t maxPasses = kNoLimit);
+
+  std::int64_t passCount() const { return passCount_; }
+
+ private:
+  enum class PassEnd { Continue, NextLine, Quit, Restart };
+
+  // Starts the current music line: moves on past song ends, draws the song
+  // grid and title row, resets the notation state and takes the line's
+  // length; false when the pass budget ran out or a command ended the
+  // program (then `exit` says which).
+  bool StartLine(LoopExit& exit);
+  bool HandleSongEnds(LoopExit& exit);
+  PassEnd RunPass();
+  PassEnd RunIdlePass();
+  PassEnd ReadAndDispatchKey();
+  void PlayOrIdle();
+  void IdleTick();
+  bool BudgetSpent() const { return passCount_ >= passLimit_; }
+  static bool IsEnd(PassEnd end) { return end == PassEnd::Quit || end == PassEnd::Restart; }
+  static LoopExit ExitOf(PassEnd end) { return end == PassEnd::Quit ? LoopExit::Quit : LoopExit::Restart; }
+
+  PlayerState& state_;
+  PlayerIo& io_;
+  bool inLine_ = false;          // StartLine done for the current line
+  std::int32_t lineLength_ = 0;  // taken once when the line starts
+  // The key kept at the line start, handed to the line's first pass.
+  std::string keptKey_;
+  // Song ends met since a music line last started; past the number of songs
+  // (one in Repeat One) every song is empty, and the loop idles reading keys.
+  std::int32_t songEndsWithoutMusic_ = 0;
+  std::int64_t passCount_ = 0;
+  std::int64_t passLimit_ = kNoLimit;
+};
+
+}  // namespace melotar

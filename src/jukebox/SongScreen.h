@@ -1,0 +1,33 @@
+#pragma once
+// What the jukebox shows of the song being played: the song row with its
+// progress bar and percentage, the line rows, the song grid and the title
+// row. Drawing only reads the player's state.
+#include <cstdint>
+#include <string>
+
+#include "platform/TextScreen.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+
+// The percentage of the song done as the title bar shows it: the number's
+// text cut to its first six characters. A song of length 0 shows 0.
+std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength);
+
+// Divisor of the progress bar: one bar cell per this many lines.
+int ProgressDivisor(std::int32_t songLength);
+
+// Text row 3 and the progress display (bar, title-bar percentage).
+void ShowSongRowAndProgress(const PlayerState& state, TextScreen& screen);
+// Text row 7 ("Line:", "Octave:", "Speed:") and text row 8 (the music line in
+// the colours of the play mode).
+void ShowLineRows(const PlayerState& state, TextScreen& screen);
+// Text row 7 as ShowLineRows draws it, and text row 8 blank: for a pass with
+// no music line to show (a song end is not music).
+void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen);
+// The song numbers, 17 to a row upward from row 21, the current one white.
+void DrawSongGrid(const PlayerState& state, TextScreen& screen);
+// "Song Title: " and the current song's title on row 22.
+void DrawSongTitleRow(const PlayerState& state, TextScreen& screen);
+
+}  // namespace melotar

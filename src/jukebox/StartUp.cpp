@@ -1,0 +1,102 @@
+#include "jukebox/StartUp.h"
+
+#include <filesystem>
+
+#include "common/NumberText.h"
+#include "music/Drums.h"
+#include "jukebox/FileBrowser.h"
+#include "jukebox/MainLoop.h"
+#include "jukebox/Meters.h"
+#include "jukebox/SongNavigation.h"
+#include "jukebox/Widgets.h"
+
+namespace melotar {
+namespace {
+
+constexpr int kBackgroundCells = 1920;  // rows 1 to 24
+constexpr std::uint8_t kFirstShade = 176;
+constexpr int kShadeCount = 3;
+
+}  // namespace
+
+void PaintBackground(PlayerState& state, TextScreen& screen) {
+  screen.setColor(0, 1);
+  screen.locate(1, 1);
+  std::string shades(kBackgroundCells, ' ');
+  for (auto& c : shades) {
+    c = static_cast<char>(kFirstShade + static_cast<int>(state.NextRandom() * kShadeCount));
+  }
+  screen.print(shades);
+  for (int col = 1; col <= 71; col += 10) {
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      screen.locate(row, col);
+      screen.print("\xDB");
+    }
+  }
+  for (int row = 1; row <= 21; row += 5) {
+    screen.locate(row, 1);
+    screen.print(std::string(TextScreen::kCols, '\xDC'));
+  }
+}
+
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName) {
+  TextScreen& screen = io.screen;
+  SongLibrary& library = state.library;
+  state.collectionFileName = fileName;
+  library.OpenLibrary(fileName);
+  library.ReadHeaders();
+  ShowTextRow(screen, 2, "Title: " + library.collectionTitle());
+  ShowTextRow(screen, 4, "Reading headers...");
+  screen.setCursorShape(CursorShape::Block);
+  screen.setCursorVisible(true);
+  io.present();
+  library.IndexAndMeasureSongs();
+  screen.setCursorVisible(false);
+  if (library.songCount() <= 0) return StartUpOutcome::NoSongs;
+
+  ShowTextRow(screen, 3, "Song" + numberText(state.currentSong) + " of" + numberText(library.songCount()));
+  DrawRepeatLabel(screen, static_cast<int>(RepeatMode::All));
+  DrawRule(screen, 4);
+  state.currentSong = 1;
+  state.noteLengthValue = kLineStartLengthValue;
+  state.octaveCounter = kLineStartOctave;
+  state.playMode = PlayMode::Play;
+  state.repeatMode = RepeatMode::All;
+  DrawButtonBar(screen, PlayerButtonLabels(), static_cast<int>(state.playMode));
+  GoToSongStart(state, state.currentSong);
+  state.currentMusicLine = ReadMusicLine(state);
+  return StartUpOutcome::Ready;
+}
+
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile) {
+  TextScreen& screen = io.screen;
+  state.random.seed(randomSeed);
+  state.meterStyle = 0;
+  LoadMeterTables(state.meterTables);
+  LoadDrumTable(state.drumTable);
+  io.terminal.readKey();
+
+  screen.copyToPage(2);
+  state.savedCursorRow = screen.cursorRow();
+  state.savedCursorCol = screen.cursorCol();
+  PaintBackground(state, screen);
+  DrawBox(screen, 3, 5, 22, 60, 7, "Melotar Player v" + std::string(kPlayerVersion));
+  DrawMeterPanel(screen, 0, 0);
+
+  std::error_code ec;
+  state.startDirectory = std::filesystem::current_path(ec).string();
+
+  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal) : givenFile;
+  if (chosen.empty()) {
+    screen.setColor(7, 0);
+    screen.clear();
+    screen.printLine("You must select a file. (error 1)");
+    screen.printLine();
+    screen.printLine("Thank you for using JUKEBOX v" + std::string(kPlayerVersion) + ".");
+    screen.printLine();
+    return StartUpOutcome::NoFileChosen;
+  }
+  return LoadCollectionForPlayback(state, io, chosen);
+}
+
+}  // namespace melotar

@@ -1,0 +1,35 @@
+#pragma once
+// The player's start-up: tables, the background and boxes, the file browser,
+// loading the chosen collection and reading its first music line.
+#include <cstdint>
+#include <string>
+
+#include "jukebox/PlayerIo.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+
+inline constexpr std::string_view kPlayerVersion = "2.2";
+
+enum class StartUpOutcome {
+  Ready,         // the first music line of song 1 is read; the loop may run
+  NoFileChosen,  // the browser returned no name
+  NoSongs,       // the chosen collection holds no song
+};
+
+// Start-up from seeding the random numbers to reading the first line.
+// `randomSeed` comes from the time of day (main) or a test. A `givenFile`
+// is loaded in place of the browser's choice.
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile = {});
+
+// The shaded background in 0 on 1: random shade glyphs, then the grid of
+// full blocks (columns 1, 11 ... 71) and half blocks (rows 1, 6 ... 21).
+void PaintBackground(PlayerState& state, TextScreen& screen);
+
+// Loads `fileName` as the collection once the browser has chosen it: reads
+// its headers, indexes and measures the songs, shows the title, song count
+// and button bar, and cues song 1 to play in Repeat All. NoSongs when the
+// index finds no song start.
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName);
+
+}  // namespace melotar

@@ -1,0 +1,74 @@
+#include "jukebox/Widgets.h"
+
+#include <algorithm>
+
+namespace melotar {
+
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kBlue = 1;
+constexpr int kBlack = 0;
+constexpr int kGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kRuleLength = 51;
+constexpr char kRuleGlyph = static_cast<char>(196);
+constexpr int kButtonBarRow = 8;
+constexpr int kRepeatLabelRow = 5;
+constexpr int kRepeatLabelColumn = 48;
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(std::max(0, count)), ' '); }
+
+}  // namespace
+
+void DrawBox(TextScreen& screen, int top, int left, int bottom, int right, int colour, std::string_view title) {
+  bool titled = !title.empty();
+  for (int row = top; row <= bottom; ++row) {
+    if (row == top && titled)
+      screen.setColor(kWhite, kBlue);
+    else
+      screen.setColor(kBlack, colour);
+    screen.locate(row, left);
+    screen.print(blanks(right - left));
+  }
+  screen.setColor(colour, kBlack);
+  if (titled) {
+    screen.setColor(kWhite, kBlue);
+    screen.locate(top, left + 1);
+    screen.print(title);
+    screen.print(blanks(right - static_cast<int>(title.size()) - left - 2));
+    screen.setColor(kBlack, colour);
+  }
+}
+
+void ShowTextRow(TextScreen& screen, int textRow, std::string_view text) {
+  screen.locate(textRow + kTextRowOffset, kTextColumn);
+  screen.setColor(kBlack, kGrey);
+  screen.print(text);
+}
+
+void DrawRule(TextScreen& screen, int textRow) {
+  screen.locate(textRow + kTextRowOffset, kTextColumn);
+  screen.setColor(kDarkGrey, kGrey);
+  screen.print(std::string(kRuleLength, kRuleGlyph));
+  screen.setColor(kBlack, kGrey);
+}
+
+void DrawButtonBar(TextScreen& screen, const ButtonLabels& labels, int activeButton) {
+  screen.locate(kButtonBarRow, kTextColumn);
+  for (int k = 1; k <= kButtonCount; ++k) {
+    screen.setColor(k == activeButton ? kWhite : kDarkGrey);
+    screen.print(labels[static_cast<std::size_t>(k - 1)]);
+    screen.print("  ");
+  }
+}
+
+void DrawRepeatLabel(TextScreen& screen, int repeatMode) {
+  screen.locate(kRepeatLabelRow, kRepeatLabelColumn);
+  screen.setColor(kWhite);
+  screen.print("R");
+  screen.setColor(kDarkGrey);
+  screen.print(repeatMode != 0 ? "epeat One" : "epeat All");
+}
+
+}  // namespace melotar

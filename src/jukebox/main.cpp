@@ -1,0 +1,107 @@
+// jukebox: the full-screen player. Shows the player on the terminal, plays
+// through the speaker that MELOTAR_AUDIO chooses, and prints its closing
+// messages on the normal screen once the terminal is restored.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "common/ProgramArguments.h"
+#include "common/QueuedToneOutput.h"
+#include "common/RunTimeError.h"
+#include "common/VisibleText.h"
+#include "platform/NcursesTerminal.h"
+#include "platform/SpeakerFactory.h"
+#include "platform/TextScreen.h"
+#include "jukebox/ErrorPolicy.h"
+#include "jukebox/Jukebox.h"
+#include "jukebox/PlayerIo.h"
+
+namespace {
+
+constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN]",
+                                     "Plays ZZT song collections (TUN files) on a full-screen 80x25 player.\n"
+                                     "Without an argument the file browser lists the current directory; with\n"
+                                     "DIR it lists DIR; FILE.TUN is played at once (L still opens the browser).\n"
+                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
+                                     "Keys and the rest: man jukebox.\n"};
+
+// Where the player starts: the browser in the given directory (made current,
+// so the Load key and Escape come back to it), or the given collection.
+// False, with a message, when the argument names nothing usable.
+bool ApplyStartArgument(const std::string& operand, std::string& firstCollection) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(operand, ec);
+  if (fs::is_directory(status)) {
+    fs::current_path(operand, ec);
+  } else if (!ec && fs::exists(status)) {
+    firstCollection = operand;
+    return true;
+  } else if (!ec) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  if (ec) melotar::PrintVisibleLine(stderr, "jukebox: " + operand + ": " + ec.message());
+  return !ec;
+}
+
+// Milliseconds since midnight: the time of day seeds the random numbers.
+std::uint32_t SeedFromTimeOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const auto sinceMidnight = now - floor<days>(now);
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(sinceMidnight).count());
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) melotar::PrintVisibleLine(stdout, line);
+  std::fflush(stdout);
+}
+
+void PrintNotices(const std::vector<std::string>& notices) {
+  for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "jukebox: " + notice);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace melotar;
+  const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
+  if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
+  std::string firstCollection;
+  if (!arguments.operands.empty() && !ApplyStartArgument(arguments.operands.front(), firstCollection)) return 1;
+  JukeboxEnd end;
+  SpeakerChoice speaker;
+  try {
+    speaker = makeSpeakerFromEnvironment();
+  } catch (const AudioSettingError& error) {
+    melotar::PrintVisibleLine(stderr, std::string("jukebox: ") + error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    PrintLines(ErrorReport(error));
+    return 1;
+  }
+  try {
+    QueuedToneOutput tones(*speaker.speaker);
+    NcursesTerminal terminal;
+    TextScreen screen;
+    PlayerIo io{screen, terminal, tones};
+    end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);
+    terminal.restore();
+  } catch (const TerminalUnavailable& error) {
+    melotar::PrintVisibleLine(stderr, std::string("jukebox: ") + error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    PrintLines(ErrorReport(error));
+    PrintNotices(speaker.closingNotices());
+    return 1;
+  }
+  PrintLines(end.messages);
+  PrintNotices(speaker.closingNotices());
+  return end.exitCode;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// `melotar extract` and `info` on ZIP archives: the worlds inside are read in
+// memory, one TUN file per world (named after the world's file), each the
+// bytes tunemine writes for that world unpacked. Damaged archives and members
+// are reported and the rest goes on.
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "melotar/BatchExtract.h"
+#include "melotar/WorldInfo.h"
+
+namespace melotar::cli {
+
+// How a world inside an archive is named in messages: "game.zip:TOWN.ZZT".
+std::string MemberName(const std::filesystem::path& archive, const std::string& member);
+
+// Extracts the worlds of every archive after the plain worlds of `summary`,
+// adding an outcome per world member and per damage found.
+void ExtractArchives(const std::vector<std::filesystem::path>& archives, const BatchOptions& options,
+                     BatchSummary& summary);
+
+// Describes the worlds of an archive; damage goes to `problems`, one line
+// each. Returns false when there was any.
+bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,
+                           std::vector<std::string>& problems);
+
+}  // namespace melotar::cli

@@ -1,0 +1,88 @@
+#pragma once
+// melotar's four commands behind RunMelotar (Cli.cpp, which parses the
+// options): what each takes, and the pieces they share.
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "melotar/Cli.h"
+#include "melotar/InputFile.h"
+#include "melotar/Render.h"
+#include "melotar/SongPlayback.h"
+#include "tunemine/Dialogue.h"
+
+namespace melotar::cli {
+
+// A failure the user can act on, already worded as its one line.
+struct CommandFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TranslatorChoice {
+  std::string translator = "jukebox";
+  std::string engine;
+
+  Translator resolve() const;
+};
+
+// -q: only errors; -v: a line per world or song as well.
+struct Verbosity {
+  bool quiet = false;
+  bool verbose = false;
+};
+
+bool StderrIsTerminal();
+
+// A message naming a copy of standard input names "-" instead.
+std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given);
+
+struct InfoArgs {
+  std::vector<std::string> files;
+  bool json = false;
+  std::string engine;
+  Verbosity verbosity;
+};
+
+int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err);
+
+struct RenderArgs {
+  std::string file;
+  std::vector<std::int32_t> songs;
+  std::string output;
+  std::string type;
+  TranslatorChoice choice;
+  int sampleRate = kDefaultSampleRate;
+  unsigned jobs = 0;
+  bool force = false;
+  Verbosity verbosity;
+};
+
+int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err);
+
+struct LineArgs {
+  std::string musicLine;
+  std::string output;
+  std::string type;
+  TranslatorChoice choice;
+  int sampleRate = kDefaultSampleRate;
+  bool force = false;
+  Verbosity verbosity;
+};
+
+int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err);
+
+struct ExtractArgs {
+  std::vector<std::string> worlds;
+  std::string directory = ".";
+  std::int32_t minimumLineLength = kDefaultMinimumLineLength;
+  bool force = false;
+  bool titles = false;
+  unsigned jobs = 0;
+  Verbosity verbosity;
+};
+
+int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace melotar::cli

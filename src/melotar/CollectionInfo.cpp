@@ -1,0 +1,193 @@
+#include "melotar/CollectionInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/Cp437.h"
+#include "common/VisibleText.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar::cli {
+
+CollectionInfo DescribeCollection(const std::string& path, Translator translator) {
+  PlayerState state;
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, path);
+  CollectionInfo info;
+  info.path = path;
+  info.title = state.library.collectionTitle();
+  info.generationDate = state.library.generationDate();
+  info.generationTime = state.library.generationTime();
+  info.songCount = state.library.songCount();
+  info.songMarkers = info.songCount < SongLibrary::kMaxSongs ? info.songCount : SongStartMarkers(state);
+  info.missingSongs = MissingSongNumbers(indexed);
+  for (const IndexedSong& song : indexed) {
+    SongInfo songInfo;
+    songInfo.number = song.number;
+    songInfo.title = state.library.songTitle(song.number);
+    songInfo.lines = song.lines;
+    songInfo.playingSeconds = translator == Translator::Zzt ? ZztPlayingSeconds(state, song.number)
+                                                            : JukeboxPlayingSeconds(state, song.number);
+    info.totalSeconds += songInfo.playingSeconds;
+    info.songs.push_back(std::move(songInfo));
+  }
+  return info;
+}
+
+std::string FormatPlayingTime(double seconds) {
+  const auto centiseconds = static_cast<long long>(std::llround(std::max(seconds, 0.0) * 100));
+  const long long hours = centiseconds / 360000;
+  const long long minutes = centiseconds / 6000 % 60;
+  const long long wholeSeconds = centiseconds / 100 % 60;
+  char text[48];
+  if (hours > 0) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%02lld", hours, minutes, wholeSeconds, centiseconds % 100);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", minutes, wholeSeconds, centiseconds % 100);
+  }
+  return text;
+}
+
+namespace {
+
+// "2, 4-6, 9": runs of numbers as ranges.
+std::string NumberRanges(const std::vector<std::int32_t>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t end = i;
+    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[i]);
+    if (end > i) text += "-" + std::to_string(numbers[end]);
+    i = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
+  if (info.error) {
+    out << VisibleText(*info.error) << "\n";
+    return;
+  }
+  out << VisibleText(info.path) << "\n";
+  out << "  Title:      " << cp437ToUtf8(info.title) << "\n";
+  out << "  Generated:  " << cp437ToUtf8(info.generationDate) << " " << cp437ToUtf8(info.generationTime) << "\n";
+  out << "  Songs:      " << info.songs.size() << "\n";
+  if (!info.missingSongs.empty()) out << "  Missing:    " << NumberRanges(info.missingSongs) << "\n";
+  out << "  Total time: " << FormatPlayingTime(info.totalSeconds) << "\n";
+  if (info.songs.empty()) return;
+  out << "  Song  Lines       Time  Title\n";
+  for (const SongInfo& song : info.songs) {
+    char row[64];
+    std::snprintf(row, sizeof row, "  %4d  %5d  %9s  ", song.number, song.lines,
+                  FormatPlayingTime(song.playingSeconds).c_str());
+    out << row << cp437ToUtf8(song.title) << "\n";
+  }
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
+std::size_t Utf8SequenceBytes(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    const std::size_t sequence = Utf8SequenceBytes(text, i);
+    if (sequence == 0) {
+      json += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (sequence > 1) {
+      json.append(text.substr(i, sequence));
+      i += sequence;
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '"': json += "\\\""; break;
+      case '\\': json += "\\\\"; break;
+      case '\n': json += "\\n"; break;
+      case '\r': json += "\\r"; break;
+      case '\t': json += "\\t"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+          json += escape;
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+std::string JsonSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
+  out << "{\"file\": " << JsonString(info.path);
+  if (info.error) {
+    out << ", \"error\": " << JsonString(*info.error) << "}";
+    return;
+  }
+  out << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
+      << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
+      << ", \"generationTime\": " << JsonString(cp437ToUtf8(info.generationTime))
+      << ", \"songCount\": " << info.songs.size() << ", \"missingSongs\": [";
+  for (std::size_t k = 0; k < info.missingSongs.size(); ++k) out << (k ? ", " : "") << info.missingSongs[k];
+  out << "], \"totalSeconds\": " << JsonSeconds(info.totalSeconds) << ", \"songs\": [";
+  for (std::size_t k = 0; k < info.songs.size(); ++k) {
+    const SongInfo& song = info.songs[k];
+    out << (k ? ", " : "") << "{\"number\": " << song.number << ", \"title\": " << JsonString(cp437ToUtf8(song.title))
+        << ", \"lines\": " << song.lines << ", \"playingSeconds\": " << JsonSeconds(song.playingSeconds) << "}";
+  }
+  out << "]}";
+}
+
+void WriteInfoJson(std::ostream& out, const std::vector<CollectionInfo>& infos) {
+  out << "[";
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    out << (i ? ",\n " : "\n ");
+    WriteCollectionJson(out, infos[i]);
+  }
+  out << (infos.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace melotar::cli

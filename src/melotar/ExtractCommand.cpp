@@ -1,0 +1,57 @@
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "melotar/ArchiveExtract.h"
+#include "melotar/BatchExtract.h"
+#include "melotar/CliCommands.h"
+#include "melotar/ProgressBar.h"
+#include "common/VisibleText.h"
+#include "tunemine/Dialogue.h"
+#include "world/WorldFileNames.h"
+
+namespace melotar::cli {
+
+int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
+  if (!std::filesystem::is_directory(args.directory)) {
+    throw CommandFailure(args.directory + ": no such directory");
+  }
+  BatchOptions options;
+  std::vector<std::filesystem::path> archives;
+  for (const std::string& world : args.worlds) {
+    (world::IsArchiveFileName(world) ? archives : options.worlds).emplace_back(world);
+  }
+  options.outputDirectory = args.directory;
+  options.minimumLineLength = args.minimumLineLength;
+  options.overwrite = args.force;
+  options.titles = args.titles;
+  options.threads = args.jobs;
+  std::tie(options.dateText, options.timeText) = LocalDateAndTime();
+
+  ProgressBar bar(err, StderrIsTerminal() && !args.verbosity.quiet, "extract",
+                  static_cast<std::int64_t>(options.worlds.size()));
+  BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
+  bar.update(static_cast<std::int64_t>(options.worlds.size()));
+  bar.finish();
+  ExtractArchives(archives, options, summary);
+
+  for (const WorldOutcome& outcome : summary.worlds) {
+    if (!outcome.succeeded) {
+      err << "melotar: " << VisibleText(outcome.error) << "\n";
+    } else if (args.verbosity.verbose) {
+      out << VisibleText(outcome.world.string()) << " -> " << VisibleText(outcome.output.string()) << ": "
+          << outcome.result.songsFound << " songs, " << outcome.result.musicLines << " lines\n";
+    }
+    if (!outcome.note.empty()) err << "melotar: " << VisibleText(outcome.world.string() + ": " + outcome.note) << "\n";
+  }
+  if (args.verbosity.quiet) return summary.failures == 0 ? 0 : kExitFailure;
+  const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;
+  out << "Extracted " << succeeded << " of " << summary.worlds.size()
+      << (summary.worlds.size() == 1 ? " world" : " worlds") << ": " << summary.songs << " songs, "
+      << summary.musicLines << " lines, " << summary.failures << (summary.failures == 1 ? " failure" : " failures")
+      << " (" << summary.threadsUsed << (summary.threadsUsed == 1 ? " thread)" : " threads)") << "\n";
+  return summary.failures == 0 ? 0 : kExitFailure;
+}
+
+}  // namespace melotar::cli

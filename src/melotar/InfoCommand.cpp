@@ -1,0 +1,104 @@
+#include <exception>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "melotar/ArchiveExtract.h"
+#include "melotar/CliCommands.h"
+#include "melotar/CollectionInfo.h"
+#include "melotar/ErrorText.h"
+#include "melotar/InputFile.h"
+#include "melotar/WorldInfo.h"
+#include "common/RunTimeError.h"
+#include "common/VisibleText.h"
+#include "music/SongLibrary.h"
+#include "world/WorldFileNames.h"
+
+namespace melotar::cli {
+namespace {
+
+// Describes one file; a failure becomes its error line instead.
+CollectionInfo DescribeOrExplain(const std::string& file, Translator translator) {
+  CollectionInfo info;
+  try {
+    const InputPath input(file);
+    try {
+      info = DescribeCollection(input.path(), translator);
+      info.path = file;
+    } catch (const RunTimeError& e) {
+      info.error = ShownAsGiven(ErrorLine(e), input, file);
+    } catch (const std::exception& e) {
+      info.error = ShownAsGiven(e.what(), input, file);
+    }
+  } catch (const RunTimeError& e) {
+    info.error = ErrorLine(e);
+  }
+  info.path = file;
+  return info;
+}
+
+}  // namespace
+
+int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
+  const Translator translator = args.engine == "zzt" ? Translator::Zzt : Translator::Jukebox;
+  // Collections and worlds, in the order given; an archive gives its worlds.
+  // A collection that cannot be read stays in the list with its error.
+  std::vector<std::variant<CollectionInfo, WorldInfo>> infos;
+  std::vector<std::string> problems;
+  for (const std::string& file : args.files) {
+    if (world::IsArchiveFileName(file)) {
+      try {
+        RequireReadableInput(file);
+      } catch (const RunTimeError& e) {
+        problems.push_back(ErrorLine(e));
+        continue;
+      } catch (const Refusal& e) {
+        problems.push_back(e.what());
+        continue;
+      }
+      std::vector<WorldInfo> worlds;
+      DescribeArchiveWorlds(file, worlds, problems);
+      for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
+    } else if (world::IsWorldFileName(file)) {
+      try {
+        RequireReadableInput(file);
+        infos.emplace_back(DescribeWorldFile(file));
+      } catch (const RunTimeError& e) {
+        problems.push_back(ErrorLine(e));
+      } catch (const std::exception& e) {
+        problems.push_back(file + ": " + e.what());
+      }
+    } else {
+      CollectionInfo info = DescribeOrExplain(file, translator);
+      if (info.error) {
+        problems.push_back(*info.error);
+      } else if (info.songMarkers > SongLibrary::kMaxSongs && !args.verbosity.quiet) {
+        err << "melotar: warning: " << VisibleText(file) << " holds " << info.songMarkers
+            << " songs; jukebox plays only " << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs
+            << ")\n";
+      }
+      infos.emplace_back(std::move(info));
+    }
+  }
+  for (const std::string& problem : problems) err << "melotar: " << VisibleText(problem) << "\n";
+  if (args.json) out << "[";
+  bool first = true;
+  for (const auto& entry : infos) {
+    const auto* collection = std::get_if<CollectionInfo>(&entry);
+    // Text shows a failed collection only by its error line on stderr.
+    if (!args.json && collection != nullptr && collection->error) continue;
+    if (args.json) out << (first ? "\n " : ",\n ");
+    if (!args.json && !first) out << "\n";
+    first = false;
+    if (collection != nullptr) {
+      args.json ? WriteCollectionJson(out, *collection) : WriteInfoText(out, *collection);
+    } else {
+      const WorldInfo& world = std::get<WorldInfo>(entry);
+      args.json ? WriteWorldInfoJson(out, world) : WriteWorldInfoText(out, world);
+    }
+  }
+  if (args.json) out << (first ? "]\n" : "\n]\n");
+  return problems.empty() ? 0 : kExitFailure;
+}
+
+}  // namespace melotar::cli

@@ -1,0 +1,194 @@
+#include "melotar/MidiExport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/DrumSounds.h"
+
+namespace melotar::cli {
+namespace {
+
+// A drum step of either player lasts three playback ticks (0.1 or 0.09 clock
+// tick, 2 units of 1/400 s).
+constexpr std::int64_t kDrumStepTicks = 3;
+constexpr int kNoteVelocity = 96;
+
+// The steps a drum digit sounds in a player: all ten for jukebox, the
+// sounding ones for notedesk.
+std::vector<int> DrumPattern(char digit, Translator translator) {
+  std::vector<int> steps;
+  for (const int frequencyHz : DrumStepsHz(digit)) {
+    if (translator == Translator::Jukebox || frequencyHz != 0) steps.push_back(frequencyHz);
+  }
+  return steps;
+}
+
+void PutVariableLength(std::string& bytes, std::uint64_t value) {
+  char groups[10];
+  int count = 0;
+  do {
+    groups[count++] = static_cast<char>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  while (count > 1) bytes.push_back(static_cast<char>(groups[--count] | 0x80));
+  bytes.push_back(groups[0]);
+}
+
+void PutBigEndian(std::string& bytes, std::uint64_t value, int count) {
+  for (int i = count - 1; i >= 0; --i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+void PutChunk(std::string& file, const char* tag, const std::string& body) {
+  file.append(tag, 4);
+  PutBigEndian(file, body.size(), 4);
+  file += body;
+}
+
+void PutTrackName(std::string& track, const std::string& name) {
+  PutVariableLength(track, 0);
+  track += "\xFF\x03";
+  PutVariableLength(track, name.size());
+  track += name;
+}
+
+void PutEndOfTrack(std::string& track, std::uint64_t delta) {
+  PutVariableLength(track, delta);
+  track += std::string("\xFF\x2F\x00", 3);
+}
+
+}  // namespace
+
+int MidiDrumKey(int drumDigit) {
+  // ZZT's drums by the names players give them: tick, tweet, cowbell, high
+  // snare, high woodblock, low snare, high tom, low woodblock, bass drum.
+  switch (drumDigit) {
+    case 0: return 42;  // Closed Hi-Hat
+    case 1: return 71;  // Short Whistle
+    case 2: return 56;  // Cowbell
+    case 4: return 40;  // Electric Snare
+    case 5: return 76;  // Hi Wood Block
+    case 6: return 38;  // Acoustic Snare
+    case 7: return 50;  // High Tom
+    case 8: return 77;  // Low Wood Block
+    case 9: return 36;  // Bass Drum 1
+    default: return 0;
+  }
+}
+
+int MidiKeyOfFrequency(double frequencyHz) {
+  const int key = static_cast<int>(std::lround(69 + 12 * std::log2(frequencyHz / 440.0)));
+  return std::clamp(key, 0, 127);
+}
+
+int SegmentNoteReader::matchPending() const {
+  bool mightMatch = false;
+  for (const char digit : {'0', '1', '2', '4', '5', '6', '7', '8', '9'}) {
+    const std::vector<int> pattern = DrumPattern(digit, translator_);
+    if (pending_.size() > pattern.size()) continue;
+    bool prefix = true;
+    for (std::size_t i = 0; i < pending_.size() && prefix; ++i) prefix = pending_[i].frequencyHz == pattern[i];
+    if (!prefix) continue;
+    if (pending_.size() == pattern.size()) return digit - '0' + 1;
+    mightMatch = true;
+  }
+  return mightMatch ? 0 : -1;
+}
+
+void SegmentNoteReader::emitOrdinary(const SoundSegment& segment) {
+  if (segment.frequencyHz <= 0) return;
+  notes_.push_back(
+      {segment.startTick, segment.durationTicks, kMidiToneChannel, MidiKeyOfFrequency(segment.frequencyHz)});
+}
+
+void SegmentNoteReader::add(const SoundSegment& segment) {
+  const bool contiguous =
+      pending_.empty() || pending_.back().startTick + pending_.back().durationTicks == segment.startTick;
+  if (segment.durationTicks != kDrumStepTicks || !contiguous) {
+    for (const SoundSegment& held : pending_) emitOrdinary(held);
+    pending_.clear();
+    if (segment.durationTicks != kDrumStepTicks) {
+      emitOrdinary(segment);
+      return;
+    }
+  }
+  pending_.push_back(segment);
+  // Steps that cannot begin a drum are ordinary sound; the rest may still.
+  int match = matchPending();
+  while (match < 0) {
+    emitOrdinary(pending_.front());
+    pending_.erase(pending_.begin());
+    match = pending_.empty() ? 0 : matchPending();
+  }
+  if (match > 0) {
+    const std::int64_t start = pending_.front().startTick;
+    const std::int64_t end = pending_.back().startTick + pending_.back().durationTicks;
+    notes_.push_back({start, end - start, kMidiDrumChannel, MidiDrumKey(match - 1)});
+    pending_.clear();
+  }
+}
+
+std::vector<MidiNote> SegmentNoteReader::finish() {
+  for (const SoundSegment& held : pending_) emitOrdinary(held);
+  pending_.clear();
+  return std::move(notes_);
+}
+
+std::int64_t AddZztNotes(std::span<const zzt::ZztNote> notes, std::int64_t startTick, std::vector<MidiNote>& into) {
+  std::int64_t tick = startTick;
+  for (const zzt::ZztNote& note : notes) {
+    const std::int64_t length = std::int64_t{note.durationTicks} * kMidiTicksPerGameTick;
+    if (note.kind == zzt::NoteKind::Drum) {
+      into.push_back({tick, length, kMidiDrumChannel, MidiDrumKey(note.drum)});
+    } else if (note.kind == zzt::NoteKind::Tone && note.tableFrequencyHz > 0) {
+      into.push_back(
+          {tick, length, kMidiToneChannel, MidiKeyOfFrequency(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))});
+    }
+    tick += length;
+  }
+  return tick;
+}
+
+std::string MidiFileBytes(std::span<const MidiTrack> tracks) {
+  std::string file;
+  std::string header;
+  PutBigEndian(header, 1, 2);  // type 1: tracks played together
+  PutBigEndian(header, tracks.size() + 1, 2);
+  PutBigEndian(header, kMidiTicksPerQuarter, 2);
+  PutChunk(file, "MThd", header);
+
+  std::string tempo;
+  PutTrackName(tempo, "melotar");
+  PutVariableLength(tempo, 0);
+  tempo += "\xFF\x51\x03";
+  PutBigEndian(tempo, kMidiMicrosecondsPerQuarter, 3);
+  PutEndOfTrack(tempo, 0);
+  PutChunk(file, "MTrk", tempo);
+
+  for (const MidiTrack& song : tracks) {
+    std::string track;
+    PutTrackName(track, song.name);
+    PutVariableLength(track, 0);
+    track.push_back(static_cast<char>(0xC0 | kMidiToneChannel));
+    track.push_back(static_cast<char>(kMidiSquareLeadProgram));
+    // The speaker sounds one thing at a time, so notes never overlap: each
+    // note's off comes before the next note's on.
+    std::int64_t now = 0;
+    for (const MidiNote& note : song.notes) {
+      const std::int64_t start = song.startTick + note.startTick;
+      PutVariableLength(track, static_cast<std::uint64_t>(std::max<std::int64_t>(start - now, 0)));
+      track.push_back(static_cast<char>(0x90 | note.channel));
+      track.push_back(static_cast<char>(note.key));
+      track.push_back(static_cast<char>(kNoteVelocity));
+      PutVariableLength(track, static_cast<std::uint64_t>(note.lengthTicks));
+      track.push_back(static_cast<char>(0x80 | note.channel));
+      track.push_back(static_cast<char>(note.key));
+      track.push_back(0);
+      now = std::max(now, start) + note.lengthTicks;
+    }
+    PutEndOfTrack(track, 0);
+    PutChunk(file, "MTrk", track);
+  }
+  return file;
+}
+
+}  // namespace melotar::cli

@@ -1,0 +1,56 @@
+#include "melotar/ProgressBar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace melotar::cli {
+namespace {
+
+constexpr int kBarCells = 30;
+// Redrawing more often than this only costs time; the last state is always drawn.
+constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+}  // namespace
+
+ProgressBar::ProgressBar(std::ostream& out, bool enabled, std::string label, std::int64_t total)
+    : out_(out), enabled_(enabled), label_(std::move(label)), total_(total) {}
+
+std::string ProgressBar::Line(const std::string& label, std::int64_t done, std::int64_t total, int barCells) {
+  const std::int64_t clamped = std::clamp<std::int64_t>(done, 0, std::max<std::int64_t>(total, 0));
+  const std::int64_t filled = total > 0 ? clamped * barCells / total : barCells;
+  const std::int64_t percent = total > 0 ? clamped * 100 / total : 100;
+  std::string line = label + " [";
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(barCells - filled), '.');
+  line += "] " + std::to_string(clamped) + "/" + std::to_string(total) + " (" + std::to_string(percent) + "%)";
+  return line;
+}
+
+void ProgressBar::update(std::int64_t done) {
+  if (!enabled_) return;
+  std::lock_guard lock(mutex_);
+  done_ = std::max(done_, done);
+  const auto now = std::chrono::steady_clock::now();
+  if (finished_ || now - lastDraw_ < kRedrawInterval) return;
+  lastDraw_ = now;
+  draw(done_);
+}
+
+void ProgressBar::finish() {
+  if (!enabled_) return;
+  std::lock_guard lock(mutex_);
+  if (finished_) return;
+  finished_ = true;
+  draw(done_);
+  out_ << "\n" << std::flush;
+}
+
+void ProgressBar::draw(std::int64_t done) {
+  // Clear to the end of the line so a shorter line leaves nothing behind.
+  out_ << "\r" << Line(label_, done, total_, kBarCells) << "\x1b[K" << std::flush;
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+}  // namespace melotar::cli

@@ -1,0 +1,61 @@
+#pragma once
+// Offline rendering of songs into a WAV or FLAC file or onto standard output:
+// the songs play on a virtual clock through the chosen translator, and the
+// speaker's segments become samples block by block, through the same
+// square-wave synthesis as the audio device, straight into the writer, so
+// memory does not grow with the length of the sound. A file is written under
+// a temporary name and renamed when complete.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "melotar/SampleStream.h"
+#include "melotar/SongPlayback.h"
+#include "melotar/SoundWriter.h"
+#include "music/ZztEngine.h"
+
+namespace melotar::cli {
+
+inline constexpr int kDefaultSampleRate = 48000;
+
+struct RenderRequest {
+  std::string collectionPath;
+  std::vector<std::int32_t> songs;  // empty: every song
+  Translator translator = Translator::Jukebox;
+  std::filesystem::path output;  // "-": standard output
+  std::string type;              // "wav", "flac", "mid"; empty: by the name
+  int sampleRate = kDefaultSampleRate;
+  unsigned threads = 0;  // songs rendered side by side; 0: one per core
+  bool force = false;    // replace an existing output (never a read-only one)
+};
+
+struct RenderReport {
+  std::vector<std::int32_t> songs;  // as rendered
+  std::int64_t frames = 0;
+  double seconds = 0;  // of sound
+};
+
+// Progress in music lines: `done` of `total`, called from the calling thread.
+using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// Renders the songs in order. Throws RunTimeError or Refusal for a collection
+// or output that cannot be used and std::invalid_argument for a song that
+// does not exist; nothing is left at the output name then.
+RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress = {});
+
+// Renders one music line through the translator (request.collectionPath and
+// songs unused).
+RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request);
+
+// The song numbers a request renders, in order: the ones asked for (each must
+// exist), else every song the translator finds.
+std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request);
+
+// The game engine's speaker segments as 16-bit samples, each segment's edges
+// on the nearest sample of its exact time.
+std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> segments, int sampleRate);
+
+}  // namespace melotar::cli

@@ -1,0 +1,131 @@
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "melotar/CliCommands.h"
+#include "melotar/CollectionInfo.h"
+#include "melotar/ErrorText.h"
+#include "melotar/InputFile.h"
+#include "melotar/ProgressBar.h"
+#include "melotar/Render.h"
+#include "melotar/SongPlayback.h"
+#include "common/Cp437.h"
+#include "common/QueuedToneOutput.h"
+#include "common/RunTimeError.h"
+#include "common/VisibleText.h"
+#include "platform/SpeakerFactory.h"
+#include "music/Drums.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar::cli {
+namespace {
+
+// A device plays the blocks it was handed after the tick has stopped.
+constexpr std::chrono::milliseconds kDeviceDrain{100};
+
+// The summary goes to stderr when stdout carries the sound.
+std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::ostream& err) {
+  return output == "-" ? err : out;
+}
+
+}  // namespace
+
+int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
+  RenderRequest request;
+  request.songs = args.songs;
+  request.translator = args.choice.resolve();
+  request.output = args.output;
+  request.type = args.type;
+  request.sampleRate = args.sampleRate;
+  request.threads = args.jobs;
+  request.force = args.force;
+  OutputTypeFor(request.output, request.type);  // refuse a bad name before any work
+
+  const InputPath input(args.file);
+  request.collectionPath = input.path();
+  std::unique_ptr<ProgressBar> bar;
+  RenderReport report;
+  try {
+    report = RenderSongs(request, [&](std::int64_t done, std::int64_t total) {
+      if (args.verbosity.quiet) return;
+      if (!bar) bar = std::make_unique<ProgressBar>(err, StderrIsTerminal(), "render", total);
+      bar->update(done);
+    });
+  } catch (const RunTimeError& e) {
+    throw CommandFailure(ShownAsGiven(ErrorLine(e), input, args.file));
+  } catch (const std::invalid_argument& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  } catch (const Refusal& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  }
+  if (bar) bar->finish();
+  if (args.verbosity.quiet) return 0;
+  std::ostream& summary = SummaryStream(args.output, out, err);
+  if (args.verbosity.verbose) {
+    for (const std::int32_t song : report.songs) summary << "song " << song << "\n";
+  }
+  summary << "Wrote " << (args.output == "-" ? "standard output" : VisibleText(args.output)) << ": "
+          << report.songs.size() << (report.songs.size() == 1 ? " song, " : " songs, ")
+          << FormatPlayingTime(report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n";
+  return 0;
+}
+
+namespace {
+
+void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator translator) {
+  QueuedToneOutput tone(speaker);
+  TranslatorState state;
+  LoadDrumTable(state.drumTable);
+  switch (translator) {
+    case Translator::Jukebox: PlayLineAsJukebox(state, tone, musicLine); break;
+    case Translator::Studio: PlayLineAsStudio(tone, musicLine); break;
+    case Translator::Zzt: PlayLineAsZzt(tone, musicLine); break;
+  }
+  // A silent tick after the line starts only when everything before it has
+  // sounded to its end.
+  tone.playMusic("mb");
+  tone.playTone(0, 1.0f);
+  while (!tone.waitForNoPendingNotes(std::chrono::seconds(1))) {
+  }
+  while (!tone.waitUntilIdle(std::chrono::seconds(1))) {
+  }
+  // What the device holds still has to reach the loudspeaker.
+  std::this_thread::sleep_for(kDeviceDrain);
+}
+
+void PlayLineOnSpeaker(std::string_view musicLine, Translator translator, std::ostream& err) {
+  SpeakerChoice choice = makeSpeakerFromEnvironment();
+  if (!choice.fallbackNotice.empty()) err << "melotar: " << VisibleText(choice.fallbackNotice) << "\n" << std::flush;
+  PlayLineThrough(*choice.speaker, musicLine, translator);
+  const std::string notice = choice.speaker->closingNotice();
+  if (!notice.empty()) err << "melotar: " << VisibleText(notice) << "\n";
+}
+
+}  // namespace
+
+int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
+  const std::string musicLine = utf8ToCp437(args.musicLine);
+  const Translator translator = args.choice.resolve();
+  if (args.output.empty()) {
+    PlayLineOnSpeaker(musicLine, translator, err);
+    return 0;
+  }
+  RenderRequest request;
+  request.translator = translator;
+  request.output = args.output;
+  request.type = args.type;
+  request.sampleRate = args.sampleRate;
+  request.force = args.force;
+  const RenderReport report = RenderLine(musicLine, request);
+  if (args.verbosity.quiet) return 0;
+  SummaryStream(args.output, out, err) << "Wrote "
+                                       << (args.output == "-" ? "standard output" : VisibleText(args.output)) << ": "
+                                       << FormatPlayingTime(report.seconds) << " of sound ("
+                                       << TranslatorName(translator) << ")\n";
+  return 0;
+}
+
+}  // namespace melotar::cli

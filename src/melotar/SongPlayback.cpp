@@ -1,0 +1,208 @@
+#include "melotar/SongPlayback.h"
+
+#include <cmath>
+
+#include "melotar/InputFile.h"
+#include "music/ZztEngine.h"
+#include "common/QueuedToneOutput.h"
+#include "common/TunMarkers.h"
+#include "platform/VirtualClockSpeaker.h"
+#include "music/Drums.h"
+#include "jukebox/MainLoop.h"
+#include "music/NotationTranslator.h"
+#include "jukebox/SongNavigation.h"
+#include "music/LinePlayer.h"
+#include "music/SongData.h"
+
+namespace melotar::cli {
+namespace {
+
+class SilentStriker : public studio::NoteStriker {
+ public:
+  void strike(std::string_view) override {}
+};
+
+// One playback tick in clock ticks of 18.2 per second, a little over half a
+// unit of 1/400 s so that the tone output makes it exactly one tick.
+constexpr float kOnePlaybackTickInClockTicks = 0.03f;
+
+// A line is read from the collection in pieces of this size while it plays.
+constexpr std::size_t kLinePieceBytes = 64 * 1024;
+
+}  // namespace
+
+std::optional<Translator> TranslatorNamed(std::string_view name) {
+  if (name == "jukebox" || name == "player") return Translator::Jukebox;
+  if (name == "studio" || name == "notedesk") return Translator::Studio;
+  if (name == "zzt") return Translator::Zzt;
+  return std::nullopt;
+}
+
+std::string_view TranslatorName(Translator translator) {
+  switch (translator) {
+    case Translator::Jukebox: return "jukebox";
+    case Translator::Studio: return "studio";
+    case Translator::Zzt: return "zzt";
+  }
+  return "jukebox";
+}
+
+std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path) {
+  RequireReadableInput(path);
+  LoadDrumTable(state.drumTable);
+  SongLibrary& library = state.library;
+  library.OpenLibrary(path);
+  library.ReadHeaders();
+  library.setSongCount(0);
+  library.IndexSongs();
+  std::vector<IndexedSong> songs;
+  for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
+    if (library.songStartLine(song) <= 0) continue;
+    library.GotoLine(library.songStartLine(song));
+    songs.push_back({song, library.CountSongLines()});
+  }
+  return songs;
+}
+
+std::int64_t SongStartMarkers(PlayerState& state) {
+  SongLibrary& library = state.library;
+  std::int64_t markers = 0;
+  library.GotoLine(1);
+  while (!library.AtEnd()) {
+    const std::string line = library.ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
+    if (line.find(tun::kSongsMarker) != std::string::npos) {
+      if (SongLibrary::WordAfter(line, tun::kSongsWordMarker) == tun::kEndWord) break;
+    } else if (line.find(tun::kSongMarker) != std::string::npos) {
+      const std::string word = SongLibrary::WordAfter(line, tun::kSongMarker);
+      if (word != tun::kEndsWord && word != tun::kTitleWord) ++markers;
+    }
+  }
+  return markers;
+}
+
+std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs) {
+  std::vector<std::int32_t> missing;
+  std::int32_t expected = 1;
+  for (const IndexedSong& song : songs) {
+    for (; expected < song.number; ++expected) missing.push_back(expected);
+    expected = song.number + 1;
+  }
+  return missing;
+}
+
+void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+                                    const std::function<void(SongLibrary&)>& readLine) {
+  state.currentSong = song;
+  if (state.library.songStartLine(song) <= 0) return;
+  GoToSongStart(state, song);
+  // The song ends at its end marker or with the file, as ReadMusicLine has it.
+  while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) readLine(state.library);
+}
+
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
+  StartMusicLine(state, tone);
+  // The length is taken once, when the line starts, as the line loop does.
+  const auto length = static_cast<std::int32_t>(musicLine.size());
+  for (std::int32_t position = 1; position <= length; ++position) {
+    PlaySymbol(state, tone, musicLine, position, {});
+  }
+}
+
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library) {
+  StartMusicLine(state, tone);
+  // Positions windowStart.. of the line; PlaySymbol looks at a symbol and
+  // the one after it, so a window reaching one past the position will do.
+  std::string window;
+  std::int64_t windowStart = 1;
+  bool ended = false;
+  for (std::int64_t position = 1;; ++position) {
+    while (!ended && position + 1 >= windowStart + static_cast<std::int64_t>(window.size())) {
+      window.erase(0, static_cast<std::size_t>(position - windowStart));
+      windowStart = position;
+      ended = library.ReadLinePiece(window, kLinePieceBytes);
+    }
+    if (position >= windowStart + static_cast<std::int64_t>(window.size())) break;
+    auto symbolPosition = static_cast<std::int32_t>(position - windowStart + 1);
+    PlaySymbol(state, tone, window, symbolPosition, {});
+    position = windowStart + symbolPosition - 1;
+  }
+}
+
+void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
+  SilentStriker striker;
+  studio::PlayMusicLine(musicLine, tone, striker);
+}
+
+void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song) {
+  SilentStriker striker;
+  studio::MusicLinePlayer player(tone, striker);
+  studio::ForEachSongLineInPieces(
+      collectionPath, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
+}
+
+void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
+  tone.playMusic("mb");
+  for (const zzt::ZztNote& note : zzt::ParseZztLine(musicLine)) {
+    if (note.kind == zzt::NoteKind::Drum) {
+      const auto values = zzt::DrumFrequenciesHz(note.drum);
+      for (const std::int32_t valueHz : values) {
+        tone.playTone(static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(valueHz))), kOnePlaybackTickInClockTicks);
+      }
+      const double restTicks =
+          note.durationTicks - static_cast<double>(values.size()) * kPlaybackTickSeconds / zzt::kTickSeconds;
+      tone.playTone(0, static_cast<float>(restTicks));
+      continue;
+    }
+    const int frequencyHz = note.kind == zzt::NoteKind::Tone
+                                ? static_cast<int>(std::lround(zzt::SpeakerFrequencyHz(note.tableFrequencyHz)))
+                                : 0;
+    tone.playTone(frequencyHz, static_cast<float>(note.durationTicks));
+  }
+}
+
+double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
+  // One line at a time, so a song of long lines holds only one of them.
+  VirtualClockSpeaker speaker;
+  speaker.handSegmentsTo([](const SoundSegment&) {});
+  QueuedToneOutput tone(speaker);
+  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) { PlayLineAsJukebox(state, tone, library); });
+  speaker.runUntilIdle();
+  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
+}
+
+double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines) {
+  VirtualClockSpeaker speaker;
+  speaker.handSegmentsTo([](const SoundSegment&) {});
+  QueuedToneOutput tone(speaker);
+  for (const std::string& line : lines) PlayLineAsJukebox(state, tone, line);
+  speaker.runUntilIdle();
+  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
+}
+
+void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
+  zzt::ZztLineParser parser;
+  std::string piece;
+  std::vector<zzt::ZztNote> notes;
+  for (bool ended = false; !ended;) {
+    piece.clear();
+    ended = library.ReadLinePiece(piece, kLinePieceBytes);
+    parser.feed(piece, notes);
+    if (ended) parser.finish(notes);
+    useNotes(notes);
+    notes.clear();
+  }
+}
+
+double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
+  std::int64_t ticks = 0;
+  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+    ParseZztLineInPieces(library, [&](std::span<const zzt::ZztNote> notes) { ticks += zzt::TotalTicks(notes); });
+  });
+  return static_cast<double>(ticks) * zzt::kTickSeconds;
+}
+
+double PlaybackTicksToSeconds(std::int64_t ticks) {
+  return static_cast<double>(ticks) * static_cast<double>(kTickDivisor) / static_cast<double>(kTimerInputHz);
+}
+
+}  // namespace melotar::cli

@@ -1,0 +1,94 @@
+#pragma once
+// Songs of a collection played as the programs play them, offline: through
+// jukebox's translator (line reset, one symbol at a time, the half-note rest
+// between songs), notedesk's (its own song search and rules) or the game's own
+// engine, on a virtual clock so that a song of minutes takes milliseconds.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/ZztEngine.h"
+#include "common/ToneOutput.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+class VirtualClockSpeaker;
+}
+
+namespace melotar::cli {
+
+enum class Translator { Jukebox, Studio, Zzt };
+
+// "jukebox" (also "player"), "studio" (also "notedesk"), "zzt".
+std::optional<Translator> TranslatorNamed(std::string_view name);
+std::string_view TranslatorName(Translator translator);
+
+// A song that has a start marker, with the number of its body lines.
+struct IndexedSong {
+  std::int32_t number = 0;
+  std::int32_t lines = 0;
+};
+
+// The collection as jukebox reads it: headers, index, song lengths; unlike
+// jukebox it also takes a collection whose numbers have gaps, and returns
+// the songs that exist in number order. Throws Refusal for what is not
+// a regular file with content, RunTimeError when the file cannot be read.
+std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path);
+
+// Song start markers of the loaded collection as jukebox's index pass finds
+// them, without its limit of 500 (numbers outside 1..500 included).
+std::int64_t SongStartMarkers(PlayerState& state);
+
+// The numbers from 1 up to the highest song that have no song.
+std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
+
+// The music lines of `song` as jukebox reads them, from its start line up to
+// the "$SONG ENDS" line or the end of the file, for reading in pieces:
+// `readLine` reads the next line from the library (to its end), so no line is
+// ever held whole.
+void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+                                    const std::function<void(SongLibrary&)>& readLine);
+
+// Plays one music line as jukebox's line loop does: the reset string, the
+// notation state reset, then one PlaySymbol per symbol position.
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine);
+
+// The same for the next line of the collection, read in pieces as it plays,
+// so that a line of any length holds a few kilobytes.
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library);
+
+// Plays one music line as notedesk does.
+void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
+
+// Plays song `song` of the collection as notedesk finds and plays it, each
+// line read from the file in pieces as it plays, so no line is held whole.
+void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song);
+
+// Plays the game's notes of one line through a tone output (for the live
+// speaker): notes and rests in clock ticks, each drum value for one playback
+// tick, the frequencies rounded to whole hertz.
+void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
+
+// How long jukebox plays song `song`, from its first line's reset string to
+// the end of its last note, measured on a virtual clock that keeps nothing
+// but the time, each line played from the file in pieces. The rest between songs is not part of it.
+double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
+// The same for music lines played one after the other (the drum table of
+// `state` loaded).
+double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines);
+
+// The game's notes of the next line of the library, parsed as the line is
+// read in pieces and handed to `useNotes` a piece's worth at a time.
+void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
+
+// How long the game plays the lines of song `song`.
+double ZztPlayingSeconds(PlayerState& state, std::int32_t song);
+
+// Seconds of `ticks` playback ticks.
+double PlaybackTicksToSeconds(std::int64_t ticks);
+
+}  // namespace melotar::cli

@@ -1,0 +1,91 @@
+#include "melotar/TemporaryFiles.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace melotar::cli {
+namespace {
+
+// One slot per worker thread at most (-j is at most 1024), each writing one
+// file at a time.
+constexpr int kSlots = 1024;
+
+struct Slot {
+  std::atomic<bool> used{false};
+  std::atomic<bool> claimed{false};
+  char path[PATH_MAX];
+};
+
+std::array<Slot, kSlots>& Slots() {
+  static std::array<Slot, kSlots> slots;
+  return slots;
+}
+
+void RemoveAndEnd(int signalNumber) {
+  for (Slot& slot : Slots()) {
+    if (slot.used.load()) ::unlink(slot.path);
+  }
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+}  // namespace
+
+void InstallTemporaryFileCleanup() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
+  Slots();
+  struct sigaction action {};
+  action.sa_handler = RemoveAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+int RegisterTemporaryFile(const char* path) {
+  if (std::strlen(path) >= PATH_MAX) return -1;
+  auto& slots = Slots();
+  for (int i = 0; i < kSlots; ++i) {
+    if (slots[static_cast<std::size_t>(i)].claimed.exchange(true)) continue;
+    Slot& slot = slots[static_cast<std::size_t>(i)];
+    std::strcpy(slot.path, path);
+    slot.used.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetTemporaryFile(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  Slot& entry = Slots()[static_cast<std::size_t>(slot)];
+  entry.used.store(false);
+  entry.claimed.store(false);
+}
+
+int CreateRegisteredTemporaryFile(std::string& pattern, int& slot) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::size_t tail = pattern.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = tail; i < pattern.size(); ++i) pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+    slot = RegisterTemporaryFile(pattern.c_str());
+    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    ForgetTemporaryFile(slot);
+    slot = -1;
+    errno = error;
+    if (error != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace melotar::cli

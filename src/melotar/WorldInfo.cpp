@@ -1,0 +1,170 @@
+#include "melotar/WorldInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+#include "melotar/CollectionInfo.h"
+#include "melotar/SongPlayback.h"
+#include "melotar/WorldMusic.h"
+#include "common/Cp437.h"
+#include "common/VisibleText.h"
+#include "music/Drums.h"
+#include "jukebox/PlayerState.h"
+#include "tunemine/Dialogue.h"
+#include "tunemine/RipperFiles.h"
+#include "world/Provenance.h"
+#include "world/WorldReader.h"
+
+namespace melotar::cli {
+
+namespace {
+
+std::string_view KindName(world::WorldKind kind) { return kind == world::WorldKind::Zzt ? "ZZT" : "Super ZZT"; }
+
+ExtractionSettings ScanSettings(const std::string& path) {
+  ExtractionSettings settings;
+  settings.title = std::filesystem::path(path).stem().string();
+  std::tie(settings.dateText, settings.timeText) = LocalDateAndTime();
+  return settings;
+}
+
+// The objects holding kept lines, each with its lines in file order.
+std::vector<MusicObject> MusicObjects(const std::vector<world::PlacedLine>& placed) {
+  std::map<std::pair<int, int>, std::pair<MusicObject, std::vector<std::string>>> byObject;
+  for (const world::PlacedLine& line : placed) {
+    if (!line.inProgram()) continue;
+    const world::LineSource& source = *line.source;
+    auto& [object, lines] = byObject[{source.board, *source.statusElement}];
+    object.board = source.board;
+    object.boardTitle = source.boardTitle;
+    object.statusElement = *source.statusElement;
+    object.x = source.x;
+    object.y = source.y;
+    object.name = source.objectName;
+    ++object.playLines;
+    lines.push_back(line.line.music);
+  }
+  PlayerState state;
+  LoadDrumTable(state.drumTable);
+  std::vector<MusicObject> objects;
+  for (auto& [key, entry] : byObject) {
+    entry.first.playingSeconds = JukeboxLinesPlayingSeconds(state, entry.second);
+    objects.push_back(std::move(entry.first));
+  }
+  return objects;
+}
+
+std::string ObjectText(const MusicObject& object) {
+  return cp437ToUtf8(object.boardTitle) + (object.name.empty() ? "" : ": " + cp437ToUtf8(object.name));
+}
+
+}  // namespace
+
+WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
+  world::World world;
+  try {
+    world = world::ReadWorld(bytes);
+  } catch (const world::NotAWorld& error) {
+    throw std::runtime_error(path + ": " + error.what());
+  }
+  WorldInfo info;
+  info.path = path;
+  info.kind = world.kind;
+  info.name = world.name;
+  info.declaredBoards = world.declaredBoards;
+  info.damage = world.damage;
+  for (const world::Board& board : world.boards)
+    info.boards.push_back({board.number, board.title, static_cast<int>(board.statusElements.size())});
+
+  const world::ScannedMusic scanned = world::ScanMusic(bytes, ScanSettings(path));
+  info.songs = scanned.result.songsFound;
+  info.musicLines = scanned.result.musicLines;
+  const std::vector<world::PlacedLine> placed = world::PlaceLines(world, scanned.lines);
+  for (const world::PlacedLine& line : placed) {
+    if (line.inProgram()) continue;
+    StrayLine stray{line.line.virtualLine, line.line.offset, std::nullopt};
+    if (line.source) stray.board = line.source->board;
+    info.strayLines.push_back(stray);
+  }
+  info.objects = MusicObjects(placed);
+  for (const MusicObject& object : info.objects) info.totalSeconds += object.playingSeconds;
+  return info;
+}
+
+WorldInfo DescribeWorldFile(const std::string& path) {
+  WorldFile source(path);
+  return DescribeWorld(path, ReadWholeWorld(source, path));
+}
+
+void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
+  out << VisibleText(info.path) << "\n";
+  out << "  World:      " << cp437ToUtf8(info.name) << " (" << KindName(info.kind) << ", " << info.boards.size()
+      << (info.boards.size() == 1 ? " board" : " boards") << ")\n";
+  if (info.damage) {
+    out << "  Damaged:    board " << info.damage->board << " at offset " << info.damage->offset << ": "
+        << VisibleText(info.damage->reason) << " (" << info.declaredBoards << " boards declared)\n";
+  }
+  out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines)\n";
+  out << "  Music time: " << FormatPlayingTime(info.totalSeconds) << "\n";
+  out << "  Boards:\n";
+  for (const BoardSummary& board : info.boards) {
+    char number[16];
+    std::snprintf(number, sizeof number, "  %5d  ", board.number);
+    out << number << cp437ToUtf8(board.title) << "\n";
+  }
+  if (!info.objects.empty()) {
+    out << "  Board  Position  Lines       Time  Object\n";
+    for (const MusicObject& object : info.objects) {
+      char row[96];
+      const std::string position = "(" + std::to_string(object.x) + "," + std::to_string(object.y) + ")";
+      std::snprintf(row, sizeof row, "  %5d  %-8s  %5d  %9s  ", object.board, position.c_str(), object.playLines,
+                    FormatPlayingTime(object.playingSeconds).c_str());
+      out << row << ObjectText(object) << "\n";
+    }
+  }
+  for (const StrayLine& stray : info.strayLines) {
+    out << "  Not in a program: virtual line " << stray.virtualLine << " at offset " << stray.offset;
+    if (stray.board) out << " (board " << *stray.board << ")";
+    out << "\n";
+  }
+}
+
+void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info) {
+  out << "{\"file\": " << JsonString(info.path) << ", \"world\": " << JsonString(KindName(info.kind))
+      << ", \"name\": " << JsonString(cp437ToUtf8(info.name)) << ", \"declaredBoards\": " << info.declaredBoards
+      << ", \"damage\": ";
+  if (info.damage) {
+    out << "{\"board\": " << info.damage->board << ", \"offset\": " << info.damage->offset
+        << ", \"reason\": " << JsonString(info.damage->reason) << "}";
+  } else {
+    out << "null";
+  }
+  out << ", \"songCount\": " << info.songs << ", \"musicLines\": " << info.musicLines
+      << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds) << ", \"boards\": [";
+  for (std::size_t i = 0; i < info.boards.size(); ++i) {
+    const BoardSummary& board = info.boards[i];
+    out << (i ? ", " : "") << "{\"number\": " << board.number << ", \"title\": " << JsonString(cp437ToUtf8(board.title))
+        << ", \"statusElements\": " << board.statusElements << "}";
+  }
+  out << "], \"objects\": [";
+  for (std::size_t i = 0; i < info.objects.size(); ++i) {
+    const MusicObject& object = info.objects[i];
+    out << (i ? ", " : "") << "{\"board\": " << object.board
+        << ", \"boardTitle\": " << JsonString(cp437ToUtf8(object.boardTitle))
+        << ", \"statusElement\": " << object.statusElement << ", \"x\": " << object.x << ", \"y\": " << object.y
+        << ", \"name\": " << JsonString(cp437ToUtf8(object.name)) << ", \"playLines\": " << object.playLines
+        << ", \"playingSeconds\": " << JsonSeconds(object.playingSeconds) << "}";
+  }
+  out << "], \"linesOutsidePrograms\": [";
+  for (std::size_t i = 0; i < info.strayLines.size(); ++i) {
+    const StrayLine& stray = info.strayLines[i];
+    out << (i ? ", " : "") << "{\"virtualLine\": " << stray.virtualLine << ", \"offset\": " << stray.offset
+        << ", \"board\": " << (stray.board ? std::to_string(*stray.board) : "null") << "}";
+  }
+  out << "]}";
+}
+
+}  // namespace melotar::cli

@@ -1,0 +1,25 @@
+#pragma once
+// The nine drum sounds as the jukebox plays them: the drum table loaded into
+// the player's state at start-up, ten tones of 0.1 clock tick each, lighting
+// the drum's level meter.
+#include <array>
+#include <cstdint>
+
+#include "common/DrumSounds.h"
+#include "common/ToneOutput.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar {
+
+// Duration of one drum step in clock ticks.
+inline constexpr float kDrumStepClockTicks = 0.1f;
+
+// Fills the table drum by drum, step by step, from kDrumConstants; each value
+// is stored before it is tested, so the end mark lands in drum 10, step 1.
+void LoadDrumTable(DrumTable& table);
+
+// Hands the ten tones of the drum to the tone output, 0.1 clock tick each,
+// and sets the drum's meter (index + 7) to full.
+void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit);
+
+}  // namespace melotar

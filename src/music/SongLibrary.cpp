@@ -1,0 +1,368 @@
+#include "music/SongLibrary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "common/RunTimeError.h"
+#include "common/TextFile.h"
+
+namespace melotar {
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+// "; $TITLE " is cut off the collection title line whatever its first
+// characters are.
+constexpr std::size_t kTitleCut = tun::kTitleLine.size();
+// "; $SONG TITLE " + n + " " is cut off a song-title line: 15 + length of n.
+constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
+
+bool contains(std::string_view text, std::string_view marker) { return text.find(marker) != std::string_view::npos; }
+
+std::string dropFirst(std::string_view text, std::size_t count) {
+  return count >= text.size() ? std::string{} : std::string(text.substr(count));
+}
+
+}  // namespace
+
+SongLibrary::~SongLibrary() { closeFile(); }
+
+void SongLibrary::closeFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void SongLibrary::OpenLibrary(const std::string& fileName) {
+  closeFile();
+  fd_ = OpenRegularFileOrThrow(fileName);
+  fileName_ = fileName;
+  // The naming command appends through the path as it was when opened, even
+  // if the current directory has changed since.
+  std::error_code ignored;
+  absolutePath_ = std::filesystem::absolute(fileName, ignored);
+  if (absolutePath_.empty()) absolutePath_ = fileName;
+  bufferPos_ = bufferEnd_ = 0;
+  bufferOffset_ = 0;
+  lineStarts_.assign(1, 0);
+  lineCounter_ = 1;
+  inLine_ = false;
+}
+
+bool SongLibrary::fillBuffer() {
+  if (bufferPos_ < bufferEnd_) return true;
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
+  bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
+  bufferPos_ = bufferEnd_ = 0;
+  for (;;) {
+    ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), bufferOffset_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throwFromErrno(errno, fileName_);
+    bufferEnd_ = static_cast<std::size_t>(got);
+    return got > 0;
+  }
+}
+
+void SongLibrary::seekTo(std::int64_t offset) {
+  // A target inside the bytes already buffered needs no system call.
+  std::int64_t bufferedEnd = bufferOffset_ + static_cast<std::int64_t>(bufferEnd_);
+  if (offset >= bufferOffset_ && offset <= bufferedEnd && bufferEnd_ > 0) {
+    bufferPos_ = static_cast<std::size_t>(offset - bufferOffset_);
+    return;
+  }
+  // Reads name their offset (pread), so a jump is no system call of its own.
+  bufferOffset_ = offset;
+  bufferPos_ = bufferEnd_ = 0;
+}
+
+void SongLibrary::rememberLineStart() {
+  // Only every kLineStartStride-th line start is kept, so that memory stays
+  // small for collections of millions of lines.
+  const auto lineIndex = static_cast<std::size_t>(lineCounter_ - 1);
+  if (lineIndex % kLineStartStride == 0 && lineIndex / kLineStartStride == lineStarts_.size())
+    lineStarts_.push_back(bufferOffset_ + static_cast<std::int64_t>(bufferPos_));
+}
+
+bool SongLibrary::AtEnd() { return !fillBuffer(); }
+
+void SongLibrary::checkLineStart() {
+  if (!fillBuffer()) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  // Refused before the counter could pass the largest number it holds.
+  if (lineCounter_ > maxLines_) throw TooManyLines(maxLines_);
+}
+
+bool SongLibrary::readLinePart(std::string* into, std::size_t maxBytes) {
+  while (fillBuffer()) {
+    const char* begin = buffer_.data() + bufferPos_;
+    const char* end = begin + std::min(bufferEnd_ - bufferPos_, maxBytes);
+    const char* stop = std::find_if(begin, end, [](char c) { return c == kCR || c == kLF; });
+    if (into != nullptr) into->append(begin, stop);
+    const auto taken = static_cast<std::size_t>(stop - begin);
+    bufferPos_ += taken;
+    maxBytes -= taken;
+    if (stop == end) {
+      if (maxBytes == 0) return false;
+      continue;
+    }
+    const char terminator = *stop;
+    ++bufferPos_;
+    // CR LF is one line end; a CR alone or an LF alone is one too.
+    if (terminator == kCR && fillBuffer() && buffer_[bufferPos_] == kLF) ++bufferPos_;
+    break;
+  }
+  ++lineCounter_;
+  rememberLineStart();
+  return true;
+}
+
+std::string SongLibrary::ReadLine() {
+  checkLineStart();
+  inLine_ = false;
+  std::string line;
+  readLinePart(&line, std::string::npos);
+  return line;
+}
+
+bool SongLibrary::restOfLineHolds(std::initializer_list<std::string_view> markers, std::string window, bool ended) {
+  std::size_t longest = 1;
+  for (std::string_view marker : markers) longest = std::max(longest, marker.size());
+  for (;;) {
+    for (std::string_view marker : markers) {
+      if (contains(window, marker)) return true;
+    }
+    if (ended) return false;
+    // What is kept can begin a marker but not hold one whole.
+    if (window.size() >= longest) window.erase(0, window.size() - (longest - 1));
+    ended = readLinePart(&window, kLineBlockBytes);
+  }
+}
+
+std::string SongLibrary::ReadMarkerLine(std::initializer_list<std::string_view> markers) {
+  checkLineStart();
+  inLine_ = false;
+  const std::int64_t start = readOffset();
+  const std::int32_t startLine = lineCounter_;
+  std::string line;
+  if (readLinePart(&line, kLineBlockBytes)) return line;
+  if (!restOfLineHolds(markers, std::move(line), false)) return {};
+  // A long line that holds a marker is one the caller takes apart: it is read whole.
+  seekTo(start);
+  lineCounter_ = startLine;
+  return ReadLine();
+}
+
+bool SongLibrary::NextLineHolds(std::string_view marker) {
+  checkLineStart();
+  inLine_ = false;
+  const std::int64_t start = readOffset();
+  const std::int32_t startLine = lineCounter_;
+  std::string window;
+  const bool ended = readLinePart(&window, kLineBlockBytes);
+  const bool holds = restOfLineHolds({marker}, std::move(window), ended);
+  seekTo(start);
+  lineCounter_ = startLine;
+  return holds;
+}
+
+bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
+  if (!inLine_) checkLineStart();
+  inLine_ = !readLinePart(&piece, std::max<std::size_t>(maxBytes, 1));
+  return !inLine_;
+}
+
+void SongLibrary::GotoLine(std::int32_t lineNumber) {
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
+  // Line 0 and negative lines are never reached by reading forward from line
+  // 1: the read runs off the end of the file.
+  if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  // From the nearest known line start at or before the target, read forward.
+  const std::size_t index =
+      std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride, lineStarts_.size() - 1);
+  seekTo(lineStarts_[index]);
+  lineCounter_ = static_cast<std::int32_t>(index * kLineStartStride + 1);
+  inLine_ = false;
+  while (lineCounter_ != lineNumber) {
+    checkLineStart();
+    readLinePart(nullptr, std::string::npos);
+  }
+}
+
+void SongLibrary::ReadHeaders() {
+  // An empty file has no first line; reading one would be input past the
+  // end, where a collection without songs deserves its own clear message.
+  if (AtEnd()) return;
+  firstLine_ = ReadLine();
+  while (!AtEnd()) {
+    const std::string t =
+        ReadMarkerLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker});
+    if (contains(t, tun::kTitleMarker)) {
+      collectionTitle_ = TildeToSpace(dropFirst(t, kTitleCut));
+    } else if (contains(t, tun::kGenDateMarker)) {
+      generationDate_ = TildeToSpace(WordAfter(t, tun::kGenDateMarker));
+    } else if (contains(t, tun::kGenTimeMarker)) {
+      generationTime_ = TildeToSpace(WordAfter(t, tun::kGenTimeMarker));
+    } else if (contains(t, tun::kSongTitleMarker)) {
+      std::string n = WordAfter(t, tun::kSongTitleNumberMarker);
+      setSongTitle(NumericValue(n), TildeToSpace(dropFirst(t, kSongTitleCutBase + n.size())));
+    }
+  }
+}
+
+void SongLibrary::IndexSongs() {
+  GotoLine(1);
+  while (!AtEnd()) {
+    const std::string t = ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
+    if (contains(t, tun::kSongsMarker)) {
+      if (WordAfter(t, tun::kSongsWordMarker) == tun::kEndWord) return;
+    } else if (contains(t, tun::kSongMarker)) {
+      std::string w = WordAfter(t, tun::kSongMarker);
+      if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
+      std::int32_t song = NumericValue(w);
+      // Numbers outside the tables are not songs of this collection; a
+      // second marker for a number would move a song that is already found.
+      if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) continue;
+      songCount_ = std::max(songCount_, song);
+      songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
+    }
+  }
+}
+
+std::int32_t SongLibrary::CountSongLines() {
+  std::int32_t count = 0;
+  while (!AtEnd()) {
+    if (contains(ReadMarkerLine({tun::kSongEndsMarker}), tun::kSongEndsMarker)) break;
+    ++count;
+  }
+  return count;
+}
+
+void SongLibrary::IndexAndMeasureSongs() {
+  setSongCount(0);
+  IndexSongs();
+  for (std::int32_t song = 1; song <= songCount_; ++song) {
+    const std::int32_t start = songStartLine(song);
+    std::int32_t length = 0;  // a number without a start marker is an empty song
+    if (start > 0) {
+      GotoLine(start);
+      length = CountSongLines();
+    }
+    songLength_[static_cast<std::size_t>(song)] = length;
+  }
+}
+
+void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
+  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
+  std::int32_t rememberedLine = lineCounter_;
+
+  // Without blocking: a FIFO put in the file's place must not hold the
+  // player up (it is refused below as another file).
+  int out = ::open(absolutePath_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0 && errno == ENXIO) throw NotTheFilePlaying();
+  if (out < 0) throwFromErrno(errno, fileName_);
+  struct stat info {};
+  struct stat playing {};
+  if (::fstat(out, &info) != 0 || ::fstat(fd_, &playing) != 0) {
+    int saved = errno;
+    ::close(out);
+    throwFromErrno(saved, fileName_);
+  }
+  if (info.st_dev != playing.st_dev || info.st_ino != playing.st_ino) {
+    ::close(out);
+    throw NotTheFilePlaying();
+  }
+  ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+  const off_t oldSize = info.st_size;
+
+  // A file whose last line has no line end would otherwise have the title
+  // glued to that line.
+  std::string record;
+  bool addsLineEnd = false;
+  if (oldSize > 0) {
+    char last = 0;
+    addsLineEnd = ::pread(fd_, &last, 1, oldSize - 1) == 1 && last != kCR && last != kLF;
+    if (addsLineEnd) record += tun::kLineEnd;
+  }
+  record += tun::kSongTitleLine;
+  record += std::to_string(songNumber);
+  record += ' ';
+  // A line end inside the name would split the title line and could forge
+  // marker lines; it is written as a blank.
+  for (char c : name) record += (c == kCR || c == kLF) ? ' ' : c;
+  record += tun::kLineEnd;
+
+  ssize_t written = ::write(out, record.data(), record.size());
+  int writeErrno = errno;
+  bool complete = written == static_cast<ssize_t>(record.size());
+  if (!complete) {
+    // Take back a partial line so the file stays as it was.
+    if (written > 0 && ::ftruncate(out, oldSize) != 0) { /* nothing more to do */
+    }
+    ::close(out);
+    throwFromErrno(written < 0 ? writeErrno : ENOSPC, fileName_);
+  }
+  if (::close(out) != 0) {
+    int saved = errno;
+    if (::truncate(absolutePath_.c_str(), oldSize) != 0) { /* best effort */
+    }
+    throwFromErrno(saved, fileName_);
+  }
+
+  // With a line end added before the title, the old end of the file no longer
+  // starts a line; it is found again by reading.
+  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back() >= oldSize) lineStarts_.pop_back();
+  // The cached bytes end at the old end of the file; read the rest afresh.
+  bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
+  bufferPos_ = bufferEnd_ = 0;
+  GotoLine(rememberedLine);
+  setSongTitle(songNumber, std::string(name));
+}
+
+std::string SongLibrary::WordAfter(std::string_view line, std::string_view marker) {
+  std::size_t found = line.find(marker);
+  if (found == std::string_view::npos) return {};
+  std::string_view rest = line.substr(found + marker.size());
+  std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  rest.remove_prefix(first);
+  std::size_t blank = rest.find(' ');
+  return std::string(rest.substr(0, blank));
+}
+
+std::string SongLibrary::TildeToSpace(std::string_view text) {
+  std::string result(text);
+  std::replace(result.begin(), result.end(), '~', ' ');
+  return result;
+}
+
+std::int32_t SongLibrary::NumericValue(std::string_view text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min<std::int64_t>(value * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t SongLibrary::songStartLine(std::int32_t song) const {
+  return IsSongNumber(song) ? songStartLine_[static_cast<std::size_t>(song)] : 0;
+}
+
+std::int32_t SongLibrary::songLength(std::int32_t song) const {
+  return IsSongNumber(song) ? songLength_[static_cast<std::size_t>(song)] : 0;
+}
+
+const std::string& SongLibrary::songTitle(std::int32_t song) const {
+  static const std::string kNone;
+  return IsSongNumber(song) ? songTitle_[static_cast<std::size_t>(song)] : kNone;
+}
+
+void SongLibrary::setSongTitle(std::int32_t song, std::string title) {
+  if (IsSongNumber(song)) songTitle_[static_cast<std::size_t>(song)] = std::move(title);
+}
+
+}  // namespace melotar

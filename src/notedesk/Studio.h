@@ -1,0 +1,66 @@
+#pragma once
+// notedesk's program-wide state and the construction of its four forms on a
+// forms Application. main() makes one Studio; tests make one over a
+// MemoryTerminal, a manual clock and a recording tone output.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "notedesk/HandOffFile.h"
+#include "notedesk/frmOpen.h"
+#include "notedesk/frmVmu.h"
+
+namespace melotar {
+class ToneOutput;
+namespace forms {
+class Application;
+class Form;
+class Label;
+class ListBox;
+class TextBox;
+}  // namespace forms
+}  // namespace melotar
+
+namespace melotar::studio {
+
+// Seconds since local midnight, with fraction.
+using TimeOfDaySource = std::function<double()>;
+double LocalSecondsSinceMidnight();
+
+// The forms and the controls the program acts on, held as BuildNotedesk
+// built them, so that no control is looked up by name.
+struct NotedeskForms {
+  forms::Form* frmMain = nullptr;
+  forms::ListBox* lstSongs = nullptr;
+  forms::Label* lblMusicTitle = nullptr;
+  forms::Label* lblPlaying = nullptr;
+  forms::TextBox* txtPlayLine = nullptr;
+  FrmVmu frmVmu;
+  FrmOpen frmOpen;
+  forms::Form* frmAbout = nullptr;
+};
+
+struct Studio {
+  Studio(forms::Application& application, ToneOutput& toneOutput) : app(application), tones(toneOutput) {}
+
+  forms::Application& app;
+  ToneOutput& tones;
+  // Where the file-open form leaves the chosen path: the current directory,
+  // or a fallback folder that main names when that one cannot be written.
+  HandOffPlace handOff;
+  TimeOfDaySource secondsSinceMidnight = LocalSecondsSinceMidnight;
+
+  // The collection that Play reads again for every song; empty until a load.
+  std::string collectionPath;
+  // The song each entry of lstSongs plays, entry by entry.
+  std::vector<int> entrySongNumbers;
+
+  NotedeskForms forms;
+};
+
+// Adds frmMain, frmVmu, frmOpen and frmAbout to the studio's application and
+// returns frmMain, the start-up form (run it with Application::run).
+forms::Form& BuildNotedesk(Studio& studio);
+
+}  // namespace melotar::studio

@@ -1,0 +1,201 @@
+#include "notedesk/frmMain.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "common/Cp437.h"
+#include "common/RunTimeError.h"
+#include "forms/Forms.h"
+#include "music/LinePlayer.h"
+#include "music/SongData.h"
+#include "notedesk/Studio.h"
+#include "notedesk/frmAbout.h"
+#include "notedesk/frmOpen.h"
+#include "notedesk/frmVmu.h"
+
+namespace melotar::studio {
+
+using namespace melotar::forms;
+
+namespace {
+
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+constexpr ScreenFill kScreenFill{4, 14, 1};  // a diamond, yellow on blue
+constexpr int kClockIntervalMs = 1000;
+
+// Plays one line, showing nothing else. A string the tone output refuses
+// (an illegal function call) ends the line there and the next line plays;
+// any other run-time error goes on to the caller.
+void playLine(Studio& studio, std::string_view line) {
+  VmuStriker striker(studio.app, studio.forms.frmVmu);
+  try {
+    PlayMusicLine(line, studio.tones, striker);
+  } catch (const RunTimeError& error) {
+    if (error.number() != err::kIllegalFunctionCall) throw;
+  }
+}
+
+void playSelectedSong(Studio& studio) {
+  const ListBox& lstSongs = *studio.forms.lstSongs;
+  Label& lblPlaying = *studio.forms.lblPlaying;
+  const int entry = lstSongs.selectedIndex();
+  if (entry < 0 || entry >= static_cast<int>(studio.entrySongNumbers.size())) return;
+  if (studio.collectionPath.empty()) return;
+  const int songNumber = studio.entrySongNumbers[static_cast<std::size_t>(entry)];
+  int errorNumber = 0;
+  const bool opened = ForEachSongLine(
+      studio.collectionPath, songNumber,
+      [&](const std::string& line) {
+        lblPlaying.setCaption(line);
+        playLine(studio, line);
+      },
+      &errorNumber);
+  // The file went away or changed into something else since it was loaded.
+  if (!opened) {
+    const std::string name = fileNameForScreen(std::filesystem::path(studio.collectionPath).filename().string());
+    messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".");
+  }
+}
+
+void testLine(Studio& studio) {
+  Label& lblPlaying = *studio.forms.lblPlaying;
+  lblPlaying.setCaption(studio.forms.txtPlayLine->text());
+  playLine(studio, lblPlaying.caption());
+}
+
+void openCollection(Studio& studio) {
+  std::string path;
+  ShowFrmOpen(studio.forms.frmOpen);
+  if (studio.app.quitting()) return;
+  if (auto handedOver = studio.handOff.take()) path = *handedOver;
+  if (!path.empty()) LoadCollectionIntoList(studio, path);
+}
+
+void showClock(Studio& studio) {
+  if (Label* lblTime = studio.forms.frmVmu.lblTime) lblTime->setCaption(FormatTimeOfDay(studio.secondsSinceMidnight()));
+}
+
+void addMenus(Studio& studio, Form& frmMain) {
+  MenuBar& bar = frmMain.menuBar();
+  Menu& mnuFile = bar.addMenu("mnuFile", "&File");
+  MenuItem& mnuFileOpen = mnuFile.addItem("mnuFileOpen", "&Open");
+  mnuFile.addItem("mnuFileBar1", "-");
+  mnuFile.addItem("mnuFileSave", "&Save");
+  mnuFile.addItem("mnuFileSaveAs", "Save &As...");
+  mnuFile.addItem("mnuFileBar2", "-");
+  MenuItem& mnuFileExit = mnuFile.addItem("mnuFileExit", "E&xit");
+  bar.addMenu("mnuOptions", "&Options");
+  Menu& mnuHelp = bar.addMenu("mnuHelp", "&Help");
+  MenuItem& mnuHelpAbout = mnuHelp.addItem("mnuHelpAbout", "&About...");
+
+  mnuFileOpen.onClick = [&studio] { openCollection(studio); };
+  mnuFileExit.onClick = [&studio] { studio.app.quit(); };
+  mnuHelpAbout.onClick = [&studio] { studio.forms.frmAbout->showModal(); };
+}
+
+template <class T>
+T& addControl(Form& form, const char* name, Rect rect, int tabIndex, std::string caption = {}) {
+  T& control = form.add<T>(name, rect);
+  control.setTabIndex(tabIndex);
+  if (!caption.empty()) control.setCaption(std::move(caption));
+  return control;
+}
+
+}  // namespace
+
+std::string FormatTimeOfDay(double secondsSinceMidnight) {
+  long seconds = std::lround(secondsSinceMidnight) % kSecondsPerDay;
+  if (seconds < 0) seconds += kSecondsPerDay;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+double LocalSecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::chrono::duration<double>(fraction).count();
+}
+
+void LoadCollectionIntoList(Studio& studio, std::string_view path) {
+  ListBox& lstSongs = *studio.forms.lstSongs;
+  Label& lblMusicTitle = *studio.forms.lblMusicTitle;
+  const std::string collectionPath = CollectionPathFor(path);
+  try {
+    // The whole file is read before the list or the path changes, so a
+    // failed load leaves the list, its count, the title and the path of the
+    // songs listed as they were.
+    const LoadedCollection collection = ReadCollectionEntries(collectionPath);
+    studio.collectionPath = collectionPath;
+    const int oldCount = SongCountFromTag(lstSongs.tag());
+    for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
+    studio.entrySongNumbers.clear();
+    if (collection.title) lblMusicTitle.setCaption(*collection.title);
+    for (const SongEntry& entry : collection.entries) {
+      lstSongs.addItem(entry.text);
+      studio.entrySongNumbers.push_back(entry.songNumber);
+    }
+    lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));
+  } catch (const RunTimeError&) {
+    messageBox(studio.app, "Error in program!");
+  }
+}
+
+Form& BuildFrmMain(Studio& studio) {
+  Form& frmMain = studio.app.addForm("frmMain");
+  frmMain.setCaption("Notedesk");
+  frmMain.setRect({0, 0, 21, 56});
+  frmMain.setBorderStyle(kBorderFixedSingle);
+  frmMain.setMinButton(true);
+  frmMain.setColors({0, 7});
+  addMenus(studio, frmMain);
+
+  addControl<Label>(frmMain, "lblName", {0, 0, 1, 6}, 7, "Title:");
+  // Labels that show data (a title, a music line) show an "&" as typed,
+  // not as an access-letter mark.
+  auto& lblMusicTitle = addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8);
+  lblMusicTitle.setUseMnemonic(false);
+  auto& lstSongs = addControl<ListBox>(frmMain, "lstSongs", {1, 0, 7, 54}, 5);
+  auto& cmdPlay = addControl<CommandButton>(frmMain, "cmdPlay", {8, 42, 3, 11}, 6, "&Play");
+  auto& txtPlayLine = addControl<TextBox>(frmMain, "txtPlayLine", {14, 11, 3, 34}, 2);
+  addControl<Label>(frmMain, "lblTester", {15, 0, 1, 11}, 4, "Test Music:");
+  auto& cmdTestLine = addControl<CommandButton>(frmMain, "cmdTestLine", {14, 45, 3, 8}, 3, "&Test");
+  addControl<Label>(frmMain, "lblCurrentLinePlaying", {17, 0, 1, 13}, 0, "Current line:");
+  auto& lblPlaying = addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
+  lblPlaying.setUseMnemonic(false);
+  auto& timerUpdateTime = frmMain.add<Timer>("timerUpdateTime");
+  timerUpdateTime.setIntervalMs(kClockIntervalMs);
+  timerUpdateTime.setTimerEnabled(true);
+
+  cmdPlay.onClick = [&studio] { playSelectedSong(studio); };
+  lstSongs.onDoubleClick = [&cmdPlay] { cmdPlay.click(); };
+  cmdTestLine.onClick = [&studio] { testLine(studio); };
+  timerUpdateTime.onTimer = [&studio] { showClock(studio); };
+  frmMain.onLoad = [&studio, &lstSongs] {
+    lstSongs.setTag(SongCountTag(0));
+    studio.forms.frmVmu.form->show();
+    studio.app.setScreenFill(kScreenFill);
+  };
+  studio.forms.frmMain = &frmMain;
+  studio.forms.lstSongs = &lstSongs;
+  studio.forms.lblMusicTitle = &lblMusicTitle;
+  studio.forms.lblPlaying = &lblPlaying;
+  studio.forms.txtPlayLine = &txtPlayLine;
+  return frmMain;
+}
+
+Form& BuildNotedesk(Studio& studio) {
+  Form& frmMain = BuildFrmMain(studio);
+  studio.forms.frmVmu = BuildFrmVmu(studio.app);
+  studio.forms.frmOpen = BuildFrmOpen(studio.app, studio.handOff);
+  studio.forms.frmAbout = &BuildFrmAbout(studio.app);
+  return frmMain;
+}
+
+}  // namespace melotar::studio

@@ -1,0 +1,27 @@
+#include "tunemine/ErrorRoutine.h"
+
+#include "common/NumberText.h"
+#include "common/RunTimeError.h"
+
+namespace melotar {
+
+std::string RipperErrorMessage(int errorNumber) {
+  switch (errorNumber) {
+    case kInternalErrorNumber: return "Internal error, can't continue.";
+    case err::kBadFileNameOrNumber: return "Error: Bad filename.";
+    case err::kFileNotFound: return "Error: Bad filename or file not found.";
+    case err::kBadFileMode: return "Error: Bad file mode.";
+    case err::kFileAlreadyOpen: return "Error: Device I/O error.";
+    case err::kDiskFull: return "Disk full, can't continue.";
+    default: return "Internal error" + numberText(errorNumber) + " ";
+  }
+}
+
+void ReportRipperError(Console& console, int errorNumber) {
+  console.writeLine();
+  console.writeLine(RipperErrorMessage(errorNumber));
+  console.setForeground(7);
+  console.flush();
+}
+
+}  // namespace melotar

@@ -1,0 +1,153 @@
+#include "tunemine/RipperFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/RunTimeError.h"
+#include "platform/WriteAll.h"
+
+namespace melotar {
+
+namespace {
+
+constexpr std::size_t kTunBufferBytes = 64 * 1024;
+
+bool sameFile(const struct stat& info, const WorldFile& world) {
+  return info.st_dev == world.device() && info.st_ino == world.inode();
+}
+
+// A FIFO would block the writer for ever, a device is no TUN file.
+bool isFifoOrDevice(const struct stat& info) {
+  return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
+// A file that cannot be created because a directory on its path is missing
+// is "path not found" rather than "file not found".
+[[noreturn]] void throwCreateError(int errnoValue, const std::string& path) {
+  if (errnoValue == ENOENT) throw RunTimeError(err::kPathNotFound, path);
+  throwFromErrno(errnoValue, path);
+}
+
+}  // namespace
+
+bool WorldFileExists(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  return S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+WorldFile::WorldFile(const std::string& path) : path_(path) {
+  if (path.empty()) throw RunTimeError(err::kBadFileName, path);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throwFromErrno(errno, path);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throwFromErrno(error, path);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd_);
+    throw RunTimeError(err::kPathFileAccessError, path);
+  }
+  sizeBytes_ = static_cast<std::uint64_t>(info.st_size);
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+WorldFile::~WorldFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t WorldFile::read(std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, into.data(), into.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throwFromErrno(errno, path_);
+  }
+}
+
+std::size_t WorldFile::readAt(std::uint64_t offset, std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throwFromErrno(errno, path_);
+  }
+}
+
+TunFile::TunFile(const std::string& path, const WorldFile& world) : buffer_(kTunBufferBytes) {
+  if (path.empty()) throw RunTimeError(err::kBadFileName, path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (sameFile(info, world)) throw RunTimeError(err::kFileAlreadyOpen, path);
+    if (isFifoOrDevice(info)) throw RunTimeError(err::kBadFileNameOrNumber, path);
+  }
+  // Opened without truncating, so that a name that turns into the world
+  // between the look and the open is still caught before any byte changes;
+  // and without blocking, so that one that turns into a FIFO is refused.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd_ < 0 && errno == ENXIO) throw RunTimeError(err::kBadFileNameOrNumber, path);  // a FIFO without reader
+  if (fd_ < 0) throwCreateError(errno, path);
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throwFromErrno(error, path);
+  }
+  if (sameFile(info, world) || isFifoOrDevice(info)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw RunTimeError(sameFile(info, world) ? err::kFileAlreadyOpen : err::kBadFileNameOrNumber, path);
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (S_ISREG(info.st_mode) && ::ftruncate(fd_, 0) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throwFromErrno(error, path);
+  }
+}
+
+TunFile::~TunFile() {
+  if (fd_ < 0) return;
+  // Reached on an error: keep what was written so far, as far as possible.
+  try {
+    flushBuffer();
+  } catch (const RunTimeError&) {
+  }
+  ::close(fd_);
+}
+
+void TunFile::write(std::string_view text) {
+  if (text.size() > buffer_.size() - used_) {
+    flushBuffer();
+    if (text.size() >= buffer_.size()) {
+      writeAll(fd_, text, "output file");
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, text.data(), text.size());
+  used_ += text.size();
+}
+
+void TunFile::flushBuffer() {
+  const std::size_t bytes = used_;
+  used_ = 0;
+  writeAll(fd_, std::string_view(buffer_.data(), bytes), "output file");
+}
+
+void TunFile::close() {
+  flushBuffer();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throwFromErrno(errno, "output file");
+}
+
+}  // namespace melotar

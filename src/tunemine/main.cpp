@@ -1,0 +1,83 @@
+// tunemine: extracts the music of a ZZT world file into a TUN file. It asks
+// its questions on the console; answers may also be piped in, one a line.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "common/AsciiText.h"
+#include "common/ProgramArguments.h"
+#include "common/VisibleText.h"
+#include "platform/TerminalType.h"
+#include "tunemine/Console.h"
+#include "tunemine/Dialogue.h"
+
+namespace {
+
+constexpr melotar::ProgramHelp kHelp{"tunemine", "[WORLD [OUT [SET-NAME [MIN-LENGTH]]]]",
+                                     "Extracts the \"#play\" music lines of a ZZT world file into a TUN file.\n"
+                                     "It asks for the world, the TUN file to write, a set name and the minimum\n"
+                                     "music line length (0 or Enter: 6); answers given as arguments are not\n"
+                                     "asked, so with all four it runs without a question. Answers may also be\n"
+                                     "piped in, one a line. More: man tunemine.\n"};
+
+constexpr std::size_t kAnswerCount = 4;
+
+// Ctrl+C in the middle of a question must not leave the terminal yellow.
+extern "C" void restoreColoursAndExit(int signalNumber) {
+  constexpr char kReset[] = "\x1b[0m\n";
+  [[maybe_unused]] const auto ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  ::_exit(128 + signalNumber);
+}
+
+int terminalColumns() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto arguments = melotar::ParseProgramArguments(argc, argv, kAnswerCount);
+  if (const int status = melotar::AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) {
+    return status;
+  }
+  const auto& operands = arguments.operands;
+  melotar::GivenAnswers given;
+  if (!operands.empty()) given.world = operands[0];
+  if (operands.size() > 1) given.output = operands[1];
+  if (operands.size() > 2) given.setName = operands[2];
+  if (operands.size() > 3) {
+    given.minimumLineLength = melotar::ParseWholeNumber(melotar::trimBlanks(operands[3]));
+    if (!given.minimumLineLength) {
+      std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << melotar::VisibleText(operands[3])
+                << "' (see tunemine --help)\n";
+      return melotar::kExitUsage;
+    }
+  }
+  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  // A terminal that cannot place the cursor gets the plain text of a pipe.
+  const melotar::TerminalTraits traits = outputIsTerminal ? melotar::TerminalTraitsOf() : melotar::TerminalTraits{};
+  const bool terminal = traits.cursorAddressing;
+  const bool colours = terminal && traits.colours >= 8 && !melotar::NoColourRequested();
+  if (colours) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, restoreColoursAndExit);
+  }
+  melotar::Console console(std::cin, std::cout,
+                           {.terminal = terminal,
+                            .colours = colours,
+                            .echoAnswers = !(outputIsTerminal && inputIsTerminal),
+                            .columns = terminal ? terminalColumns() : 80});
+  melotar::TunemineEnvironment environment{
+      .dateAndTime = melotar::LocalDateAndTime,
+      .steadyClock = [] { return std::chrono::steady_clock::now(); },
+  };
+  const int status = melotar::RunTunemine(console, environment, given);
+  console.restore();
+  return status;
+}

@@ -1,3 +1,0 @@
-# extract --titles, info and archives on hand-made and shared worlds.
-melotar_add_test(test_cli_world_commands SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/WorldCommandsTest.cpp LIBS melotar_cli)
-add_dependencies(test_cli_world_commands tunemine)

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BrowserTestSupport.h"
+#include "platform/Keys.h"
+#include "jukebox/FileBrowser.h"
+
+namespace melotar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CurrentTempDirectory;
+
+using testing::BrowserTest;
+using testing::countRow;
+using testing::infoRow;
+using testing::kDir;
+using testing::padded;
+using testing::textAt;
+
+TEST_F(BrowserTest, EmptyDirectoryListsOnlyParentAndNoTuns) {
+  EXPECT_EQ(choose({keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 3, 6, 14), "File Selection");
+  EXPECT_EQ(textAt(shown(), 5, 8, 3), ".." + kDir);
+  EXPECT_EQ(shown().cell(5, 8).fg, 14);
+  EXPECT_EQ(shown().cell(5, 8).bg, 1);
+  EXPECT_EQ(infoRow(shown()), padded("..: directory", 50));
+  EXPECT_EQ(countRow(shown()), padded("No TUNs", 46));
+  EXPECT_EQ(textAt(shown(), 20, 7, 48), "Select a file and press enter, or ESC to cancel.");
+}
+
+TEST_F(BrowserTest, ListingPutsDirectoriesFirstThenTunFilesEachSortedWithoutCase) {
+  fs::create_directory("beta");
+  fs::create_directory("Alpha");
+  fs::create_directory(".hidden");
+  fs::create_directory("songs.tun");
+  testing::writeFile("b.TUN", "x");
+  testing::writeFile("a.tun", "x");
+  testing::writeFile("C.Tun", "x");
+  testing::writeFile("notes.txt", "x");
+  testing::writeFile(".secret.tun", "x");
+  testing::writeFile("tun", "x");
+  int tunCount = 0;
+  const std::vector<std::string> expected = {".." + kDir, "Alpha" + kDir, "beta" + kDir, "songs.tun" + kDir,
+                                             "a.tun",     "b.TUN",        "C.Tun"};
+  EXPECT_EQ(ListBrowserEntries(".", tunCount), expected);
+  EXPECT_EQ(tunCount, 3);
+
+  EXPECT_EQ(choose({keys::kEsc}), "");
+  EXPECT_EQ(countRow(shown()), padded("3 TUNs", 46));
+  // Column 1 from row 5 in listing order; files in grey, directories in yellow.
+  EXPECT_EQ(textAt(shown(), 6, 8, 6), "Alpha" + kDir);
+  EXPECT_EQ(shown().cell(6, 8).fg, 14);
+  EXPECT_EQ(textAt(shown(), 11, 8, 5), "C.Tun");
+  EXPECT_EQ(shown().cell(11, 8).fg, 7);
+  EXPECT_EQ(shown().cell(11, 8).bg, 0);
+}
+
+TEST_F(BrowserTest, InformationRowShowsFileSizeAndEscapeRestoresTheScreen) {
+  testing::writeFile("NIGHT.TUN", std::string(2345, 'c'));
+  screen.setColor(2, 3);
+  screen.locate(5, 8);
+  screen.print("under the browser");
+  const auto before = screen.pageText();
+  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(infoRow(shown()), padded("NIGHT.TUN: JUKEBOX file, 2345 bytes.", 50));
+  EXPECT_EQ(shown().cell(6, 8).fg, 15);
+  EXPECT_EQ(shown().cell(6, 8).bg, 1);
+  EXPECT_EQ(shown().cell(5, 8).fg, 14);  // ".." back in its normal colours
+  EXPECT_EQ(shown().cell(5, 8).bg, 0);
+  EXPECT_EQ(screen.pageText(), before);
+  EXPECT_FALSE(screen.cursorVisible());
+}
+
+TEST_F(BrowserTest, HighlightIsClampedAtBothEndsAndRightFromLastColumnGoesToLastEntry) {
+  for (int i = 1; i <= 19; ++i)
+    testing::writeFile("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+  // 20 entries: ".." and f01..f19; entry 15 (f14) starts column 2.
+  const struct {
+    std::vector<std::string_view> keys;
+    std::string chosen;
+  } cases[] = {
+      {{keys::kUp, keys::kDown, keys::kEnter}, "f01.tun"},
+      {{keys::kRight, keys::kEnter}, "f14.tun"},
+      {{keys::kRight, keys::kRight, keys::kEnter}, "f19.tun"},
+      {{keys::kRight, keys::kRight, keys::kDown, keys::kEnter}, "f19.tun"},
+      {{keys::kRight, keys::kLeft, keys::kLeft, keys::kDown, keys::kEnter}, "f01.tun"},
+      {{keys::kDown, keys::kDown, keys::kUp, keys::kCtrlEnter}, "f01.tun"},
+  };
+  for (const auto& c : cases) {
+    terminal.pushIdle();
+    for (auto k : c.keys) terminal.pushKey(k);
+    EXPECT_EQ(ChooseFile(screen, terminal), c.chosen) << c.chosen;
+  }
+}
+
+TEST_F(BrowserTest, NameLongerThanItsColumnIsCutWithATilde) {
+  testing::writeFile("greensleeves.tun", "x");
+  testing::writeFile("twelve_c.tun", "x");
+  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 6, 8, 13), "greensleeve~ ");
+  EXPECT_EQ(textAt(shown(), 7, 8, 13), "twelve_c.tun ");
+  EXPECT_EQ(infoRow(shown()), padded("greensleeves.tun: JUKEBOX file, 1 bytes.", 50));
+}
+
+TEST_F(BrowserTest, UpOnFirstEntryRedrawsItHighlighted) {
+  testing::writeFile("a.tun", "x");
+  EXPECT_EQ(choose({keys::kUp, keys::kEsc}), "");
+  EXPECT_EQ(shown().cell(5, 8).bg, 1);
+  EXPECT_EQ(infoRow(shown()), padded("..: directory", 50));
+}
+
+TEST_F(BrowserTest, DeleteAskedAndAnsweredYesRemovesTheFileAndListsAgain) {
+  testing::writeFile("a.tun", "x");
+  testing::writeFile("b.tun", "x");
+  terminal.pushIdle();
+  terminal.pushKeys({keys::kDown, keys::kDelete, "y"});
+  terminal.pushIdle();  // the new listing's first poll
+  terminal.pushKey(keys::kEsc);
+  EXPECT_EQ(ChooseFile(screen, terminal), "");
+  EXPECT_FALSE(fs::exists("a.tun"));
+  EXPECT_TRUE(fs::exists("b.tun"));
+  EXPECT_EQ(countRow(shown()), padded("1 TUNs", 46));
+  EXPECT_EQ(textAt(shown(), 6, 8, 12), "b.tun       ");
+}
+
+TEST_F(BrowserTest, DeleteAsksOnTheInformationRow) {
+  testing::writeFile("a.tun", "x");
+  EXPECT_THROW(choose({keys::kDown, keys::kDelete}), ScriptExhausted);  // stops at the question
+  EXPECT_EQ(infoRow(shown()), padded("Delete file a.tun (y/N)?", 50));
+}
+
+TEST_F(BrowserTest, LongNameIsShownWholeOnTheInformationRowAndInTheDeleteQuestion) {
+  // 40 characters: the texts run past the 50 cells of the row.
+  const std::string name = std::string(36, 'n') + ".tun";
+  testing::writeFile(name, "x");
+  const std::string info = name + ": JUKEBOX file, 1 bytes.";
+  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 21, 7, info.size()), info);
+
+  const std::string question = "Delete file " + name + " (y/N)?";
+  EXPECT_THROW(choose({keys::kDown, keys::kDelete}), ScriptExhausted);  // stops at the question
+  EXPECT_EQ(textAt(shown(), 21, 7, question.size()), question);
+}
+
+TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {
+  testing::writeFile("a.tun", "x");
+  fs::create_directory("sub");
+  const struct {
+    std::vector<std::string_view> keys;
+    std::string message;
+  } cases[] = {
+      {{keys::kDown, keys::kDown, keys::kDelete, "n", keys::kEsc}, "Not deleted"},
+      {{keys::kDown, keys::kDown, keys::kDelete, keys::kEnter, keys::kEsc}, "Not deleted"},
+      {{keys::kDown, keys::kDelete, keys::kEsc}, "Can't delete directory"},
+  };
+  for (const auto& c : cases) {
+    terminal.pushIdle();
+    for (auto k : c.keys) terminal.pushKey(k);
+    EXPECT_EQ(ChooseFile(screen, terminal), "");
+    EXPECT_EQ(infoRow(shown()), padded(c.message, 50));
+    EXPECT_TRUE(fs::exists("a.tun"));
+    EXPECT_TRUE(fs::exists("sub"));
+  }
+}
+
+TEST_F(BrowserTest, ReadOnlyFileIsNotDeletedAndTheBrowserGoesOn) {
+  testing::writeFile("keep.tun", "precious");
+  fs::permissions("keep.tun", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(choose({keys::kDown, keys::kDelete, "Y", keys::kEnter}), "keep.tun");
+  EXPECT_EQ(infoRow(shown()), padded("Can't delete keep.tun: read-only", 50));
+  EXPECT_EQ(testing::readFile("keep.tun"), "precious");
+}
+
+TEST_F(BrowserTest, EnteringDirectoriesChangesTheCurrentDirectory) {
+  fs::create_directories("music/inner");
+  testing::writeFile("music/tune.tun", "x");
+  EXPECT_EQ(choose({keys::kDown, keys::kEnter, keys::kDown, keys::kDown, keys::kEnter}), "tune.tun");
+  EXPECT_EQ(fs::current_path(), fs::canonical(dir.path() / "music"));
+
+  terminal.pushIdle();
+  terminal.pushKey(keys::kEnter);  // ".." leads back up
+  terminal.pushIdle();
+  terminal.pushKey(keys::kEsc);
+  EXPECT_EQ(ChooseFile(screen, terminal), "");
+  EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+  EXPECT_EQ(textAt(shown(), 6, 8, 6), "music" + kDir);
+}
+
+TEST_F(BrowserTest, ParentOfTheRootListsTheRootAgain) {
+  fs::current_path("/");
+  EXPECT_EQ(choose({keys::kEnter, keys::kEsc}), "");
+  EXPECT_EQ(fs::current_path(), fs::path("/"));
+}
+
+TEST_F(BrowserTest, LongListingScrollsByColumnsSoEveryEntryCanBeChosen) {
+  for (int i = 1; i <= 70; ++i) {
+    testing::writeFile("s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+  }
+  // 71 entries in six columns of 14; four fit the listing area.
+  EXPECT_EQ(choose({keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kEsc}), "");
+  EXPECT_EQ(textAt(shown(), 5, 44, 7), "s70.tun");  // entry 71, column 6, shown as the fourth
+  EXPECT_EQ(shown().cell(5, 44).bg, 1);
+  EXPECT_EQ(textAt(shown(), 5, 8, 7), "s28.tun");  // column 3 first
+  for (int row = 5; row <= 19; ++row) EXPECT_EQ(textAt(shown(), row, 56, 4), "    ") << row;
+  EXPECT_EQ(countRow(shown()), padded("70 TUNs", 46));
+
+  EXPECT_EQ(choose({keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kEnter}), "s70.tun");
+  EXPECT_EQ(choose({keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kRight, keys::kLeft, keys::kLeft,
+                    keys::kLeft, keys::kLeft, keys::kLeft, keys::kDown, keys::kEnter}),
+            "s01.tun");
+  EXPECT_EQ(textAt(shown(), 5, 8, 3), ".." + kDir);
+}
+
+TEST_F(BrowserTest, AnEntryThatIsNoRegularFileIsNamedAndTheBrowserGoesOn) {
+  ASSERT_EQ(::mkfifo("fifo.tun", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.tun");
+  // Entries: .., fifo.tun, zero.tun.
+  const struct {
+    const char* name;
+    int downs;
+  } cases[] = {{"fifo.tun", 1}, {"zero.tun", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal.pushIdle();
+    for (int k = 0; k < c.downs; ++k) terminal.pushKey(keys::kDown);
+    terminal.pushKeys({"\r", keys::kEsc});
+    EXPECT_EQ(ChooseFile(screen, terminal), "");
+    EXPECT_EQ(infoRow(shown()), padded("Can't read " + std::string(c.name) + ": not a regular file", 50));
+  }
+}
+
+TEST_F(BrowserTest, NamesInUtf8ShowInCp437GlyphsAndOpenByTheirRealNames) {
+  // Sorted without case, bytes above 127 last: bad-\xff, Caf\xc3\xa9, the CJK name.
+  const std::string cafe = "Caf\xc3\xa9.tun", bad = "bad-\xff.tun", song = "\xe6\xad\x8c.tun";
+  for (const auto& name : {cafe, bad, song}) testing::writeFile(name, "x");
+  const struct {
+    int downs;
+    std::string entry;  // as the listing shows it (12 cells)
+    std::string info;
+    std::string chosen;
+  } cases[] = {
+      {1, padded("bad-\xff.tun", 12), "bad-\xff.tun: JUKEBOX file, 1 bytes.", bad},
+      {2, padded("Caf\x82.tun", 12), "Caf\x82.tun: JUKEBOX file, 1 bytes.", cafe},
+      {3, padded("?.tun", 12), "?.tun: JUKEBOX file, 1 bytes.", song},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    terminal.pushIdle();
+    for (int k = 0; k < c.downs; ++k) terminal.pushKey(keys::kDown);
+    terminal.pushKey("\r");
+    EXPECT_EQ(ChooseFile(screen, terminal), c.chosen);
+    EXPECT_EQ(textAt(shown(), 5 + c.downs, 8, 12), c.entry);
+    EXPECT_EQ(infoRow(shown()), padded(c.info, 50));
+  }
+}
+
+}  // namespace
+}  // namespace melotar

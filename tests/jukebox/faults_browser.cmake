@@ -1,0 +1,3 @@
+melotar_add_test(test_faults_browser LABEL player
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FaultsBrowserTest.cpp
+  LIBS melotar_jukebox)

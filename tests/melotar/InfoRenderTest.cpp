@@ -1,0 +1,402 @@
+// `info` and `render`: song counts and playing times on the virtual clock,
+// rendered notes with the right pitches and lengths, WAV and FLAC alike.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "CliTestSupport.h"
+#include "melotar/BatchExtract.h"
+#include "melotar/CollectionInfo.h"
+#include "melotar/Render.h"
+#include "music/ZztEngine.h"
+#include "common/AsciiText.h"
+#include "platform/SoundFile.h"
+#include "music/Drums.h"
+#include "jukebox/PlayerState.h"
+
+namespace melotar::testing {
+namespace {
+
+using cli::Translator;
+
+constexpr int kRate = 48000;
+
+// Song 1: a quarter C, then a quarter rest and a quarter E. Song 2: five
+// 32nd notes. Song 3 is named twice; the later title counts.
+std::string ToneFixture() {
+  return TunText({"; Melotar File v1.0",
+                  "; $TITLE Test~tones",
+                  "; $GENDATE 01-31-1999",
+                  "; $GENTIME 13:45:00",
+                  "; $SONGS BEGIN",
+                  "; $SONG 1",
+                  "qc",
+                  "qxqe",
+                  "; $SONG ENDS",
+                  "; $SONG 2",
+                  "tcdefg",
+                  "; $SONG ENDS",
+                  "; $SONG 3",
+                  "i0",
+                  "; $SONG ENDS",
+                  "; $SONGS END",
+                  "; $EOF",
+                  "; $SONG TITLE 1 First~song",
+                  "; $SONG TITLE 3 Old",
+                  "; $SONG TITLE 3 Drum"});
+}
+
+// Jukebox plays at tempo 137 in normal articulation: a length-4 note is 175
+// units of 1/400 s, 153 sounding (229 ticks) and 21 silent (31 ticks); a
+// length-4 rest is 175 units (262 ticks); a length-32 note 21 units, 18
+// sounding (27 ticks) and 2 silent (3 ticks).
+constexpr double kQuarterNoteTicks = 229 + 31;
+constexpr double kQuarterRestTicks = 262;
+constexpr double kThirtySecondNoteTicks = 27 + 3;
+
+class CollectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(collection_, ToneFixture()); }
+  TempDirectory dir_;
+  std::filesystem::path collection_ = dir_ / "tones.tun";
+};
+
+TEST_F(CollectionTest, InfoGivesHeadersSongsLinesAndPlayingTimes) {
+  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string());
+  EXPECT_EQ(info.title, "Test tones");
+  EXPECT_EQ(info.generationDate, "01-31-1999");
+  EXPECT_EQ(info.generationTime, "13:45:00");
+  EXPECT_EQ(info.songCount, 3);
+  ASSERT_EQ(info.songs.size(), 3u);
+  EXPECT_EQ(info.songs[0].title, "First song");
+  EXPECT_EQ(info.songs[1].title, "");
+  EXPECT_EQ(info.songs[2].title, "Drum");
+  EXPECT_EQ(info.songs[0].lines, 2);
+  EXPECT_EQ(info.songs[1].lines, 1);
+  EXPECT_NEAR(info.songs[0].playingSeconds, PlaybackTicksSeconds(2 * kQuarterNoteTicks + kQuarterRestTicks), 1e-6);
+  EXPECT_NEAR(info.songs[1].playingSeconds, PlaybackTicksSeconds(5 * kThirtySecondNoteTicks), 1e-6);
+  // A drum at length 8: ten tones of 3 ticks, then the rest "p11" (63 units, 94 ticks).
+  EXPECT_NEAR(info.songs[2].playingSeconds, PlaybackTicksSeconds(10 * 3 + 94), 1e-6);
+  EXPECT_NEAR(info.totalSeconds,
+              info.songs[0].playingSeconds + info.songs[1].playingSeconds + info.songs[2].playingSeconds, 1e-9);
+}
+
+TEST_F(CollectionTest, InfoCommandWritesTextAndJson) {
+  const CliRun text = RunCli({"info", collection_.string()});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("Title:      Test tones"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Generated:  01-31-1999 13:45:00"), std::string::npos);
+  EXPECT_NE(text.out.find("Songs:      3"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(\n +1 +2 +0:01\.34  First song\n)"))) << text.out;
+
+  const CliRun json = RunCli({"info", "--json", collection_.string(), collection_.string()});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"title\": \"Test tones\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"number\": 1, \"title\": \"First song\", \"lines\": 2, \"playingSeconds\": 1.342}"),
+            std::string::npos)
+      << json.out;
+  // Two files, two objects.
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 4) << json.out;
+}
+
+TEST_F(CollectionTest, InfoByTheGameEngineCountsItsTicks) {
+  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string(), Translator::Zzt);
+  const double tickSeconds = 65536.0 / 1193181.67;
+  ASSERT_EQ(info.songs.size(), 3u);
+  // q is 8 ticks: qc, qx, qe; five t notes of one tick; i0 is 4 ticks.
+  EXPECT_NEAR(info.songs[0].playingSeconds, 24 * tickSeconds, 1e-9);
+  EXPECT_NEAR(info.songs[1].playingSeconds, 5 * tickSeconds, 1e-9);
+  EXPECT_NEAR(info.songs[2].playingSeconds, 4 * tickSeconds, 1e-9);
+  const CliRun run = RunCli({"info", "--engine", "zzt", collection_.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Total time: 0:01.81"), std::string::npos) << run.out;
+}
+
+TEST(CollectionInfoWarnings, MoreSongsThanJukeboxPlaysAreCounted) {
+  struct Case {
+    int songs;
+    bool warns;
+  };
+  for (const Case c : {Case{500, false}, Case{501, true}}) {
+    TempDirectory dir;
+    std::string text = "; Melotar File v1.0\r\n";
+    for (int song = 1; song <= c.songs; ++song) text += "; $SONG " + std::to_string(song) + "\r\nc\r\n; $SONG ENDS\r\n";
+    writeFile(dir / "many.tun", text);
+    const CliRun run = RunCli({"info", (dir / "many.tun").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("holds 501 songs; jukebox plays only 500") != std::string::npos, c.warns)
+        << c.songs << ": " << run.err;
+  }
+}
+
+TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
+
+TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
+  const auto wav = dir_ / "song1.wav";
+  const CliRun run = RunCli({"render", collection_.string(), "--song", "1", "-o", wav.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const SoundFileContents sound = readSoundFile(wav);
+  ASSERT_EQ(sound.sampleRate, kRate);
+  EXPECT_NEAR(static_cast<double>(sound.samples.size()) / kRate,
+              PlaybackTicksSeconds(2 * kQuarterNoteTicks + kQuarterRestTicks), 0.002);
+
+  const auto runs = SoundRuns(sound.samples, kRate);
+  const auto sounding = SoundingRuns(runs);
+  ASSERT_EQ(sounding.size(), 2u);
+  // C and E in octave 2 of the tone output: 262 and 330 Hz.
+  EXPECT_NEAR(sounding[0].frequencyHz, 262, 2);
+  EXPECT_NEAR(sounding[1].frequencyHz, 330, 2);
+  EXPECT_NEAR(sounding[0].seconds, PlaybackTicksSeconds(229), 0.004);
+  EXPECT_NEAR(sounding[1].seconds, PlaybackTicksSeconds(229), 0.004);
+  // Between them the gap of C and the rest.
+  EXPECT_NEAR(sounding[1].startSeconds - (sounding[0].startSeconds + sounding[0].seconds),
+              PlaybackTicksSeconds(31 + kQuarterRestTicks), 0.004);
+}
+
+TEST_F(CollectionTest, StudioAndGameEnginesRenderByTheirOwnRules) {
+  struct Case {
+    std::vector<std::string> options;
+    double firstHz;
+    double firstSeconds;
+  };
+  const std::vector<Case> cases = {
+      // notedesk: "MF L5 O3c" at tempo 120: 160 units, 140 sounding (210 ticks); C in octave 3 is 523 Hz.
+      {{"--translator", "studio"}, 523, PlaybackTicksSeconds(210)},
+      // The game: q is 8 ticks of 54.925 ms, C in octave 3 256 Hz through the divisor 4660, legato.
+      {{"--engine", "zzt"}, 1193182.0 / 4660, 8 * 65536.0 / 1193181.67},
+  };
+  for (const Case& c : cases) {
+    const auto wav = dir_ / ("engine" + c.options[0] + ".wav");
+    std::vector<std::string> args = {"render", collection_.string(), "-s", "1", "-o", wav.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = RunCli(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto sounding = SoundingRuns(SoundRuns(readSoundFile(wav).samples, kRate));
+    ASSERT_EQ(sounding.size(), 2u) << c.options[0];
+    EXPECT_NEAR(sounding[0].frequencyHz, c.firstHz, 2) << c.options[0];
+    EXPECT_NEAR(sounding[0].seconds, c.firstSeconds, 0.004) << c.options[0];
+  }
+}
+
+TEST_F(CollectionTest, GameEngineLineAndDrumRender) {
+  const auto wav = dir_ / "line.wav";
+  // A in octave 3 for a dotted quarter (12 ticks), then drum 0 for 12 ticks.
+  ASSERT_EQ(RunCli({"line", "q.a0", "--engine", "zzt", "-o", wav.string()}).exitCode, 0);
+  const SoundFileContents sound = readSoundFile(wav);
+  const double tickSeconds = 65536.0 / 1193181.67;
+  EXPECT_NEAR(static_cast<double>(sound.samples.size()) / kRate, 24 * tickSeconds, 0.001);
+  const auto slice = [&](double fromSeconds, double toSeconds) {
+    const auto from = static_cast<std::size_t>(fromSeconds * kRate);
+    const auto to = std::min(sound.samples.size(), static_cast<std::size_t>(toSeconds * kRate));
+    return std::vector<std::int16_t>(sound.samples.begin() + static_cast<long>(from),
+                                     sound.samples.begin() + static_cast<long>(to));
+  };
+  const double drumStart = 12 * tickSeconds;
+  const auto note = SoundingRuns(SoundRuns(slice(0, drumStart - 0.003), kRate));
+  ASSERT_EQ(note.size(), 1u);
+  EXPECT_NEAR(note[0].frequencyHz, 1193182.0 / 2774, 1);
+  EXPECT_NEAR(note[0].seconds, drumStart - 0.003, 0.002);
+  // The drum: one 1 ms value, then the rest of its 12 ticks is silent.
+  const auto afterDrum = SoundingRuns(SoundRuns(slice(drumStart + 0.004, 24 * tickSeconds), kRate));
+  EXPECT_TRUE(afterDrum.empty());
+  int drumPeak = 0;
+  for (const auto sample : slice(drumStart, drumStart + 0.002)) drumPeak = std::max(drumPeak, std::abs(int{sample}));
+  EXPECT_GT(drumPeak, 1000);
+}
+
+TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
+  const auto wav = dir_ / "all.wav";
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-o", wav.string()}).exitCode, 0);
+  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string());
+  // Jukebox's "p2" after each song but the last: 350 units at tempo 137, 525 ticks.
+  const double expected = info.totalSeconds + 2 * PlaybackTicksSeconds(525);
+  EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, expected, 0.002);
+}
+
+// A song line of 8 MB is played from the file in pieces: its playing time is
+// the one the whole line gives and its render lasts as long (by jukebox's
+// translator and by the game's), with notes, accidentals and dots at many
+// phases of the pieces' edges.
+TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
+  constexpr std::size_t kLineBytes = 8 << 20;
+  constexpr std::size_t kDenseBytes = 96 << 10;
+  // 31 bytes: notes with accidentals, a dot, a triplet, octaves and a drum;
+  // coprime to the piece size, so symbols meet the edges at many phases.
+  const std::string pattern = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
+  std::string longLine;
+  while (longLine.size() < kDenseBytes) longLine += pattern;
+  // Then characters that are no symbols, and the music again at the end.
+  longLine.append(kLineBytes - 2 * longLine.size(), 'z');
+  longLine += longLine.substr(0, kDenseBytes);
+  TempDirectory dir;
+  const auto collection = dir / "long.tun";
+  writeFile(collection, TunText({"; Melotar File v1.0", "; $TITLE Long", "; $SONG 1", longLine, "qc", "; $SONG ENDS",
+                                 "; $SONG 2", "tcde", "; $SONG ENDS"}));
+  const cli::CollectionInfo info = cli::DescribeCollection(collection.string());
+  ASSERT_EQ(info.songs.size(), 2u);
+  EXPECT_EQ(info.title, "Long");
+  EXPECT_EQ(info.songs[0].lines, 2);
+  EXPECT_EQ(info.songs[1].lines, 1);
+
+  PlayerState state;
+  LoadDrumTable(state.drumTable);
+  EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
+  EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));
+  EXPECT_GT(info.songs[0].playingSeconds, 300);
+  const cli::CollectionInfo byTheGame = cli::DescribeCollection(collection.string(), Translator::Zzt);
+  ASSERT_EQ(byTheGame.songs.size(), 2u);
+  EXPECT_DOUBLE_EQ(byTheGame.songs[0].playingSeconds, static_cast<double>(zzt::TotalTicks(zzt::ParseZztLine(longLine)) +
+                                                                          zzt::TotalTicks(zzt::ParseZztLine("qc"))) *
+                                                          zzt::kTickSeconds);
+
+  // The render, read from the file in pieces as well, lasts what info says.
+  const auto wav = dir / "long.wav";
+  const CliRun run = RunCli({"render", collection.string(), "--rate", "8000", "-o", wav.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const double expected = info.totalSeconds + PlaybackTicksSeconds(525);  // jukebox's rest between the songs
+  EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, expected, 0.002);
+  const CliRun game =
+      RunCli({"render", collection.string(), "--engine", "zzt", "--rate", "8000", "-f", "-o", wav.string()});
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, byTheGame.totalSeconds, 0.002);
+}
+
+// notedesk's translator reads a song line of 8 MB from the file in pieces
+// as well: the render is sample for sample the one of the whole line,
+// trimmed, played at once, and reports the same time.
+TEST(LongLines, StudioRenderOfALongLineIsTheWholeLinesRender) {
+  constexpr std::size_t kLineBytes = 8 << 20;
+  constexpr std::size_t kDenseBytes = 8 << 10;
+  const std::string pattern = "c#d!E.3f+G-x1Y.3+-+-ab#C!s..q3i";
+  std::string music;
+  while (music.size() < kDenseBytes) music += pattern;
+  // Characters that are no symbols, the music across the edge of the first
+  // 64 KB piece, more of them and the music again at the end.
+  std::string longLine = "   " + std::string(60 << 10, 'z') + music;
+  longLine.append(kLineBytes - longLine.size() - music.size(), 'z');
+  longLine += music + "c0   ";
+  TempDirectory dir;
+  const auto collection = dir / "long.tun";
+  writeFile(collection, TunText({"; Melotar File v1.0", "; $song 1", longLine, "; $Song Ends"}));
+
+  const auto whole = dir / "whole.wav";
+  cli::RenderRequest request;
+  request.translator = Translator::Studio;
+  request.output = whole;
+  request.sampleRate = 8000;
+  const cli::RenderReport wholeReport = cli::RenderLine(trimBlanks(longLine), request);
+  EXPECT_GT(wholeReport.seconds, 60);
+
+  const auto pieces = dir / "pieces.wav";
+  const CliRun run =
+      RunCli({"render", collection.string(), "--translator", "studio", "--rate", "8000", "-o", pieces.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(cli::FormatPlayingTime(wholeReport.seconds) + " of sound (studio)"), std::string::npos)
+      << run.out;
+  const auto piecesSamples = readSoundFile(pieces).samples;
+  EXPECT_EQ(piecesSamples.size(), static_cast<std::size_t>(wholeReport.frames));
+  EXPECT_TRUE(piecesSamples == readSoundFile(whole).samples);
+}
+
+TEST_F(CollectionTest, FlacHoldsTheSameSamplesAsWav) {
+  const auto wav = dir_ / "x.wav";
+  const auto flac = dir_ / "x.FLAC";
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-o", wav.string()}).exitCode, 0);
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-o", flac.string()}).exitCode, 0);
+  const SoundFileContents a = readSoundFile(wav);
+  const SoundFileContents b = readSoundFile(flac);
+  EXPECT_EQ(b.channels, 1);
+  EXPECT_EQ(b.sampleRate, a.sampleRate);
+  ASSERT_FALSE(a.samples.empty());
+  EXPECT_EQ(a.samples, b.samples);
+  EXPECT_EQ(readFile(flac).substr(0, 4), "fLaC");
+  EXPECT_EQ(readFile(wav).substr(0, 4), "RIFF");
+}
+
+TEST_F(CollectionTest, AnyNumberOfJobsWritesTheSameSamples) {
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-j", "1", "-o", (dir_ / "one.wav").string()}).exitCode, 0);
+  const auto one = readSoundFile(dir_ / "one.wav").samples;
+  ASSERT_FALSE(one.empty());
+  for (const std::string jobs : {"2", "3", "16"}) {
+    const auto wav = dir_ / ("jobs" + jobs + ".wav");
+    ASSERT_EQ(RunCli({"render", collection_.string(), "-j", jobs, "-o", wav.string()}).exitCode, 0) << jobs;
+    EXPECT_EQ(readSoundFile(wav).samples, one) << jobs;
+  }
+}
+
+TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
+  const auto wav = dir_ / "keep.wav";
+  writeFile(wav, "old contents");
+  const CliRun run = RunCli({"render", collection_.string(), "--song", "9", "-o", wav.string()});
+  EXPECT_EQ(run.exitCode, cli::kExitFailure);
+  EXPECT_NE(run.err.find("no song 9"), std::string::npos) << run.err;
+  EXPECT_EQ(readFile(wav), "old contents");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++entries;
+  EXPECT_EQ(entries, 2);  // the collection and the old file
+}
+
+TEST(RenderSamples, GameSegmentsLandOnTheirSamples) {
+  const std::vector<zzt::SpeakerSegment> segments = {{440, 0.5}, {0, 0.25}, {880, 0.25}};
+  const auto samples = cli::RenderZztSamples(segments, kRate);
+  EXPECT_EQ(samples.size(), static_cast<std::size_t>(kRate));
+  const auto sounding = SoundingRuns(SoundRuns(samples, kRate));
+  ASSERT_EQ(sounding.size(), 2u);
+  EXPECT_NEAR(sounding[0].frequencyHz, 440, 2);
+  EXPECT_NEAR(sounding[1].frequencyHz, 880, 3);
+  EXPECT_NEAR(sounding[1].startSeconds, 0.75, 0.003);
+}
+
+// Collections extracted from the real worlds: info counts every song marker
+// and body line, and each song's time is what rendering it takes.
+TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
+  const std::filesystem::path worlds = std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds";
+  if (!std::filesystem::is_directory(worlds)) GTEST_SKIP() << "no shared worlds at " << worlds;
+  TempDirectory dir;
+  TempDirectory renders;
+  cli::BatchOptions options;
+  for (const auto& entry : std::filesystem::directory_iterator(worlds)) {
+    if (entry.path().extension() != ".md") options.worlds.push_back(entry.path());
+  }
+  options.outputDirectory = dir.path();
+  options.dateText = "01-01-2000";
+  options.timeText = "00:00:00";
+  ASSERT_EQ(cli::ExtractWorlds(options).failures, 0);
+
+  int checkedRenders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string text = readFile(entry.path());
+    const cli::CollectionInfo info = cli::DescribeCollection(entry.path().string());
+    const std::regex songStart(R"(\r\n; \$SONG (\d+)\r\n)");
+    int markers = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), songStart); it != std::sregex_iterator(); ++it) {
+      ++markers;
+      // The lines between this marker and the next "; $SONG ENDS".
+      const std::size_t bodyStart = static_cast<std::size_t>(it->position() + it->length());
+      const std::size_t bodyEnd = text.find("; $SONG ENDS", bodyStart);
+      const int bodyLines = static_cast<int>(
+          std::count(text.begin() + static_cast<long>(bodyStart), text.begin() + static_cast<long>(bodyEnd), '\n'));
+      const int number = std::stoi((*it)[1]);
+      ASSERT_LE(number, static_cast<int>(info.songs.size())) << entry.path();
+      EXPECT_EQ(info.songs[static_cast<std::size_t>(number - 1)].lines, bodyLines) << entry.path() << " " << number;
+      EXPECT_GT(info.songs[static_cast<std::size_t>(number - 1)].playingSeconds, 0.0) << entry.path();
+    }
+    EXPECT_EQ(info.songCount, markers) << entry.path();
+    if (info.songs.empty() || checkedRenders >= 3) continue;
+    const auto wav = renders / "check.wav";
+    cli::RenderRequest request;
+    request.collectionPath = entry.path().string();
+    request.songs = {1};
+    request.output = wav;
+    request.force = true;
+    cli::RenderSongs(request);
+    EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, info.songs[0].playingSeconds, 0.002)
+        << entry.path();
+    ++checkedRenders;
+  }
+  EXPECT_GT(checkedRenders, 0);
+}
+
+}  // namespace
+}  // namespace melotar::testing

@@ -1,0 +1,18 @@
+melotar_add_test(test_cli_command_line SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliCommandLineTest.cpp LIBS melotar_melotar)
+# Renders songs side by side on worker threads.
+melotar_add_test(test_cli_info_render LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/InfoRenderTest.cpp LIBS melotar_melotar)
+# Runs the worlds over worker threads, and compares with the tunemine program.
+melotar_add_test(test_cli_extract LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ExtractTest.cpp LIBS melotar_melotar)
+add_dependencies(test_cli_extract tunemine)
+melotar_add_test(test_cli_song_playback SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/SongPlaybackTest.cpp LIBS melotar_melotar)
+# Plays lines in real time through the WAV writer and compares with the offline render.
+melotar_add_test(test_cli_real_time_playback LABEL threads
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RealTimePlaybackTest.cpp LIBS melotar_melotar)
+# Runs the melotar program itself and stops it with signals.
+melotar_add_test(test_cli_faults SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliFaultsTest.cpp LIBS melotar_melotar)
+add_dependencies(test_cli_faults melotar)
+# Pipes the melotar program's standard input and output.
+melotar_add_test(test_cli_streams SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliStreamsTest.cpp LIBS melotar_melotar)
+add_dependencies(test_cli_streams melotar)
+melotar_add_test(test_cli_midi_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MidiExportTest.cpp LIBS melotar_melotar)
+melotar_add_test(test_cli_messages SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliMessagesTest.cpp LIBS melotar_melotar)

@@ -1,0 +1,3 @@
+# extract --titles, info and archives on hand-made and shared worlds.
+melotar_add_test(test_cli_world_commands SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/WorldCommandsTest.cpp LIBS melotar_melotar)
+add_dependencies(test_cli_world_commands tunemine)

@@ -1,3 +1,0 @@
-melotar_add_test(test_faults_browser LABEL player
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FaultsBrowserTest.cpp
-  LIBS melotar_player)

@@ -1,1 +1,0 @@
-melotar_add_test(test_tunemine_dialogue LABEL ripper SOURCES ${CMAKE_CURRENT_LIST_DIR}/DialogueTest.cpp LIBS melotar_ripper)

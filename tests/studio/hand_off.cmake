@@ -1,3 +1,0 @@
-melotar_add_test(test_studio_hand_off
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HandOffFileTest.cpp
-  LIBS melotar_studio)
