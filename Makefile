@@ -20,7 +20,7 @@ QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Co
 CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF -DMELOTAR_WERROR=OFF
 CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON -DMELOTAR_WERROR=ON
 
-.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test test-clang lint play install deb fuzz bench clean
+.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test test-clang lint format-check format play install deb fuzz bench clean
 
 all: build
 
@@ -68,6 +68,14 @@ test-clang: bootstrap
 lint: bootstrap
 	$(CONFIGURE_ALL) >/dev/null
 	run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p build -j $(JOBS) "$(CURDIR)/src/" 2>&1 | grep -v -E '^(clang-tidy|[0-9]+ warnings? generated|Suppressed|Use -header-filter|Running clang-tidy)' ; exit $${PIPESTATUS[0]}
+
+# clang-format over src/, tests/, bench/ and fuzz/: any file that is not as
+# .clang-format writes it fails; make format rewrites them.
+format-check: bootstrap
+	@bash scripts/format-check
+
+format: bootstrap
+	@bash scripts/format-check --fix
 
 play: build
 	@echo "Playing samples/ in jukebox (Enter plays a file, Esc ends)"

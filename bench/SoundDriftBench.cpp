@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "melotar/SongPlayback.h"
 #include "common/QueuedToneOutput.h"
+#include "jukebox/PlayerState.h"
+#include "melotar/SongPlayback.h"
+#include "music/Drums.h"
 #include "platform/SoundFile.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/VirtualClockSpeaker.h"
-#include "music/Drums.h"
-#include "jukebox/PlayerState.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "music/SongLibrary.h"
 #include "music/Extractor.h"
+#include "music/SongLibrary.h"
 
 using namespace melotar;
 

@@ -7,11 +7,11 @@
 
 #include "FuzzSupport.h"
 #include "common/QueuedToneOutput.h"
+#include "jukebox/Meters.h"
+#include "music/Drums.h"
+#include "music/NotationTranslator.h"
 #include "platform/TextScreen.h"
 #include "platform/VirtualClockSpeaker.h"
-#include "music/Drums.h"
-#include "jukebox/Meters.h"
-#include "music/NotationTranslator.h"
 
 using namespace melotar;
 

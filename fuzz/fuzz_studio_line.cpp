@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
 #include "music/LinePlayer.h"
+#include "platform/VirtualClockSpeaker.h"
 
 using namespace melotar;
 

@@ -8,14 +8,14 @@
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
-#include "platform/Keys.h"
-#include "platform/LineInput.h"
 #include "jukebox/FileBrowser.h"
 #include "jukebox/KeyHelp.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
 #include "jukebox/SongNavigation.h"
 #include "jukebox/Widgets.h"
+#include "platform/Keys.h"
+#include "platform/LineInput.h"
 
 namespace melotar {
 namespace {

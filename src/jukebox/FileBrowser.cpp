@@ -11,10 +11,10 @@
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "common/TextFile.h"
-#include "platform/DirectoryListing.h"
-#include "platform/Keys.h"
 #include "jukebox/Commands.h"
 #include "jukebox/Widgets.h"
+#include "platform/DirectoryListing.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

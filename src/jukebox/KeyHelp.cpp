@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/Keys.h"
 #include "jukebox/Widgets.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "common/TunMarkers.h"
-#include "platform/Keys.h"
 #include "jukebox/Meters.h"
-#include "music/NotationTranslator.h"
 #include "jukebox/SongNavigation.h"
 #include "jukebox/SongScreen.h"
 #include "jukebox/Widgets.h"
+#include "music/NotationTranslator.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TextScreen.h"
 #include "jukebox/PlayerState.h"
+#include "platform/TextScreen.h"
 
 namespace melotar {
 

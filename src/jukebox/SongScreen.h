@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/TextScreen.h"
 #include "jukebox/PlayerState.h"
+#include "platform/TextScreen.h"
 
 namespace melotar {
 

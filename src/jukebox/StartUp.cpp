@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "common/NumberText.h"
-#include "music/Drums.h"
 #include "jukebox/FileBrowser.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
 #include "jukebox/SongNavigation.h"
 #include "jukebox/Widgets.h"
+#include "music/Drums.h"
 
 namespace melotar {
 namespace {

@@ -15,12 +15,12 @@
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
-#include "platform/NcursesTerminal.h"
-#include "platform/SpeakerFactory.h"
-#include "platform/TextScreen.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerIo.h"
+#include "platform/NcursesTerminal.h"
+#include "platform/SpeakerFactory.h"
+#include "platform/TextScreen.h"
 
 namespace {
 

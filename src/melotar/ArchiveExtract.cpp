@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
 #include "melotar/WorldMusic.h"
-#include "common/RunTimeError.h"
 #include "world/ArchiveWorlds.h"
 
 namespace melotar::cli {

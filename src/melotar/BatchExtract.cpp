@@ -6,11 +6,11 @@
 #include <system_error>
 #include <thread>
 
+#include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
 #include "melotar/WorldMusic.h"
-#include "common/RunTimeError.h"
 #include "tunemine/RipperFiles.h"
 
 namespace melotar::cli {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "melotar/CliCommands.h"
-#include "melotar/ErrorText.h"
 #include "common/RunTimeError.h"
 #include "common/Version.h"
 #include "common/VisibleText.h"
-#include "platform/SpeakerFactory.h"
+#include "melotar/CliCommands.h"
+#include "melotar/ErrorText.h"
 #include "music/SongLibrary.h"
+#include "platform/SpeakerFactory.h"
 
 namespace melotar::cli {
 namespace {

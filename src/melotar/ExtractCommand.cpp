@@ -3,11 +3,11 @@
 #include <tuple>
 #include <vector>
 
+#include "common/VisibleText.h"
 #include "melotar/ArchiveExtract.h"
 #include "melotar/BatchExtract.h"
 #include "melotar/CliCommands.h"
 #include "melotar/ProgressBar.h"
-#include "common/VisibleText.h"
 #include "tunemine/Dialogue.h"
 #include "world/WorldFileNames.h"
 

@@ -3,14 +3,14 @@
 #include <variant>
 #include <vector>
 
+#include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "melotar/ArchiveExtract.h"
 #include "melotar/CliCommands.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/WorldInfo.h"
-#include "common/RunTimeError.h"
-#include "common/VisibleText.h"
 #include "music/SongLibrary.h"
 #include "world/WorldFileNames.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "melotar/TemporaryFiles.h"
 #include "common/RunTimeError.h"
+#include "melotar/TemporaryFiles.h"
 #include "platform/WriteAll.h"
 
 namespace melotar::cli {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 #include "melotar/TemporaryFiles.h"
-#include "common/RunTimeError.h"
 #include "platform/WriteAll.h"
 
 namespace melotar::cli {

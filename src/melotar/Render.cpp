@@ -11,18 +11,18 @@
 #include <stdexcept>
 #include <thread>
 
-#include "melotar/ErrorText.h"
-#include "melotar/MidiExport.h"
-#include "melotar/OutputFile.h"
 #include "common/AsciiText.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "jukebox/MainLoop.h"
+#include "melotar/ErrorText.h"
+#include "melotar/MidiExport.h"
+#include "melotar/OutputFile.h"
+#include "music/Drums.h"
+#include "music/SongData.h"
+#include "music/SongLibrary.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WriteAll.h"
-#include "music/Drums.h"
-#include "jukebox/MainLoop.h"
-#include "music/SongLibrary.h"
-#include "music/SongData.h"
 
 namespace melotar::cli {
 namespace {

@@ -5,6 +5,11 @@
 #include <string_view>
 #include <thread>
 
+#include "common/Cp437.h"
+#include "common/QueuedToneOutput.h"
+#include "common/RunTimeError.h"
+#include "common/VisibleText.h"
+#include "jukebox/PlayerState.h"
 #include "melotar/CliCommands.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
@@ -12,13 +17,8 @@
 #include "melotar/ProgressBar.h"
 #include "melotar/Render.h"
 #include "melotar/SongPlayback.h"
-#include "common/Cp437.h"
-#include "common/QueuedToneOutput.h"
-#include "common/RunTimeError.h"
-#include "common/VisibleText.h"
-#include "platform/SpeakerFactory.h"
 #include "music/Drums.h"
-#include "jukebox/PlayerState.h"
+#include "platform/SpeakerFactory.h"
 
 namespace melotar::cli {
 namespace {

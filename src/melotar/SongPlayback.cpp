@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "melotar/InputFile.h"
-#include "music/ZztEngine.h"
 #include "common/QueuedToneOutput.h"
 #include "common/TunMarkers.h"
-#include "platform/VirtualClockSpeaker.h"
-#include "music/Drums.h"
 #include "jukebox/MainLoop.h"
-#include "music/NotationTranslator.h"
 #include "jukebox/SongNavigation.h"
+#include "melotar/InputFile.h"
+#include "music/Drums.h"
 #include "music/LinePlayer.h"
+#include "music/NotationTranslator.h"
 #include "music/SongData.h"
+#include "music/ZztEngine.h"
+#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::cli {
 namespace {

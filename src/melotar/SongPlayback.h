@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "music/ZztEngine.h"
 #include "common/ToneOutput.h"
 #include "jukebox/PlayerState.h"
+#include "music/ZztEngine.h"
 
 namespace melotar {
 class VirtualClockSpeaker;

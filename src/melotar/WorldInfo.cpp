@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/Cp437.h"
+#include "common/VisibleText.h"
+#include "jukebox/PlayerState.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/SongPlayback.h"
 #include "melotar/WorldMusic.h"
-#include "common/Cp437.h"
-#include "common/VisibleText.h"
 #include "music/Drums.h"
-#include "jukebox/PlayerState.h"
 #include "tunemine/Dialogue.h"
 #include "tunemine/RipperFiles.h"
 #include "world/Provenance.h"

@@ -15,11 +15,11 @@
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "forms/Forms.h"
+#include "notedesk/Studio.h"
+#include "notedesk/frmMain.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/TextScreen.h"
-#include "notedesk/Studio.h"
-#include "notedesk/frmMain.h"
 
 namespace {
 

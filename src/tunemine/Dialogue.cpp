@@ -7,8 +7,8 @@
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
-#include "tunemine/ErrorRoutine.h"
 #include "music/Extractor.h"
+#include "tunemine/ErrorRoutine.h"
 #include "tunemine/RipperFiles.h"
 
 namespace melotar {

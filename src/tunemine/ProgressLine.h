@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "tunemine/Console.h"
 #include "music/Extractor.h"
+#include "tunemine/Console.h"
 
 namespace melotar {
 

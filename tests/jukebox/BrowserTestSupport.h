@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "jukebox/FileBrowser.h"
 #include "platform/MemoryTerminal.h"
 #include "platform/TextScreen.h"
-#include "jukebox/FileBrowser.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::testing {

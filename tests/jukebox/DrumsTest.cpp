@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "music/Drums.h"
 #include "jukebox/Meters.h"
+#include "music/Drums.h"
 #include "music/NotationTranslator.h"
 #include "support/RecordingToneOutput.h"
 

@@ -9,8 +9,8 @@
 
 #include "BrowserTestSupport.h"
 #include "common/RunTimeError.h"
-#include "platform/Keys.h"
 #include "music/SongLibrary.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "JukeboxFixture.h"
 #include "common/QueuedToneOutput.h"
-#include "platform/Keys.h"
-#include "platform/VirtualClockSpeaker.h"
 #include "jukebox/Jukebox.h"
 #include "music/NotationTranslator.h"
+#include "platform/Keys.h"
+#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar {
 namespace {

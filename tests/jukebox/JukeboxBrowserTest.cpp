@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
-#include "platform/Keys.h"
 #include "jukebox/FileBrowser.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "JukeboxFixture.h"
 #include "common/RunTimeError.h"
-#include "platform/Keys.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

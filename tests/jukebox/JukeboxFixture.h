@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerIo.h"
 #include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
+#include "platform/MemoryTerminal.h"
+#include "platform/TextScreen.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "JukeboxFixture.h"
-#include "platform/Keys.h"
 #include "jukebox/Commands.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/SongScreen.h"
+#include "platform/Keys.h"
 
 namespace melotar {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextScreen.h"
 #include "jukebox/Meters.h"
 #include "jukebox/PlayerState.h"
+#include "platform/TextScreen.h"
 
 namespace melotar {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "music/Drums.h"
 #include "jukebox/Meters.h"
-#include "music/NotationTranslator.h"
 #include "jukebox/PlayerState.h"
+#include "music/Drums.h"
+#include "music/NotationTranslator.h"
 #include "support/RecordingToneOutput.h"
 
 namespace melotar {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "jukebox/PlayerState.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
-#include "jukebox/PlayerState.h"
+#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/TextScreen.h"
 #include "jukebox/Meters.h"
 #include "jukebox/Widgets.h"
+#include "platform/TextScreen.h"
 
 namespace melotar {
 namespace {

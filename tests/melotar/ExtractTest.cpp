@@ -8,10 +8,10 @@
 
 #include "CliTestSupport.h"
 #include "TunemineRun.h"
+#include "common/RunTimeError.h"
 #include "melotar/BatchExtract.h"
 #include "melotar/OutputFile.h"
 #include "melotar/ProgressBar.h"
-#include "common/RunTimeError.h"
 
 namespace melotar::testing {
 namespace {

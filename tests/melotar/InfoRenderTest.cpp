@@ -5,14 +5,14 @@
 #include <regex>
 
 #include "CliTestSupport.h"
+#include "common/AsciiText.h"
+#include "jukebox/PlayerState.h"
 #include "melotar/BatchExtract.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/Render.h"
-#include "music/ZztEngine.h"
-#include "common/AsciiText.h"
-#include "platform/SoundFile.h"
 #include "music/Drums.h"
-#include "jukebox/PlayerState.h"
+#include "music/ZztEngine.h"
+#include "platform/SoundFile.h"
 
 namespace melotar::testing {
 namespace {

@@ -8,12 +8,12 @@
 #include <set>
 
 #include "CliTestSupport.h"
+#include "common/QueuedToneOutput.h"
 #include "melotar/MidiExport.h"
 #include "melotar/SongPlayback.h"
-#include "music/ZztEngine.h"
-#include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
 #include "music/Drums.h"
+#include "music/ZztEngine.h"
+#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::testing {
 namespace {

@@ -12,16 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "melotar/SongPlayback.h"
 #include "common/QueuedToneOutput.h"
+#include "jukebox/MainLoop.h"
+#include "jukebox/PlayerState.h"
+#include "melotar/SongPlayback.h"
+#include "music/Drums.h"
 #include "platform/RealTimeSpeaker.h"
 #include "platform/SilentClockSpeaker.h"
 #include "platform/SoundFile.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WavFileSpeaker.h"
-#include "music/Drums.h"
-#include "jukebox/MainLoop.h"
-#include "jukebox/PlayerState.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::cli {

@@ -1,10 +1,10 @@
 // The lines as each translator hands them to the tone output.
 #include <gtest/gtest.h>
 
-#include "melotar/SongPlayback.h"
-#include "music/ZztEngine.h"
 #include "common/QueuedToneOutput.h"
+#include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/ZztEngine.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 

@@ -6,8 +6,8 @@
 
 #include "CliTestSupport.h"
 #include "TunemineRun.h"
-#include "music/SongLibrary.h"
 #include "music/SongData.h"
+#include "music/SongLibrary.h"
 #include "support/WorldWriter.h"
 
 namespace melotar::testing {

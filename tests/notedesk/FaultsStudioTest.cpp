@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
 #include "music/LinePlayer.h"
+#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::studio {
 namespace {

@@ -168,8 +168,8 @@ TEST(MusicLinePlayerTest, LinesPlayedInPiecesPlayAsWholeLines) {
     const std::string path = dir.write("pieces.tun", file).string();
     const auto whole = playedWhole({c.body.begin(), c.body.begin() + static_cast<long>(c.played)});
     ASSERT_FALSE(whole.empty()) << c.name;
-    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                         std::size_t{4096}, kSongLinePieceBytes}) {
+    for (const std::size_t pieceBytes :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}, kSongLinePieceBytes}) {
       EXPECT_EQ(playedInPieces(path, pieceBytes), whole) << c.name << ", pieces of " << pieceBytes;
     }
   }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "forms/Forms.h"
+#include "notedesk/Studio.h"
+#include "notedesk/frmMain.h"
 #include "platform/Keys.h"
 #include "platform/MemoryTerminal.h"
 #include "platform/TextScreen.h"
-#include "notedesk/Studio.h"
-#include "notedesk/frmMain.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 

@@ -13,9 +13,9 @@
 
 #include "RipperTestSupport.h"
 #include "common/AsciiText.h"
+#include "support/TempDirectory.h"
 #include "tunemine/Dialogue.h"
 #include "tunemine/ErrorRoutine.h"
-#include "support/TempDirectory.h"
 
 namespace melotar {
 namespace {
