@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "common/QueuedToneOutput.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "platform/SoundFile.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/VirtualClockSpeaker.h"
@@ -40,7 +40,7 @@ std::vector<std::string> SongWithDrums() {
 
 // The output's clock at the end of every line.
 std::vector<std::chrono::microseconds> PlaySong(ToneOutput& tone) {
-  PlayerState state;
+  CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   std::vector<std::chrono::microseconds> lineEnds;
   for (const std::string& line : SongWithDrums()) {

@@ -12,8 +12,8 @@
 #include "jukebox/KeyHelp.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
-#include "jukebox/SongNavigation.h"
 #include "jukebox/Widgets.h"
+#include "music/SongNavigation.h"
 #include "platform/Keys.h"
 #include "platform/LineInput.h"
 

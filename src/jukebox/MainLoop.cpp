@@ -5,10 +5,10 @@
 
 #include "common/TunMarkers.h"
 #include "jukebox/Meters.h"
-#include "jukebox/SongNavigation.h"
 #include "jukebox/SongScreen.h"
 #include "jukebox/Widgets.h"
 #include "music/NotationTranslator.h"
+#include "music/SongNavigation.h"
 #include "platform/Keys.h"
 
 namespace melotar {

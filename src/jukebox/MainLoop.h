@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
 
 #include "jukebox/Commands.h"
 #include "jukebox/PlayerIo.h"
@@ -15,8 +14,6 @@
 
 namespace melotar {
 
-// The half-note rest between songs in Repeat All.
-inline constexpr std::string_view kSongGapRest = "p2";
 // The pace of a pass that plays nothing: one clock tick (22 / 400 s).
 inline constexpr std::chrono::microseconds kIdleTick{55000};
 

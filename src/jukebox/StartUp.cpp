@@ -6,9 +6,9 @@
 #include "jukebox/FileBrowser.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
-#include "jukebox/SongNavigation.h"
 #include "jukebox/Widgets.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 
 namespace melotar {
 namespace {

@@ -11,7 +11,7 @@
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
 #include "melotar/WorldMusic.h"
-#include "tunemine/RipperFiles.h"
+#include "music/WorldFile.h"
 
 namespace melotar::cli {
 namespace {

@@ -11,7 +11,7 @@
 #include "melotar/InputFile.h"
 #include "melotar/Render.h"
 #include "melotar/SongPlayback.h"
-#include "tunemine/Dialogue.h"
+#include "music/Extractor.h"
 
 namespace melotar::cli {
 

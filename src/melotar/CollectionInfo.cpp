@@ -6,12 +6,12 @@
 
 #include "common/Cp437.h"
 #include "common/VisibleText.h"
-#include "jukebox/PlayerState.h"
+#include "music/SongNavigation.h"
 
 namespace melotar::cli {
 
 CollectionInfo DescribeCollection(const std::string& path, Translator translator) {
-  PlayerState state;
+  CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, path);
   CollectionInfo info;
   info.path = path;

@@ -8,7 +8,7 @@
 #include "melotar/BatchExtract.h"
 #include "melotar/CliCommands.h"
 #include "melotar/ProgressBar.h"
-#include "tunemine/Dialogue.h"
+#include "platform/LocalTime.h"
 #include "world/WorldFileNames.h"
 
 namespace melotar::cli {

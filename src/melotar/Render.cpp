@@ -14,13 +14,13 @@
 #include "common/AsciiText.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
-#include "jukebox/MainLoop.h"
 #include "melotar/ErrorText.h"
 #include "melotar/MidiExport.h"
 #include "melotar/OutputFile.h"
 #include "music/Drums.h"
 #include "music/SongData.h"
 #include "music/SongLibrary.h"
+#include "music/SongNavigation.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WriteAll.h"
 
@@ -267,7 +267,7 @@ std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present
 
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
   OutputTypeFor(request.output, request.type);  // a bad name is refused before any work
-  PlayerState state;
+  CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
   std::vector<std::int32_t> present;
   if (request.translator == Translator::Studio) {

@@ -9,7 +9,6 @@
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/CliCommands.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
@@ -18,6 +17,7 @@
 #include "melotar/Render.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "platform/SpeakerFactory.h"
 
 namespace melotar::cli {

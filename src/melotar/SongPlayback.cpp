@@ -4,13 +4,12 @@
 
 #include "common/QueuedToneOutput.h"
 #include "common/TunMarkers.h"
-#include "jukebox/MainLoop.h"
-#include "jukebox/SongNavigation.h"
 #include "melotar/InputFile.h"
 #include "music/Drums.h"
 #include "music/LinePlayer.h"
 #include "music/NotationTranslator.h"
 #include "music/SongData.h"
+#include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
 #include "platform/VirtualClockSpeaker.h"
 
@@ -47,7 +46,7 @@ std::string_view TranslatorName(Translator translator) {
   return "jukebox";
 }
 
-std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path) {
+std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const std::string& path) {
   RequireReadableInput(path);
   LoadDrumTable(state.drumTable);
   SongLibrary& library = state.library;
@@ -64,7 +63,7 @@ std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::
   return songs;
 }
 
-std::int64_t SongStartMarkers(PlayerState& state) {
+std::int64_t SongStartMarkers(CollectionPlayState& state) {
   SongLibrary& library = state.library;
   std::int64_t markers = 0;
   library.GotoLine(1);
@@ -90,7 +89,7 @@ std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& son
   return missing;
 }
 
-void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t song,
                                     const std::function<void(SongLibrary&)>& readLine) {
   state.currentSong = song;
   if (state.library.songStartLine(song) <= 0) return;
@@ -160,7 +159,7 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
   }
 }
 
-double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
+double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song) {
   // One line at a time, so a song of long lines holds only one of them.
   VirtualClockSpeaker speaker;
   speaker.handSegmentsTo([](const SoundSegment&) {});
@@ -170,7 +169,7 @@ double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song) {
   return PlaybackTicksToSeconds(speaker.segmentsEndTick());
 }
 
-double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines) {
+double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<std::string>& lines) {
   VirtualClockSpeaker speaker;
   speaker.handSegmentsTo([](const SoundSegment&) {});
   QueuedToneOutput tone(speaker);
@@ -193,7 +192,7 @@ void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::sp
   }
 }
 
-double ZztPlayingSeconds(PlayerState& state, std::int32_t song) {
+double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song) {
   std::int64_t ticks = 0;
   ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
     ParseZztLineInPieces(library, [&](std::span<const zzt::ZztNote> notes) { ticks += zzt::TotalTicks(notes); });

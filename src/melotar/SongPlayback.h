@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/ToneOutput.h"
-#include "jukebox/PlayerState.h"
+#include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
 
 namespace melotar {
@@ -37,11 +37,11 @@ struct IndexedSong {
 // jukebox it also takes a collection whose numbers have gaps, and returns
 // the songs that exist in number order. Throws Refusal for what is not
 // a regular file with content, RunTimeError when the file cannot be read.
-std::vector<IndexedSong> LoadCollectionAsJukebox(PlayerState& state, const std::string& path);
+std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const std::string& path);
 
 // Song start markers of the loaded collection as jukebox's index pass finds
 // them, without its limit of 500 (numbers outside 1..500 included).
-std::int64_t SongStartMarkers(PlayerState& state);
+std::int64_t SongStartMarkers(CollectionPlayState& state);
 
 // The numbers from 1 up to the highest song that have no song.
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
@@ -50,7 +50,7 @@ std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& son
 // the "$SONG ENDS" line or the end of the file, for reading in pieces:
 // `readLine` reads the next line from the library (to its end), so no line is
 // ever held whole.
-void ForEachJukeboxSongLineInPieces(PlayerState& state, std::int32_t song,
+void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t song,
                                     const std::function<void(SongLibrary&)>& readLine);
 
 // Plays one music line as jukebox's line loop does: the reset string, the
@@ -76,17 +76,17 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 // How long jukebox plays song `song`, from its first line's reset string to
 // the end of its last note, measured on a virtual clock that keeps nothing
 // but the time, each line played from the file in pieces. The rest between songs is not part of it.
-double JukeboxPlayingSeconds(PlayerState& state, std::int32_t song);
+double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song);
 // The same for music lines played one after the other (the drum table of
 // `state` loaded).
-double JukeboxLinesPlayingSeconds(PlayerState& state, const std::vector<std::string>& lines);
+double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<std::string>& lines);
 
 // The game's notes of the next line of the library, parsed as the line is
 // read in pieces and handed to `useNotes` a piece's worth at a time.
 void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
 
 // How long the game plays the lines of song `song`.
-double ZztPlayingSeconds(PlayerState& state, std::int32_t song);
+double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song);
 
 // Seconds of `ticks` playback ticks.
 double PlaybackTicksToSeconds(std::int64_t ticks);

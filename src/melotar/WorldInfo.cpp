@@ -8,13 +8,13 @@
 
 #include "common/Cp437.h"
 #include "common/VisibleText.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/SongPlayback.h"
 #include "melotar/WorldMusic.h"
 #include "music/Drums.h"
-#include "tunemine/Dialogue.h"
-#include "tunemine/RipperFiles.h"
+#include "music/SongNavigation.h"
+#include "music/WorldFile.h"
+#include "platform/LocalTime.h"
 #include "world/Provenance.h"
 #include "world/WorldReader.h"
 
@@ -47,7 +47,7 @@ std::vector<MusicObject> MusicObjects(const std::vector<world::PlacedLine>& plac
     ++object.playLines;
     lines.push_back(line.line.music);
   }
-  PlayerState state;
+  CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   std::vector<MusicObject> objects;
   for (auto& [key, entry] : byObject) {

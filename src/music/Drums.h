@@ -7,7 +7,7 @@
 
 #include "common/DrumSounds.h"
 #include "common/ToneOutput.h"
-#include "jukebox/PlayerState.h"
+#include "music/TranslatorState.h"
 
 namespace melotar {
 

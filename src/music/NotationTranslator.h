@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/ToneOutput.h"
-#include "jukebox/PlayerState.h"
+#include "music/TranslatorState.h"
 
 namespace melotar {
 

@@ -1,7 +1,6 @@
 #include "tunemine/Dialogue.h"
 
 #include <charconv>
-#include <ctime>
 #include <exception>
 #include <new>
 
@@ -202,17 +201,6 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view answer) {
   const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
   if (error != std::errc() || end != answer.data() + answer.size()) return std::nullopt;
   return value;
-}
-
-std::pair<std::string, std::string> LocalDateAndTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char date[16];
-  char time[16];
-  std::strftime(date, sizeof date, "%m-%d-%Y", &local);
-  std::strftime(time, sizeof time, "%H:%M:%S", &local);
-  return {date, time};
 }
 
 int RunTunemine(Console& console, const TunemineEnvironment& environment, const GivenAnswers& given) {

@@ -38,7 +38,4 @@ int RunTunemine(Console& console, const TunemineEnvironment& environment, const 
 // A whole number with an optional sign, within 32 bits; nullopt otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view answer);
 
-// The date and time of day now, in local time, as the header writes them.
-std::pair<std::string, std::string> LocalDateAndTime();
-
 }  // namespace melotar

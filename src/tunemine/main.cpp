@@ -11,6 +11,7 @@
 #include "common/AsciiText.h"
 #include "common/ProgramArguments.h"
 #include "common/VisibleText.h"
+#include "platform/LocalTime.h"
 #include "platform/TerminalType.h"
 #include "tunemine/Console.h"
 #include "tunemine/Dialogue.h"

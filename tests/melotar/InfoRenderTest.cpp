@@ -6,11 +6,11 @@
 
 #include "CliTestSupport.h"
 #include "common/AsciiText.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/BatchExtract.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/Render.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
 #include "platform/SoundFile.h"
 
@@ -239,7 +239,7 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   EXPECT_EQ(info.songs[0].lines, 2);
   EXPECT_EQ(info.songs[1].lines, 1);
 
-  PlayerState state;
+  CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
   EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));

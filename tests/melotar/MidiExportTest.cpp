@@ -147,7 +147,7 @@ std::pair<std::vector<SoundSegment>, std::int64_t> Segments(const std::vector<st
   VirtualClockSpeaker speaker;
   {
     QueuedToneOutput tone(speaker);
-    PlayerState state;
+    CollectionPlayState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : lines) {
       translator == cli::Translator::Studio ? cli::PlayLineAsStudio(tone, line)

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "common/QueuedToneOutput.h"
-#include "jukebox/MainLoop.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "platform/RealTimeSpeaker.h"
 #include "platform/SilentClockSpeaker.h"
 #include "platform/SoundFile.h"
@@ -51,7 +50,7 @@ const std::vector<PlaybackCase>& Cases() {
 }
 
 void Play(const PlaybackCase& c, ToneOutput& tone) {
-  PlayerState state;
+  CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
     if (c.translator == Translator::Studio) {

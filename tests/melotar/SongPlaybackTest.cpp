@@ -23,7 +23,7 @@ std::vector<std::string> WithoutBackground(const std::vector<std::string>& strin
 }
 
 TEST(SongPlayback, EveryJukeboxLineStartsFromTheResetState) {
-  PlayerState state;
+  CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   RecordingToneOutput tone;
   PlayLineAsJukebox(state, tone, "q.+c");
@@ -46,12 +46,12 @@ TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
   melotar::testing::TempDirectory dir;
   for (const std::string& line : {std::string{}, std::string("c"), std::string("c#"), dense}) {
     const auto path = dir.write("line.tun", line + "\r\nafter\r\n");
-    PlayerState wholeState;
+    CollectionPlayState wholeState;
     LoadDrumTable(wholeState.drumTable);
     RecordingToneOutput whole;
     PlayLineAsJukebox(wholeState, whole, line);
 
-    PlayerState state;
+    CollectionPlayState state;
     LoadDrumTable(state.drumTable);
     state.library.OpenLibrary(path.string());
     RecordingToneOutput pieces;
