@@ -1,8 +1,9 @@
 // Arbitrary bytes as a world file: the reader never reads outside them (the
 // input buffer is exactly their size, under AddressSanitizer), every board it
-// returns is consistent with its sizes and lies where the previous one ended,
-// reading stops only with damage described, and every line the byte scan
+// returns is consistent with its sizes and lies after the previous one, every
+// board it leaves out is described, and every line the byte scan
 // keeps is placed inside the board and program that hold its offset.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -51,20 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const WorldLayout& layout = LayoutFor(world.kind);
   fuzz::check(world.name.size() <= 20, "world name within its room");
-  std::uint64_t expectedOffset = layout.headerBytes;
-  for (std::size_t i = 0; i < world.boards.size(); ++i) {
-    const Board& board = world.boards[i];
-    fuzz::check(board.number == static_cast<int>(i), "boards numbered in order");
-    fuzz::check(board.offset == expectedOffset, "each board starts where the last one ended");
+  int previousNumber = -1;
+  std::uint64_t previousEnd = layout.headerBytes;
+  for (const Board& board : world.boards) {
+    fuzz::check(board.number > previousNumber, "boards numbered in order");
+    fuzz::check(board.offset >= previousEnd, "boards do not overlap");
     CheckBoard(board, bytes, layout);
-    expectedOffset = board.offset + 2 + board.sizeBytes;
+    previousNumber = board.number;
+    previousEnd = board.offset + 2 + board.sizeBytes;
   }
-  if (world.damage) {
-    fuzz::check(world.damage->board == static_cast<int>(world.boards.size()), "damage names the first unread board");
-    fuzz::check(world.damage->offset <= size, "damage inside the file");
-    fuzz::check(!world.damage->reason.empty(), "damage says why");
-  } else {
+  for (const WorldDamage& damage : world.damage) {
+    fuzz::check(damage.offset <= size, "damage inside the file");
+    fuzz::check(!damage.reason.empty(), "damage says why");
+    for (const Board& board : world.boards) fuzz::check(board.number != damage.board, "a damaged board is not read");
+  }
+  // Every declared board is either read or reported, until the reading ends.
+  const std::size_t accounted = world.boards.size() + world.damage.size();
+  if (world.damage.empty()) {
     fuzz::check(static_cast<int>(world.boards.size()) == std::max(world.declaredBoards, 0), "every board read");
+  } else {
+    const int reached = static_cast<int>(accounted);
+    fuzz::check(reached == std::max(world.declaredBoards, 0) || reached == world.damage.back().board + 1,
+                "each board up to the last damage is read or reported");
   }
 
   ExtractionSettings settings;
@@ -76,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const PlacedLine& line : PlaceLines(world, scanned.lines)) {
     fuzz::check(bytes.substr(line.line.offset, 5) == "#play", "a kept line starts with #play");
     if (!line.source) continue;
-    const Board& board = world.boards[static_cast<std::size_t>(line.source->board)];
+    const auto found = std::find_if(world.boards.begin(), world.boards.end(),
+                                    [&](const Board& b) { return b.number == line.source->board; });
+    fuzz::check(found != world.boards.end(), "placed in a board read");
+    const Board& board = *found;
     fuzz::check(line.line.offset >= board.offset && line.line.offset < board.offset + 2 + board.sizeBytes,
                 "placed in the board that holds it");
     if (!line.source->statusElement) continue;

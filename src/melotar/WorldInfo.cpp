@@ -103,9 +103,9 @@ void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
   out << VisibleText(info.path) << "\n";
   out << "  World:      " << cp437ToUtf8(info.name) << " (" << KindName(info.kind) << ", " << info.boards.size()
       << (info.boards.size() == 1 ? " board" : " boards") << ")\n";
-  if (info.damage) {
-    out << "  Damaged:    board " << info.damage->board << " at offset " << info.damage->offset << ": "
-        << VisibleText(info.damage->reason) << " (" << info.declaredBoards << " boards declared)\n";
+  for (const world::WorldDamage& damage : info.damage) {
+    out << "  Damaged:    board " << damage.board << " at offset " << damage.offset << ": "
+        << VisibleText(damage.reason) << " (" << info.declaredBoards << " boards declared)\n";
   }
   out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines)\n";
   out << "  Music time: " << FormatPlayingTime(info.totalSeconds) << "\n";
@@ -136,12 +136,23 @@ void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info) {
   out << "{\"file\": " << JsonString(info.path) << ", \"world\": " << JsonString(KindName(info.kind))
       << ", \"name\": " << JsonString(cp437ToUtf8(info.name)) << ", \"declaredBoards\": " << info.declaredBoards
       << ", \"damage\": ";
-  if (info.damage) {
-    out << "{\"board\": " << info.damage->board << ", \"offset\": " << info.damage->offset
-        << ", \"reason\": " << JsonString(info.damage->reason) << "}";
-  } else {
+  // "damage" keeps its one object (the first board not read) for readers
+  // that know only that; "damagedBoards" lists them all.
+  const auto damageJson = [&](const world::WorldDamage& damage) {
+    out << "{\"board\": " << damage.board << ", \"offset\": " << damage.offset
+        << ", \"reason\": " << JsonString(damage.reason) << "}";
+  };
+  if (info.damage.empty()) {
     out << "null";
+  } else {
+    damageJson(info.damage.front());
   }
+  out << ", \"damagedBoards\": [";
+  for (std::size_t i = 0; i < info.damage.size(); ++i) {
+    out << (i ? ", " : "");
+    damageJson(info.damage[i]);
+  }
+  out << "]";
   out << ", \"songCount\": " << info.songs << ", \"musicLines\": " << info.musicLines
       << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds) << ", \"boards\": [";
   for (std::size_t i = 0; i < info.boards.size(); ++i) {

@@ -45,7 +45,7 @@ struct WorldInfo {
   std::string name;
   int declaredBoards = 0;
   std::vector<BoardSummary> boards;
-  std::optional<world::WorldDamage> damage;
+  std::vector<world::WorldDamage> damage;  // the boards not read
   std::int64_t songs = 0;
   std::int64_t musicLines = 0;
   std::vector<MusicObject> objects;  // in board and status element order

@@ -40,9 +40,14 @@ WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& set
 }
 
 std::string DamageNote(const WorldTun& tun) {
-  if (!tun.damage) return {};
-  return "damaged at board " + std::to_string(tun.damage->board) + ", offset " + std::to_string(tun.damage->offset) +
-         " (" + tun.damage->reason + "); songs after it are named by the world";
+  if (tun.damage.empty()) return {};
+  std::string note;
+  for (const world::WorldDamage& damage : tun.damage) {
+    note += note.empty() ? "damaged at board " : "; board ";
+    note += std::to_string(damage.board) + ", offset " + std::to_string(damage.offset) + " (" + damage.reason + ")";
+  }
+  return note + (tun.damage.size() == 1 ? "; songs there are named by the world"
+                                        : "; songs in these boards are named by the world");
 }
 
 }  // namespace melotar::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "music/Extractor.h"
 #include "world/World.h"
@@ -21,16 +22,16 @@ std::string ReadWholeWorld(ByteSource& source, const std::string& name);
 struct WorldTun {
   std::string text;
   ExtractionResult result;
-  // Where the world's structure stopped being readable, when it did.
-  std::optional<world::WorldDamage> damage;
+  // The boards of the world that could not be read.
+  std::vector<world::WorldDamage> damage;
 };
 
 // Songs whose first line lies in no board read are named by the world's
 // name (or, without one, by the collection title).
 WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles);
 
-// One line on the damage of a titled world's structure ("" when none): the
-// songs after it are named by the fallback.
+// One line on the damaged boards of a titled world ("" when none): the songs
+// in them are named by the fallback.
 std::string DamageNote(const WorldTun& tun);
 
 }  // namespace melotar::cli

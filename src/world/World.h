@@ -65,8 +65,10 @@ struct Board {
   const Tile* tileAt(int x, int y) const;
 };
 
-// Where reading stopped: the board that could not be read and the file
-// offset at which its data ran out or went wrong.
+// A board that could not be read: its number, the file offset at which its
+// data ran out or went wrong, and why. Boards are length-prefixed, so damage
+// inside one board hides only that board; damage to a board's size (or the
+// end of the file) ends the reading there.
 struct WorldDamage {
   int board = 0;
   std::uint64_t offset = 0;
@@ -77,8 +79,8 @@ struct World {
   WorldKind kind = WorldKind::Zzt;
   int declaredBoards = 0;  // the title screen included
   std::string name;
-  std::vector<Board> boards;  // the boards read, in file order
-  std::optional<WorldDamage> damage;
+  std::vector<Board> boards;        // the boards read, in file order
+  std::vector<WorldDamage> damage;  // every board not read, in file order
 };
 
 }  // namespace melotar::world

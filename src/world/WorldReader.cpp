@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string>
 
 namespace melotar::world {
 
@@ -33,10 +34,10 @@ class Cursor {
       : bytes_(bytes), pos_(pos), limit_(std::min(limit, bytes.size())) {}
 
   std::size_t pos() const { return pos_; }
+  bool holds(std::size_t count) const { return pos_ <= limit_ && count <= limit_ - pos_; }
 
   const char* take(std::size_t count, const char* what) {
-    if (pos_ > limit_ || count > limit_ - pos_)
-      throw Damage{std::min(pos_, limit_), std::string("the data ends inside ") + what};
+    if (!holds(count)) throw Damage{std::min(pos_, limit_), std::string("the data ends inside ") + what};
     const char* at = bytes_.data() + pos_;
     pos_ += count;
     return at;
@@ -71,13 +72,12 @@ std::vector<Tile> ReadTiles(Cursor& in, int tileCount) {
   std::vector<Tile> tiles;
   tiles.reserve(static_cast<std::size_t>(tileCount));
   while (static_cast<int>(tiles.size()) < tileCount) {
-    const std::size_t runOffset = in.pos();
     const std::uint8_t count = in.byte("the tiles");
     Tile tile;
     tile.element = in.byte("the tiles");
     tile.color = in.byte("the tiles");
-    const int run = count == 0 ? kZeroCountRun : count;
-    if (run > tileCount - static_cast<int>(tiles.size())) throw Damage{runOffset, "a run of tiles overruns the board"};
+    // The game stops filling at the board's last tile, whatever is left of the run.
+    const int run = std::min(count == 0 ? kZeroCountRun : count, tileCount - static_cast<int>(tiles.size()));
     tiles.insert(tiles.end(), static_cast<std::size_t>(run), tile);
   }
   return tiles;
@@ -123,7 +123,10 @@ StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index
   in.skip(layout.statusElementBytes - (in.pos() - start), what);
   if (stat.programLength > 0) {
     stat.programOffset = in.pos();
-    const char* text = in.take(static_cast<std::size_t>(stat.programLength), "a program");
+    const auto length = static_cast<std::size_t>(stat.programLength);
+    if (!in.holds(length))
+      throw Damage{in.pos(), "a program of " + std::to_string(length) + " bytes runs past its board"};
+    const char* text = in.take(length, "a program");
     stat.program.assign(text, static_cast<std::size_t>(stat.programLength));
   } else if (stat.programLength < 0) {
     stat.boundTo = -static_cast<int>(stat.programLength);
@@ -141,16 +144,28 @@ void ResolveBoundPrograms(std::vector<StatusElement>& stats) {
   }
 }
 
-Board ReadBoard(std::span<const char> bytes, std::size_t offset, const WorldLayout& layout, int number) {
+// A board's size field, read before the board so that the next board can be
+// found even when this one is damaged inside.
+struct BoardExtent {
+  std::size_t offset = 0;
+  std::uint16_t sizeBytes = 0;
+  std::size_t end() const { return offset + 2 + sizeBytes; }
+};
+
+BoardExtent ReadBoardExtent(std::span<const char> bytes, std::size_t offset) {
+  if (offset >= bytes.size()) throw Damage{bytes.size(), "the file ends before this board"};
   Cursor sizeField(bytes, offset, bytes.size());
-  const auto sizeBytes = static_cast<std::uint16_t>(sizeField.int16("the board size"));
-  const std::size_t end = offset + 2 + sizeBytes;
-  if (end > bytes.size()) throw Damage{offset, "the board runs past the end of the file"};
-  Cursor in(bytes, offset + 2, end);
+  const BoardExtent extent{offset, static_cast<std::uint16_t>(sizeField.int16("the board size"))};
+  if (extent.end() > bytes.size()) throw Damage{offset, "the board runs past the end of the file"};
+  return extent;
+}
+
+Board ReadBoard(std::span<const char> bytes, const BoardExtent& extent, const WorldLayout& layout, int number) {
+  Cursor in(bytes, extent.offset + 2, extent.end());
   Board board;
   board.number = number;
-  board.offset = offset;
-  board.sizeBytes = sizeBytes;
+  board.offset = extent.offset;
+  board.sizeBytes = extent.sizeBytes;
   board.widthTiles = layout.widthTiles;
   board.heightTiles = layout.heightTiles;
   board.title = in.shortString(layout.boardTitleChars, "the board title");
@@ -189,18 +204,24 @@ World ReadWorld(std::string_view text) {
     world.name = name.shortString(kWorldNameChars, "the world header");
     if (bytes.size() < layout.headerBytes) throw Damage{bytes.size(), "the data ends inside the world header"};
   } catch (const Damage& damage) {
-    world.damage = WorldDamage{0, damage.offset, damage.reason};
+    world.damage.push_back(WorldDamage{0, damage.offset, damage.reason});
     return world;
   }
   std::size_t offset = layout.headerBytes;
   for (int number = 0; number < world.declaredBoards; ++number) {
+    BoardExtent extent;
     try {
-      world.boards.push_back(ReadBoard(bytes, offset, layout, number));
+      extent = ReadBoardExtent(bytes, offset);
     } catch (const Damage& damage) {
-      world.damage = WorldDamage{number, damage.offset, damage.reason};
+      world.damage.push_back(WorldDamage{number, damage.offset, damage.reason});
       return world;
     }
-    offset = world.boards.back().offset + 2 + world.boards.back().sizeBytes;
+    try {
+      world.boards.push_back(ReadBoard(bytes, extent, layout, number));
+    } catch (const Damage& damage) {
+      world.damage.push_back(WorldDamage{number, damage.offset, damage.reason});
+    }
+    offset = extent.end();
   }
   return world;
 }

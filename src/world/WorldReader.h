@@ -1,8 +1,12 @@
 #pragma once
-// Reads a world file held in memory. Every read is checked against the end
-// of the file and the end of the board it belongs to, so a truncated or
-// corrupt world never reads outside its bytes: the boards before the damage
-// are returned and the damage is described.
+// Reads a world file held in memory as the game loads it. Every read is
+// checked against the end of the file and the end of the board it belongs
+// to, so a truncated or corrupt world never reads outside its bytes. A board
+// damaged inside is left out and reading goes on at the next board, which its
+// size field locates; a board whose size runs past the file, or a file that
+// ends before the boards its header declares, ends the reading. Each board
+// not read is described. A last run of tiles that overshoots the board is cut
+// at the board's end, as the game's loader does.
 #include <stdexcept>
 #include <string_view>
 

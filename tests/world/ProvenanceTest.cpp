@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,12 @@ TEST(Provenance, ObjectNamesComeFromTheFirstLineOnly) {
 
 std::filesystem::path SharedWorlds() { return std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds"; }
 
+// Boards of the shared ZZT worlds that are damaged inside; every other
+// board of every world reads.
+const std::map<std::string, std::vector<int>> kDamagedBoards = {
+    {"BOOFX-D2.ZZT", {3, 44}},
+};
+
 TEST(ProvenanceOnSharedWorlds, EveryWorldReadsWholeAndEveryKeptLineLiesInAProgram) {
   if (!std::filesystem::is_directory(SharedWorlds())) GTEST_SKIP() << "no shared worlds at " << SharedWorlds();
   int worlds = 0;
@@ -132,11 +139,20 @@ TEST(ProvenanceOnSharedWorlds, EveryWorldReadsWholeAndEveryKeptLineLiesInAProgra
     const std::string ext = entry.path().extension().string();
     if (ext != ".ZZT" && ext != ".zzt") continue;
     ++worlds;
-    SCOPED_TRACE(entry.path().filename().string());
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
     const std::string bytes = readFile(entry.path());
     const World world = ReadWorld(bytes);
-    EXPECT_FALSE(world.damage.has_value()) << world.damage->reason << " at " << world.damage->offset;
-    EXPECT_EQ(static_cast<int>(world.boards.size()), world.declaredBoards);
+    const auto known = kDamagedBoards.find(file);
+    const std::vector<int> expectedDamage = known == kDamagedBoards.end() ? std::vector<int>{} : known->second;
+    std::vector<int> damaged;
+    for (const WorldDamage& damage : world.damage) {
+      damaged.push_back(damage.board);
+      EXPECT_GT(damage.offset, 0u);
+      EXPECT_FALSE(damage.reason.empty());
+    }
+    EXPECT_EQ(damaged, expectedDamage);
+    EXPECT_EQ(world.boards.size() + expectedDamage.size(), static_cast<std::size_t>(world.declaredBoards));
     ASSERT_FALSE(world.boards.empty());
     EXPECT_EQ(world.boards.back().offset + 2 + world.boards.back().sizeBytes, bytes.size());
 
@@ -144,12 +160,41 @@ TEST(ProvenanceOnSharedWorlds, EveryWorldReadsWholeAndEveryKeptLineLiesInAProgra
     EXPECT_EQ(static_cast<std::int64_t>(scanned.lines.size()), scanned.result.musicLines);
     for (const PlacedLine& line : PlaceLines(world, scanned.lines)) {
       // A kept line outside every program would be board data that looks
-      // like music; none of these worlds has one.
+      // like music; none of these worlds has one, nor music in a damaged board.
       EXPECT_TRUE(line.inProgram()) << "virtual line " << line.line.virtualLine << " at offset " << line.line.offset
                                     << ": " << line.line.music;
     }
   }
   EXPECT_GT(worlds, 0);
+}
+
+TEST(ProvenanceOnSharedWorlds, TheDamagedWorldReads45Of47BoardsAndPlacesItsSongs) {
+  const std::filesystem::path path = SharedWorlds() / "BOOFX-D2.ZZT";
+  if (!std::filesystem::is_regular_file(path)) GTEST_SKIP() << "no " << path;
+  const std::string bytes = readFile(path);
+  const World world = ReadWorld(bytes);
+  EXPECT_EQ(world.declaredBoards, 47);
+  EXPECT_EQ(world.boards.size(), 45u);
+  ASSERT_EQ(world.damage.size(), 2u);
+  // Each damaged board is reported where its data goes wrong, inside it.
+  const std::size_t boardEnds[] = {0x3618, 0x4e823};
+  const std::size_t boardStarts[] = {0x34d7, 0x4e6e2};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(world.damage[i].offset, boardStarts[i]);
+    EXPECT_LE(world.damage[i].offset, boardEnds[i]);
+    EXPECT_NE(world.damage[i].reason.find("program"), std::string::npos) << world.damage[i].reason;
+  }
+  const std::vector<PlacedLine> placed = PlaceLines(world, ScanMusic(bytes, Settings()).lines);
+  int inPrograms = 0;
+  std::set<int> boardsWithMusic;
+  for (const PlacedLine& line : placed) {
+    if (!line.inProgram()) continue;
+    ++inPrograms;
+    boardsWithMusic.insert(line.source->board);
+  }
+  // Music far past the first damaged board is placed in its objects.
+  EXPECT_GT(inPrograms, 150);
+  EXPECT_GT(*boardsWithMusic.rbegin(), 30);
 }
 
 struct KnownSong {

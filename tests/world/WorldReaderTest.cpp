@@ -57,7 +57,7 @@ TEST_P(WorldReaderFormats, ReadsHeaderBoardsTilesAndPrograms) {
   EXPECT_EQ(world.kind, c.kind);
   EXPECT_EQ(world.name, "SMALL");
   EXPECT_EQ(world.declaredBoards, 2);
-  EXPECT_FALSE(world.damage.has_value());
+  EXPECT_TRUE(world.damage.empty());
   ASSERT_EQ(world.boards.size(), 2u);
   EXPECT_EQ(world.boards[0].title, "Title screen");
   EXPECT_EQ(world.boards[0].statusElements.size(), 1u);  // the player alone
@@ -132,14 +132,15 @@ TEST(WorldReader, ATruncatedWorldKeepsTheBoardsBeforeTheCutAndNamesWhereItStoppe
       SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + ", cut at " + std::to_string(cut.bytes));
       const ExactBytes truncated(std::string_view(bytes).substr(0, cut.bytes));
       const World world = ReadWorld(truncated.view());
-      ASSERT_TRUE(world.damage.has_value());
+      ASSERT_EQ(world.damage.size(), 1u);
+      const WorldDamage& damage = world.damage.front();
       EXPECT_EQ(world.boards.size(), cut.boardsRead);
-      EXPECT_EQ(world.damage->board, cut.damagedBoard);
-      EXPECT_LE(world.damage->offset, cut.bytes);
+      EXPECT_EQ(damage.board, cut.damagedBoard);
+      EXPECT_LE(damage.offset, cut.bytes);
       if (cut.bytes >= boardAt[0]) {
-        EXPECT_GE(world.damage->offset, boardAt[static_cast<std::size_t>(cut.damagedBoard)]);
+        EXPECT_GE(damage.offset, boardAt[static_cast<std::size_t>(cut.damagedBoard)]);
       }
-      EXPECT_FALSE(world.damage->reason.empty());
+      EXPECT_FALSE(damage.reason.empty());
       for (std::size_t b = 0; b < world.boards.size(); ++b) {
         EXPECT_EQ(world.boards[b].title, whole.boards[b].title);
         EXPECT_EQ(world.boards[b].statusElements.size(), whole.boards[b].statusElements.size());
@@ -148,11 +149,21 @@ TEST(WorldReader, ATruncatedWorldKeepsTheBoardsBeforeTheCutAndNamesWhereItStoppe
   }
 }
 
-TEST(WorldReader, CorruptBoardsStopTheReadingWithTheirOffset) {
+// A title board, a board with music, and a last board with music too.
+std::vector<BoardSpec> ThreeBoards() {
+  std::vector<BoardSpec> boards = SmallWorldBoards();
+  BoardSpec attic{"Attic", {}, "", 0};
+  attic.objects.push_back(ObjectSpec{3, 3, "@owl\r#play hoot\r", std::nullopt});
+  boards.push_back(attic);
+  return boards;
+}
+
+TEST(WorldReader, DamageInsideABoardHidesOnlyThatBoard) {
   const WorldWriter writer(WorldFormat::Zzt);
-  const std::string good = writer.write("SMALL", SmallWorldBoards());
-  const std::size_t hallAt = writer.boardOffsets(SmallWorldBoards())[1];
+  const std::string good = writer.write("SMALL", ThreeBoards());
+  const std::vector<std::size_t> boardAt = writer.boardOffsets(ThreeBoards());
   const World whole = ReadWorld(good);
+  ASSERT_EQ(whole.boards.size(), 3u);
   // ZZT: 33-byte status elements, the program length 10 bytes before the
   // program, the count before the player, 86 bytes of board information
   // before the count, the last run of tiles before that.
@@ -165,24 +176,54 @@ TEST(WorldReader, CorruptBoardsStopTheReadingWithTheirOffset) {
     const char* what;
     std::size_t at;
     std::string bytes;
-    std::size_t damageAt;
+    std::vector<int> boardsRead;
+    std::vector<std::pair<int, std::size_t>> damaged;  // board, offset
   };
   const Corruption cases[] = {
-      {"a last run of 256 tiles, past the board", lastRunAt, std::string("\x00", 1), lastRunAt},
-      {"a board size past the end of the file", hallAt, std::string("\xff\x7f", 2), hallAt},
-      {"a negative status element count", statCountAt, std::string("\xfe\xff", 2), statCountAt},
-      {"a program longer than its board", pianoLengthAt, std::string("\x00\x70", 2), pianoAt},
+      {"a program longer than its board", pianoLengthAt, std::string("\x00\x70", 2), {0, 2}, {{1, pianoAt}}},
+      {"a negative status element count", statCountAt, std::string("\xfe\xff", 2), {0, 2}, {{1, statCountAt}}},
+      {"a last run of 256 tiles, cut at the board's end", lastRunAt, std::string("\x00", 1), {0, 1, 2}, {}},
+      {"a board size past the end of the file", boardAt[1], std::string("\xff\x7f", 2), {0}, {{1, boardAt[1]}}},
+      {"a header claiming two boards more than there are",
+       2,
+       std::string("\x04\x00", 2),
+       {0, 1, 2},
+       {{3, good.size()}}},
   };
   for (const Corruption& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = good;
     bytes.replace(c.at, c.bytes.size(), c.bytes);
     const World world = ReadWorld(ExactBytes(bytes).view());
-    ASSERT_EQ(world.boards.size(), 1u);
-    ASSERT_TRUE(world.damage.has_value());
-    EXPECT_EQ(world.damage->board, 1);
-    EXPECT_EQ(world.damage->offset, c.damageAt);
+    std::vector<int> read;
+    for (const Board& board : world.boards) read.push_back(board.number);
+    EXPECT_EQ(read, c.boardsRead);
+    std::vector<std::pair<int, std::size_t>> damaged;
+    for (const WorldDamage& damage : world.damage) {
+      damaged.emplace_back(damage.board, damage.offset);
+      EXPECT_FALSE(damage.reason.empty());
+    }
+    EXPECT_EQ(damaged, c.damaged);
+    // The boards read are the boards of the whole world, the last one included.
+    for (const Board& board : world.boards) {
+      EXPECT_EQ(board.title, whole.boards[static_cast<std::size_t>(board.number)].title);
+      EXPECT_EQ(board.statusElements.size(),
+                whole.boards[static_cast<std::size_t>(board.number)].statusElements.size());
+    }
   }
+}
+
+TEST(WorldReader, ALastRunOvershootingTheBoardIsCutAtItsEnd) {
+  const WorldWriter writer(WorldFormat::Zzt);
+  std::string bytes = writer.write("SMALL", SmallWorldBoards());
+  const World whole = ReadWorld(bytes);
+  const std::size_t lastRunAt = whole.boards[1].statusElements[1].programOffset - 10 - 23 - 33 - 2 - 86 - 3;
+  bytes[lastRunAt] = '\xfa';  // 250 tiles where the board has room for fewer
+  const World world = ReadWorld(bytes);
+  ASSERT_TRUE(world.damage.empty());
+  ASSERT_EQ(world.boards.size(), 2u);
+  EXPECT_EQ(world.boards[1].tiles.size(), 60u * 25u);
+  EXPECT_EQ(world.boards[1].statusElements[1].program, whole.boards[1].statusElements[1].program);
 }
 
 TEST(WorldReader, BoundObjectsRunTheProgramTheyPointAt) {
