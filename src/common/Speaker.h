@@ -6,6 +6,7 @@
 // queue is also delegated to the speaker, because only the speaker knows how
 // its time passes: a real-time speaker blocks on the condition variable, the
 // virtual clock runs the ticks itself, so a wait costs no real time.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -74,6 +75,15 @@ class Speaker {
   // A line for the user once the program has ended, say when a recording
   // was cut short; empty when there is nothing to tell.
   virtual std::string closingNotice() const { return {}; }
+
+  // A factor on every sample the speaker makes: 1 is the normal level, 0
+  // silence. Only loudness changes; the tick and every wait run as before.
+  // Safe from any thread; a device takes it up with its next block.
+  void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
+  float gain() const { return gain_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<float> gain_{1.0f};
 };
 
 }  // namespace melotar

@@ -74,6 +74,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   render->add_option("--rate", renderArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
   render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
+  render->add_option("--volume", renderArgs.volumePercent, "Level in percent of the normal loudness (default 100)")
+      ->check(CLI::Range(0, 100));
   render->add_flag("-f,--force", renderArgs.force,
                    "Replace an output file that already exists (never a read-only one)");
   AddTranslatorOptions(*render, renderArgs.choice);

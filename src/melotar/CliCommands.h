@@ -55,6 +55,7 @@ struct RenderArgs {
   TranslatorChoice choice;
   int sampleRate = kDefaultSampleRate;
   unsigned jobs = 0;
+  int volumePercent = 100;  // of the normal level
   bool force = false;
   Verbosity verbosity;
 };

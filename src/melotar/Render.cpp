@@ -76,9 +76,11 @@ void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<cons
   for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
 }
 
-void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate, const SampleSink& sink) {
+float GainOf(const RenderRequest& request) { return static_cast<float>(request.volumePercent) / 100.0f; }
+
+void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate, float gain, const SampleSink& sink) {
   if (translator == Translator::Zzt) {
-    ZztSampleRenderer renderer(sampleRate, sink);
+    ZztSampleRenderer renderer(sampleRate, sink, gain);
     ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) {
       for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) renderer.add(segment);
     });
@@ -86,7 +88,7 @@ void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate,
     return;
   }
   VirtualClockSpeaker speaker(sampleRate);
-  SegmentSampleRenderer renderer(sampleRate, sink);
+  SegmentSampleRenderer renderer(sampleRate, sink, gain);
   speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
   QueuedToneOutput tone(speaker);
   PlayJobThroughTranslator(job, translator, tone);
@@ -172,7 +174,7 @@ void RenderJobs(std::size_t jobCount, const LoadJob& loadJob, const RenderReques
     std::vector<SongJob> jobs;
     for (std::size_t i = first; i < last; ++i) jobs.push_back(loadJob(i));
     if (jobs.size() == 1) {
-      RenderJobSamples(jobs[0], request.translator, request.sampleRate, intoWriter);
+      RenderJobSamples(jobs[0], request.translator, request.sampleRate, GainOf(request), intoWriter);
       jobWritten(jobs[0]);
       continue;
     }
@@ -184,7 +186,7 @@ void RenderJobs(std::size_t jobCount, const LoadJob& loadJob, const RenderReques
       for (std::size_t i = 0; i < jobs.size(); ++i) {
         workers.emplace_back([&, i] {
           try {
-            RenderJobSamples(jobs[i], request.translator, request.sampleRate,
+            RenderJobSamples(jobs[i], request.translator, request.sampleRate, GainOf(request),
                              [&](std::span<const std::int16_t> samples) { spills[i]->write(samples); });
           } catch (...) {
             failures[i] = std::current_exception();
@@ -329,7 +331,7 @@ RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request
   }
   RenderTarget target(request);
   const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
-  RenderJobSamples(job, request.translator, request.sampleRate,
+  RenderJobSamples(job, request.translator, request.sampleRate, GainOf(request),
                    [&](std::span<const std::int16_t> samples) { writer->write(samples); });
   writer->finish();
   target.commit();

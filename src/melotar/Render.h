@@ -28,8 +28,9 @@ struct RenderRequest {
   std::filesystem::path output;  // "-": standard output
   std::string type;              // "wav", "flac", "mid"; empty: by the name
   int sampleRate = kDefaultSampleRate;
-  unsigned threads = 0;  // songs rendered side by side; 0: one per core
-  bool force = false;    // replace an existing output (never a read-only one)
+  unsigned threads = 0;     // songs rendered side by side; 0: one per core
+  bool force = false;       // replace an existing output (never a read-only one)
+  int volumePercent = 100;  // of the normal level; scales the samples only
 };
 
 struct RenderReport {

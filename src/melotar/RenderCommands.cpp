@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,7 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   request.sampleRate = args.sampleRate;
   request.threads = args.jobs;
   request.force = args.force;
+  request.volumePercent = args.volumePercent;
   OutputTypeFor(request.output, request.type);  // refuse a bad name before any work
 
   const InputPath input(args.file);
@@ -119,6 +121,7 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   request.type = args.type;
   request.sampleRate = args.sampleRate;
   request.force = args.force;
+  request.volumePercent = parseVolumeSetting(std::getenv(kVolumeVariable));
   const RenderReport report = RenderLine(musicLine, request);
   if (args.verbosity.quiet) return 0;
   SummaryStream(args.output, out, err) << "Wrote "

@@ -12,8 +12,10 @@ void SampleBlock::flush() {
   samples_.clear();
 }
 
-SegmentSampleRenderer::SegmentSampleRenderer(int sampleRate, SampleSink sink)
-    : clock_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {}
+SegmentSampleRenderer::SegmentSampleRenderer(int sampleRate, SampleSink sink, float gain)
+    : clock_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
+  synth_.setGain(gain);
+}
 
 void SegmentSampleRenderer::renderUntil(std::int64_t endTick, std::int64_t fromTick, int frequencyHz) {
   for (;;) {
@@ -40,8 +42,10 @@ void SegmentSampleRenderer::finish(std::int64_t totalTicks) {
   block_.flush();
 }
 
-ZztSampleRenderer::ZztSampleRenderer(int sampleRate, SampleSink sink)
-    : sampleRate_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {}
+ZztSampleRenderer::ZztSampleRenderer(int sampleRate, SampleSink sink, float gain)
+    : sampleRate_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
+  synth_.setGain(gain);
+}
 
 void ZztSampleRenderer::add(const zzt::SpeakerSegment& segment) {
   endSeconds_ += segment.durationSeconds;

@@ -35,7 +35,8 @@ class SampleBlock {
 // the whole timeline: segments come in order, the gaps between them silent.
 class SegmentSampleRenderer {
  public:
-  SegmentSampleRenderer(int sampleRate, SampleSink sink);
+  // `gain` scales the samples (1 the normal level).
+  SegmentSampleRenderer(int sampleRate, SampleSink sink, float gain = 1.0f);
   void add(const SoundSegment& segment);
   // Renders up to `totalTicks` and hands the last block on.
   void finish(std::int64_t totalTicks);
@@ -58,7 +59,7 @@ class SegmentSampleRenderer {
 // of its exact time.
 class ZztSampleRenderer {
  public:
-  ZztSampleRenderer(int sampleRate, SampleSink sink);
+  ZztSampleRenderer(int sampleRate, SampleSink sink, float gain = 1.0f);
   void add(const zzt::SpeakerSegment& segment);
   void finish() { block_.flush(); }
 

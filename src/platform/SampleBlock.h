@@ -15,7 +15,9 @@ class SampleBlockRenderer {
   SampleBlockRenderer(TickClock& clock, SquareWaveSynth& synth, TickGate& gate, TickListener& listener)
       : clock_(clock), synth_(synth), gate_(gate), listener_(listener) {}
 
-  void render(std::span<std::int16_t> out) {
+  // `gain` is the speaker's level for the whole block.
+  void render(std::span<std::int16_t> out, float gain) {
+    synth_.setGain(gain);
     for (std::int16_t& sample : out) {
       bool running = gate_.running();
       // A tick started from stopped comes on the next sample.

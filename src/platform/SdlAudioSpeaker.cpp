@@ -122,7 +122,7 @@ void SdlAudioSpeaker::fill(std::int16_t* samples, int frames) {
     std::memset(samples, 0, static_cast<std::size_t>(frames) * sizeof(std::int16_t));
     return;
   }
-  renderer_->render(std::span<std::int16_t>(samples, static_cast<std::size_t>(frames)));
+  renderer_->render(std::span<std::int16_t>(samples, static_cast<std::size_t>(frames)), gain());
 }
 
 }  // namespace melotar

@@ -1,5 +1,6 @@
 #include "platform/SpeakerFactory.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/SdlAudioSpeaker.h"
@@ -33,6 +34,23 @@ AudioSetting parseAudioSetting(const char* value) {
   throw AudioSettingError("MELOTAR_AUDIO: unknown value \"" + printable(text) + "\" (use auto, none or wav:PATH)");
 }
 
+int parseVolumeSetting(const char* value) {
+  constexpr int kFullPercent = 100;
+  if (value == nullptr || *value == '\0') return kFullPercent;
+  const std::string_view text(value);
+  int percent = 0;
+  const bool digitsOnly =
+      text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digitsOnly) {
+    for (const char c : text) percent = percent * 10 + (c - '0');
+  }
+  if (!digitsOnly || percent > kFullPercent) {
+    throw AudioSettingError(std::string(kVolumeVariable) + ": \"" + printable(text) +
+                            "\" is no level (use a whole number from 0 to 100)");
+  }
+  return percent;
+}
+
 std::vector<std::string> SpeakerChoice::closingNotices() const {
   std::vector<std::string> notices;
   if (!fallbackNotice.empty()) notices.push_back(fallbackNotice);
@@ -53,6 +71,13 @@ SpeakerChoice makeSpeaker(const AudioSetting& setting) {
   return {std::make_unique<SilentClockSpeaker>(), "no sound device could be opened, so sound is off"};
 }
 
-SpeakerChoice makeSpeakerFromEnvironment() { return makeSpeaker(parseAudioSetting(std::getenv("MELOTAR_AUDIO"))); }
+SpeakerChoice makeSpeakerFromEnvironment() {
+  const AudioSetting setting = parseAudioSetting(std::getenv("MELOTAR_AUDIO"));
+  const int volumePercent = parseVolumeSetting(std::getenv(kVolumeVariable));
+  SpeakerChoice choice = makeSpeaker(setting);
+  choice.volumePercent = volumePercent;
+  choice.speaker->setGain(static_cast<float>(volumePercent) / 100.0f);
+  return choice;
+}
 
 }  // namespace melotar

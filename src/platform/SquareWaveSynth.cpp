@@ -72,7 +72,7 @@ float SquareWaveSynth::next(int frequencyHz) {
   if (envelope_ == 0.0f) soundingHz_ = 0;
 
   float dry = 0.0f;
-  if (soundingHz_ > 0) dry = averageLevel(static_cast<double>(soundingHz_) / sampleRate_) * envelope_ * volume_;
+  if (soundingHz_ > 0) dry = averageLevel(static_cast<double>(soundingHz_) / sampleRate_) * envelope_ * volume_ * gain_;
 
   float high = highPassCoefficient_ * (highPassOut_ + dry - highPassIn_);
   highPassIn_ = dry;
@@ -101,11 +101,12 @@ std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate) {
 }
 
 std::vector<std::int16_t> renderSegments(std::span<const SoundSegment> segments, std::int64_t totalTicks,
-                                         int sampleRate, float volume) {
+                                         int sampleRate, float volume, float gain) {
   std::vector<std::int16_t> samples;
   samples.reserve(static_cast<std::size_t>(samplesForTicks(totalTicks, sampleRate)));
   TickClock clock(sampleRate);
   SquareWaveSynth synth(sampleRate, volume);
+  synth.setGain(gain);
   std::size_t segment = 0;
   std::int64_t tick = -1;
   int frequencyHz = 0;

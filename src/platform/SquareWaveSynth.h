@@ -33,12 +33,17 @@ class SquareWaveSynth {
   explicit SquareWaveSynth(int sampleRate, float volume = kDefaultVolume);
   // One sample (about -1..1) while `frequencyHz` sounds (0: speaker off).
   float next(int frequencyHz);
+  // The user's level on top of the volume: 1 normal, 0 silent. It scales the
+  // wave before the filters, so a change never clicks.
+  void setGain(float gain) { gain_ = gain; }
+  float gain() const { return gain_; }
 
  private:
   float averageLevel(double cycles);
 
   int sampleRate_;
   float volume_;
+  float gain_ = 1.0f;
   double phase_ = 0.0;  // in cycles, 0..1
   int soundingHz_ = 0;  // keeps oscillating while the fade-out runs
   float envelope_ = 0.0f;
@@ -66,7 +71,9 @@ std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate);
 
 // Renders segments (sorted, not overlapping; the gaps between them silent)
 // from tick 0 to `totalTicks` as 16-bit mono samples.
+// `gain` is the user's level on top of the volume (1 normal).
 std::vector<std::int16_t> renderSegments(std::span<const SoundSegment> segments, std::int64_t totalTicks,
-                                         int sampleRate, float volume = SquareWaveSynth::kDefaultVolume);
+                                         int sampleRate, float volume = SquareWaveSynth::kDefaultVolume,
+                                         float gain = 1.0f);
 
 }  // namespace melotar

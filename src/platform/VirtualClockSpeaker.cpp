@@ -56,7 +56,7 @@ std::int64_t VirtualClockSpeaker::runUntilIdle() {
 }
 
 std::vector<std::int16_t> VirtualClockSpeaker::renderSamples() const {
-  return renderSegments(segments_, elapsedTicks_, sampleRate_);
+  return renderSegments(segments_, elapsedTicks_, sampleRate_, SquareWaveSynth::kDefaultVolume, gain());
 }
 
 void VirtualClockSpeaker::advanceToBlockEnd() {

@@ -76,7 +76,7 @@ void WavFileSpeaker::run() {
       if (gate_.changed().wait_until(lock, due, [this] { return quit_; })) return;
     }
     const bool ranBefore = gate_.running();
-    renderer.render(block);
+    renderer.render(block, gain());
     const bool silent = std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; });
     if (keepBlock(silent && !ranBefore && !gate_.running())) record(block);
   }

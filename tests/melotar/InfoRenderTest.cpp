@@ -325,6 +325,25 @@ TEST_F(CollectionTest, AnyNumberOfJobsWritesTheSameSamples) {
   }
 }
 
+TEST_F(CollectionTest, VolumeScalesTheSamplesAndKeepsTheTiming) {
+  ASSERT_EQ(RunCli({"render", collection_.string(), "-o", (dir_ / "full.wav").string()}).exitCode, 0);
+  const auto full = readSoundFile(dir_ / "full.wav").samples;
+  ASSERT_FALSE(full.empty());
+  for (const int percent : {0, 30, 100}) {
+    SCOPED_TRACE(percent);
+    const auto wav = dir_ / ("v" + std::to_string(percent) + ".wav");
+    ASSERT_EQ(
+        RunCli({"render", collection_.string(), "--volume", std::to_string(percent), "-o", wav.string()}).exitCode, 0);
+    const auto scaled = readSoundFile(wav).samples;
+    ASSERT_EQ(scaled.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) ASSERT_NEAR(scaled[i], full[i] * percent / 100.0, 1.0) << i;
+  }
+  for (const char* refused : {"101", "-5", "half"}) {
+    const CliRun run = RunCli({"render", collection_.string(), "--volume", refused, "-o", (dir_ / "x.wav").string()});
+    EXPECT_EQ(run.exitCode, cli::kExitUsage) << refused;
+  }
+}
+
 TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
   const auto wav = dir_ / "keep.wav";
   writeFile(wav, "old contents");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -218,6 +219,54 @@ TEST(SpeakerFactoryTest, ReadsTheAudioSettingAndRefusesWhatNamesNoSpeaker) {
   SpeakerChoice silent = makeSpeaker(AudioSetting{Kind::None, ""});
   EXPECT_NE(dynamic_cast<SilentClockSpeaker*>(silent.speaker.get()), nullptr);
   EXPECT_TRUE(silent.closingNotices().empty());
+}
+
+}  // namespace
+}  // namespace melotar
+
+namespace melotar {
+namespace {
+
+TEST(SpeakerFactoryTest, ReadsTheVolumeAsAWholePercentAndRefusesAnythingElse) {
+  const struct {
+    const char* value;
+    int percent;
+  } cases[] = {{nullptr, 100}, {"", 100}, {"0", 0}, {"50", 50}, {"100", 100}, {"007", 7}};
+  for (const auto& c : cases) EXPECT_EQ(parseVolumeSetting(c.value), c.percent) << (c.value ? c.value : "(unset)");
+  for (const char* refused : {"101", "-1", "50%", " 50", "1000", "5.5", "loud", "0x10", "a\nb"}) {
+    try {
+      parseVolumeSetting(refused);
+      ADD_FAILURE() << refused << " was taken";
+    } catch (const AudioSettingError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("MELOTAR_VOLUME: \"", 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(WavSpeakerTest, TheGainScalesWhatIsRecorded) {
+  // The same tone recorded at the normal level and at half of it.
+  std::vector<int> peaks;
+  for (const float gain : {1.0f, 0.5f}) {
+    std::vector<std::int16_t> recorded;
+    std::mutex recordedMutex;
+    {
+      WavFileSpeaker speaker("test", [&](std::span<const std::int16_t> block) {
+        std::lock_guard lock(recordedMutex);
+        recorded.insert(recorded.end(), block.begin(), block.end());
+      });
+      speaker.setGain(gain);
+      QueuedToneOutput tone(speaker);
+      tone.playTone(440, 4.0f);
+      ASSERT_TRUE(tone.waitForNoPendingNotes(std::chrono::seconds(5)));
+      ASSERT_TRUE(tone.waitUntilIdle(std::chrono::seconds(5)));
+    }
+    std::lock_guard lock(recordedMutex);
+    peaks.push_back(testing::peak(recorded));
+  }
+  ASSERT_GT(peaks[0], 1000);
+  EXPECT_NEAR(peaks[1], peaks[0] / 2.0, peaks[0] * 0.02);
 }
 
 }  // namespace

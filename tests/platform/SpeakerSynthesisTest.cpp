@@ -52,6 +52,21 @@ TEST(RenderSegmentsTest, ToneHasItsFrequencyNoDcAndModerateLevel) {
   }
 }
 
+TEST(RenderSegmentsTest, GainScalesTheSamplesAndNeverTheTiming) {
+  const int rate = 48000;
+  const std::vector<SoundSegment> segments = {{0, 0, 50}, {440, 50, 300}, {0, 350, 50}};
+  const auto full = renderSegments(segments, 400, rate);
+  for (const float gain : {0.0f, 0.1f, 0.5f}) {
+    SCOPED_TRACE(gain);
+    const auto scaled = renderSegments(segments, 400, rate, SquareWaveSynth::kDefaultVolume, gain);
+    ASSERT_EQ(scaled.size(), full.size());
+    // Sample for sample the same wave, scaled (within the rounding to 16 bits).
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      ASSERT_NEAR(scaled[i], full[i] * gain, 1.0) << "sample " << i;
+    }
+  }
+}
+
 TEST(RenderSegmentsTest, RestsAndGapsAreSilentAndEdgesDoNotClick) {
   const int rate = 48000;
   // 100 ticks silent, 300 ticks of 440 Hz, 300 ticks silent.
