@@ -337,29 +337,15 @@ std::string utf8ToCp437(std::string_view utf8, char replacement) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const std::size_t length = utf8SequenceLength(utf8, i);
+    if (length == 0) {
+      out += replacement;
+      ++i;
+      continue;
+    }
     const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      out += replacement;
-      ++i;
-      continue;
-    }
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    bool wellFormed = true;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) wellFormed = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!wellFormed) {
-      out += replacement;
-      ++i;
-      continue;
-    }
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
     i += length;
     const auto code = unicodeToCp437(cp);
     out += code ? static_cast<char>(*code) : replacement;
@@ -368,15 +354,32 @@ std::string utf8ToCp437(std::string_view utf8, char replacement) {
 }
 
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<std::uint8_t>(text[at]);
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
   if (lead < 0x80) return 1;
+  // The allowed range of the second byte keeps out overlong forms (C0, C1,
+  // E0 80-9F, F0 80-8F), surrogates (ED A0-BF) and code points above U+10FFFF
+  // (F4 90-BF, F5-FF).
   std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((static_cast<std::uint8_t>(text[at + k]) & 0xC0) != 0x80) return 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((byte(at + k) & 0xC0) != 0x80) return 0;
   }
   return length;
 }

@@ -1,5 +1,7 @@
 #include "common/VisibleText.h"
 
+#include <algorithm>
+
 #include "common/Cp437.h"
 
 namespace melotar {
@@ -8,6 +10,7 @@ namespace {
 constexpr unsigned char kDel = 0x7F;
 constexpr unsigned char kFirstC1 = 0x80;
 constexpr unsigned char kLastC1 = 0x9F;
+constexpr unsigned char kC1InUtf8Lead = 0xC2;
 
 void appendCaret(std::string& out, unsigned char control) {
   out += '^';
@@ -16,32 +19,37 @@ void appendCaret(std::string& out, unsigned char control) {
 
 }  // namespace
 
+ControlCode ControlCodeAt(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x20 || byte == kDel) return {byte, 1};
+  const std::size_t length = utf8SequenceLength(text, at);
+  if (length == 2 && byte == kC1InUtf8Lead && static_cast<unsigned char>(text[at + 1]) <= kLastC1) {
+    return {static_cast<unsigned char>(text[at + 1]), 2};
+  }
+  // A C1 control as one byte outside UTF-8, which 8-bit terminals obey.
+  if (length == 0 && byte >= kFirstC1 && byte <= kLastC1) return {byte, 1};
+  return {};
+}
+
 std::string VisibleText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == kDel) {
-      appendCaret(out, byte);
-      ++at;
-      continue;
-    }
-    const std::size_t length = utf8SequenceLength(text, at);
-    if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= kLastC1) {
-      out += "M-";  // a C1 control written in UTF-8
-      appendCaret(out, static_cast<unsigned char>(text[at + 1] - kFirstC1));
-      at += 2;
-    } else if (length > 1) {
+    const ControlCode control = ControlCodeAt(text, at);
+    if (control.bytes == 0) {
+      // A whole UTF-8 sequence at once: its continuation bytes are no C1 controls.
+      const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text, at), 1);
       out.append(text.substr(at, length));
       at += length;
-    } else if (byte >= kFirstC1 && byte <= kLastC1) {
-      out += "M-";  // a C1 control as one byte, which 8-bit terminals obey
-      appendCaret(out, static_cast<unsigned char>(byte - kFirstC1));
-      ++at;
-    } else {
-      out += static_cast<char>(byte);
-      ++at;
+      continue;
     }
+    if (control.code >= kFirstC1) {
+      out += "M-";
+      appendCaret(out, static_cast<unsigned char>(control.code - kFirstC1));
+    } else {
+      appendCaret(out, control.code);
+    }
+    at += control.bytes;
   }
   return out;
 }

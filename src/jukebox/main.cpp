@@ -20,6 +20,7 @@
 #include "jukebox/PlayerIo.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
+#include "platform/StandardOutput.h"
 #include "platform/TextScreen.h"
 
 namespace {
@@ -59,17 +60,15 @@ std::uint32_t SeedFromTimeOfDay() {
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
-  for (const auto& line : lines) melotar::PrintVisibleLine(stdout, line);
-  std::fflush(stdout);
+  for (const auto& line : lines) std::cout << melotar::VisibleText(line) << '\n';
+  std::cout.flush();
 }
 
 void PrintNotices(const std::vector<std::string>& notices) {
   for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "jukebox: " + notice);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   using namespace melotar;
   const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
   if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
@@ -104,4 +103,12 @@ int main(int argc, char** argv) {
   PrintLines(end.messages);
   PrintNotices(speaker.closingNotices());
   return end.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  melotar::CheckedStandardOutput standardOutput;
+  const int status = RunProgram(argc, argv);
+  return standardOutput.Finish("jukebox", status, std::cerr);
 }

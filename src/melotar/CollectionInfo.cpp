@@ -87,70 +87,34 @@ void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   }
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
-std::size_t Utf8SequenceBytes(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    const std::size_t sequence = Utf8SequenceBytes(text, i);
+    const ControlCode control = ControlCodeAt(text, i);
+    const std::size_t sequence = utf8SequenceLength(text, i);
+    if (control.bytes > 0 && sequence > 0) {
+      i += control.bytes;
+      switch (control.code) {
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default: {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", control.code);
+          json += escape;
+        }
+      }
+      continue;
+    }
     if (sequence == 0) {
       json += "\\ufffd";
       ++i;
       continue;
     }
-    if (sequence > 1) {
-      json.append(text.substr(i, sequence));
-      i += sequence;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-          json += escape;
-        } else {
-          json += c;
-        }
-    }
+    if (c == '"' || c == '\\') json += '\\';
+    json.append(text.substr(i, sequence));
+    i += sequence;
   }
   return json + "\"";
 }

@@ -202,8 +202,15 @@ void RenderJobs(std::size_t jobCount, const LoadJob& loadJob, const RenderReques
   }
 }
 
+// How a failed write names the output: "-" is standard output, as every
+// program's own output is called when it fails.
+std::string OutputNameInErrors(const RenderRequest& request) {
+  return request.output == "-" ? "standard output" : request.output.string();
+}
+
 std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd) {
-  return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, request.sampleRate, request.output.string());
+  return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, request.sampleRate,
+                         OutputNameInErrors(request));
 }
 
 // A song's notes for a MIDI file, and how long it lasts in playback ticks
@@ -246,7 +253,7 @@ double WriteMidi(std::size_t jobCount, const LoadJob& loadJob, const RenderReque
     jobWritten(job);
   }
   RenderTarget target(request);
-  writeAll(target.descriptor(), MidiFileBytes(tracks), request.output.string());
+  writeAll(target.descriptor(), MidiFileBytes(tracks), OutputNameInErrors(request));
   target.commit();
   return PlaybackTicksToSeconds(songStartTick);
 }

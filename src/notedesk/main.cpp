@@ -19,6 +19,7 @@
 #include "notedesk/frmMain.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
+#include "platform/StandardOutput.h"
 #include "platform/TextScreen.h"
 
 namespace {
@@ -42,9 +43,7 @@ void PrintNotices(const std::vector<std::string>& notices) {
   for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "notedesk: " + notice);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   using namespace melotar;
   const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
   if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
@@ -83,4 +82,12 @@ int main(int argc, char** argv) {
   }
   PrintNotices(speaker.closingNotices());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  melotar::CheckedStandardOutput standardOutput;
+  const int status = RunProgram(argc, argv);
+  return standardOutput.Finish("notedesk", status, std::cerr);
 }

@@ -6,6 +6,7 @@
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
+#include "common/VisibleText.h"
 #include "music/Extractor.h"
 #include "tunemine/ErrorRoutine.h"
 #include "tunemine/RipperFiles.h"
@@ -88,10 +89,11 @@ std::int32_t askMinimumLength(Console& console, int questionRow) {
   }
 }
 
-// The question with its given answer, as if it had been typed.
+// The question with its given answer, as if it had been typed; its control
+// bytes shown as stand-ins, so an argument cannot act on the terminal.
 std::string showGiven(Console& console, std::string_view question, const std::string& answer) {
   console.write(question);
-  console.writeLine(answer);
+  console.writeLine(VisibleText(answer));
   return answer;
 }
 

@@ -12,6 +12,7 @@
 #include "common/ProgramArguments.h"
 #include "common/VisibleText.h"
 #include "platform/LocalTime.h"
+#include "platform/StandardOutput.h"
 #include "platform/TerminalType.h"
 #include "tunemine/Console.h"
 #include "tunemine/Dialogue.h"
@@ -40,9 +41,7 @@ int terminalColumns() {
   return 80;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   const auto arguments = melotar::ParseProgramArguments(argc, argv, kAnswerCount);
   if (const int status = melotar::AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) {
     return status;
@@ -81,4 +80,12 @@ int main(int argc, char** argv) {
   const int status = melotar::RunTunemine(console, environment, given);
   console.restore();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  melotar::CheckedStandardOutput standardOutput;
+  const int status = RunProgram(argc, argv);
+  return standardOutput.Finish("tunemine", status, std::cerr);
 }

@@ -69,6 +69,48 @@ TEST(Cp437, MalformedOrForeignUtf8BecomesTheReplacement) {
   EXPECT_EQ(utf8ToCp437("\xff", '_'), "_");
 }
 
+// One rule for well-formed UTF-8 (RFC 3629) behind every reader: the length
+// of the sequence at the start, and what the CP437 conversion and the screen's
+// file names make of the same bytes.
+TEST(Cp437, Utf8ValidityIsOneRule) {
+  const struct {
+    std::string bytes;
+    std::size_t length;  // of the sequence at the start, 0 when it is not UTF-8
+  } cases[] = {
+      {"A", 1},
+      {"\x7f", 1},
+      {"\xc3\xa9", 2},          // é
+      {"\xc2\x9b", 2},          // U+009B, a control but well formed
+      {"\xc0\x80", 0},          // overlong NUL
+      {"\xc1\x81", 0},          // overlong "A"
+      {"\xe0\x80\x80", 0},      // overlong three-byte form
+      {"\xe0\xa0\x80", 3},      // U+0800, the first three-byte point
+      {"\xed\x9f\xbf", 3},      // U+D7FF, just below the surrogates
+      {"\xed\xa0\x80", 0},      // U+D800, a surrogate
+      {"\xef\xbf\xbd", 3},      // U+FFFD
+      {"\xf0\x8f\xbf\xbf", 0},  // overlong four-byte form
+      {"\xf0\x9f\x8e\xb5", 4},  // U+1F3B5
+      {"\xf4\x8f\xbf\xbf", 4},  // U+10FFFF, the last code point
+      {"\xf4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", 0},
+      {"\xe2\x82", 0},      // cut short
+      {"\xe2\x28\xa1", 0},  // a continuation byte missing
+      {"\x80", 0},          // a continuation byte alone
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8SequenceLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
+    // The conversion and the file names agree: a well-formed sequence is one
+    // character, anything else a replacement per byte.
+    const std::string converted = utf8ToCp437(c.bytes, '_');
+    EXPECT_EQ(converted.size(), c.length > 0 ? 1 : c.bytes.size()) << testing::PrintToString(c.bytes);
+    if (c.length == 0) {
+      EXPECT_EQ(converted.front(), '_') << testing::PrintToString(c.bytes);
+      // A file name that is not UTF-8 is shown byte for byte.
+      EXPECT_EQ(fileNameForScreen(c.bytes), c.bytes) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 TEST(Cp437, FileNamesInUtf8ShowAsGlyphsAndOthersByteForByte) {
   const struct {
     const char* name;

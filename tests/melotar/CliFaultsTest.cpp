@@ -111,6 +111,8 @@ TEST(CliFaults, JsonStaysValidForNamesThatAreNotUtf8) {
       {"\xe2\x82", "\"\\ufffd\\ufffd\""},             // cut short
       {"\xf5\x80\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
       {"a\"b\\c\x01\x7f", "\"a\\\"b\\\\c\\u0001\\u007f\""},
+      {"esc\x1b bel\a csi\xc2\x9b nel\xc2\x85", "\"esc\\u001b bel\\u0007 csi\\u009b nel\\u0085\""},  // C0 and C1
+      {"nbsp\xc2\xa0", "\"nbsp\xc2\xa0\""},  // the first character after C1 stays
   };
   for (const Case& c : cases) EXPECT_EQ(cli::JsonString(c.bytes), c.json) << c.bytes;
 

@@ -16,3 +16,6 @@ melotar_add_test(test_cli_streams SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliStreams
 add_dependencies(test_cli_streams melotar)
 melotar_add_test(test_cli_midi_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MidiExportTest.cpp LIBS melotar_melotar)
 melotar_add_test(test_cli_messages SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliMessagesTest.cpp LIBS melotar_melotar)
+# Runs every program with its standard output full or closed.
+melotar_add_test(test_cli_standard_output SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StandardOutputTest.cpp LIBS melotar_melotar)
+add_dependencies(test_cli_standard_output melotar tunemine jukebox notedesk)

@@ -1,5 +1,5 @@
 // writeAll: a buffer larger than a pipe holds arrives whole; a failed write
-// raises RunTimeError naming the file.
+// raises RunTimeError naming the file, or says the output is closed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,15 +32,31 @@ TEST(WriteAll, ABufferLargerThanThePipeArrivesWhole) {
 }
 
 TEST(WriteAll, AFailedWriteRaisesARunTimeErrorNamingTheFile) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  try {
+    writeAll(full, "x", "somewhere.tun");
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), err::kDiskFull);
+    EXPECT_EQ(error.where(), "somewhere.tun");
+  }
+  ::close(full);
+}
+
+// Nowhere to write (a descriptor not open for writing, or closed) is said as
+// such, not as a device error.
+TEST(WriteAll, ADescriptorThatCannotBeWrittenIsClosed) {
   const int readOnly = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(readOnly, 0);
   try {
-    writeAll(readOnly, "x", "somewhere.tun");
+    writeAll(readOnly, "x", "standard output");
     ADD_FAILURE() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.where(), "somewhere.tun");
+  } catch (const ClosedOutput& error) {
+    EXPECT_STREQ(error.what(), "standard output: closed");
   }
   ::close(readOnly);
+  EXPECT_THROW(writeAll(readOnly, "x", "gone"), ClosedOutput);
   EXPECT_NO_THROW(writeAll(readOnly + 1000, "", "nothing to write"));
 }
 

@@ -312,6 +312,34 @@ TEST_F(TunemineDialogue, AnswersHoldingANulByteAreAskedAgainAndEchoedVisibly) {
   EXPECT_NE(readFile(dir_ / "out.tun").find("; $TITLE Town\x1b]2;X\a\r\n"), std::string::npos);
 }
 
+// Names given as arguments are shown as typed ones are echoed: no ESC, BEL,
+// CR or C1 control (U+009B in UTF-8) reaches the terminal.
+TEST_F(TunemineDialogue, GivenAnswersAreShownWithControlBytesAsStandIns) {
+  const std::string hostile =
+      "x\x1b]2;PWNED\a\r\b\xc2\x9b"
+      "2J";
+  GivenAnswers given;
+  given.world = world_.string();
+  given.output = path("out.tun");
+  given.setName = "Town" + hostile;
+  given.minimumLineLength = 0;
+  auto r = run("", {.terminal = false, .echoAnswers = true}, given);
+  EXPECT_EQ(r.status, kTunemineDone) << r.screen;
+  EXPECT_NE(r.screen.find("Song set name / world name? Townx^[]2;PWNED^G^M^HM-^[2J\n"), std::string::npos) << r.screen;
+
+  given.world = path("missing") + hostile;
+  r = run("", {.terminal = false, .echoAnswers = true}, given);
+  EXPECT_EQ(r.status, kTunemineFailed);
+  EXPECT_NE(r.screen.find("missingx^[]2;PWNED^G^M^HM-^[2J\n"), std::string::npos) << r.screen;
+  for (const char c : r.screen) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE((byte >= 0x20 && byte != 0x7f) || c == '\n') << int(byte);
+    EXPECT_FALSE(byte == 0xc2) << "no C1 control in UTF-8";
+  }
+  // The file keeps the name as given.
+  EXPECT_NE(readFile(dir_ / "out.tun").find("; $TITLE Town" + hostile + "\r\n"), std::string::npos);
+}
+
 TEST_F(TunemineDialogue, AFifoOrADeviceAsOutputIsABadFileNameAndNeverBlocks) {
   ASSERT_EQ(::mkfifo(path("fifo.tun").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", dir_ / "null.tun");
