@@ -214,21 +214,25 @@ TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, expected, 0.002);
 }
 
-// A song line of 8 MB is played from the file in pieces: its playing time is
-// the one the whole line gives and its render lasts as long (by jukebox's
-// translator and by the game's), with notes, accidentals and dots at many
-// phases of the pieces' edges.
+// A song line of a few 64 KB pieces is played from the file in pieces: its
+// playing time is the one the whole line gives and its render lasts as long
+// (by jukebox's translator and by the game's), with notes, accidentals and
+// dots across the pieces' edges and pieces that hold no symbol at all. The
+// line's length is no multiple of a piece, so the music at its end meets an
+// edge at another phase than at its start. bench/ plays lines of megabytes.
 TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
-  constexpr std::size_t kLineBytes = 8 << 20;
-  constexpr std::size_t kDenseBytes = 96 << 10;
+  constexpr std::size_t kLineBytes = (5 << 16) + 4321;
+  constexpr std::size_t kDenseBytes = 8 << 10;
   // 31 bytes: notes with accidentals, a dot, a triplet, octaves and a drum;
   // coprime to the piece size, so symbols meet the edges at many phases.
   const std::string pattern = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
-  std::string longLine;
-  while (longLine.size() < kDenseBytes) longLine += pattern;
-  // Then characters that are no symbols, and the music again at the end.
-  longLine.append(kLineBytes - 2 * longLine.size(), 'z');
-  longLine += longLine.substr(0, kDenseBytes);
+  std::string music;
+  while (music.size() < kDenseBytes) music += pattern;
+  // Characters that are no symbols, the music across the edge of the first
+  // piece, more of them and the music again across the last edge.
+  std::string longLine = std::string(60 << 10, 'z') + music;
+  longLine.append(kLineBytes - longLine.size() - music.size(), 'z');
+  longLine += music;
   TempDirectory dir;
   const auto collection = dir / "long.tun";
   writeFile(collection, TunText({"; Melotar File v1.0", "; $TITLE Long", "; $SONG 1", longLine, "qc", "; $SONG ENDS",
@@ -262,11 +266,11 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / 8000, byTheGame.totalSeconds, 0.002);
 }
 
-// notedesk's translator reads a song line of 8 MB from the file in pieces
-// as well: the render is sample for sample the one of the whole line,
-// trimmed, played at once, and reports the same time.
+// notedesk's translator reads a song line of a few 64 KB pieces from the
+// file in pieces as well: the render is sample for sample the one of the
+// whole line, trimmed, played at once, and reports the same time.
 TEST(LongLines, StudioRenderOfALongLineIsTheWholeLinesRender) {
-  constexpr std::size_t kLineBytes = 8 << 20;
+  constexpr std::size_t kLineBytes = (4 << 16) + 1234;
   constexpr std::size_t kDenseBytes = 8 << 10;
   const std::string pattern = "c#d!E.3f+G-x1Y.3+-+-ab#C!s..q3i";
   std::string music;

@@ -21,7 +21,7 @@ using melotar::testing::ToneCall;
 class LoggingStriker : public NoteStriker {
  public:
   explicit LoggingStriker(const RecordingToneOutput& tones) : tones_(tones) {}
-  void strike(std::string_view value) override { strikes_.push_back({tones_.calls().size(), std::string(value)}); }
+  void strike(std::string_view value) override { strikes_.push_back({tones_.callCount(), std::string(value)}); }
 
   std::vector<std::string> log() const {
     std::vector<std::string> out;
@@ -143,23 +143,34 @@ std::vector<std::string> playedInPieces(const std::string& path, std::size_t pie
 }
 
 TEST(MusicLinePlayerTest, LinesPlayedInPiecesPlayAsWholeLines) {
+  // Pieces of a few bytes put every symbol and blank next to an edge; the
+  // larger ones cross a line longer than a piece. bench/ plays lines of
+  // megabytes.
+  const std::vector<std::size_t> everyPieceSize{1, 2, 3, 7, 4096, kSongLinePieceBytes};
   struct Case {
     std::string name;
     std::vector<std::string> body;  // the lines after "; $SONG 1"
     std::size_t played;             // how many of them are the song's
+    std::vector<std::size_t> pieceSizes;
   };
   const std::string dense = "c#d!e.3f+g-x1y.3+-+-ab#c!s..q3i";
   std::string longLine;
   for (int i = 0; i < 150; ++i) longLine += dense;  // 4 650 bytes, across many piece edges
   const std::vector<Case> cases{
-      {"plain", {"cde", "qc.c", "c#d!b#c!"}, 3},
+      {"plain", {"cde", "qc.c", "c#d!b#c!"}, 3, everyPieceSize},
       // Blanks around a line are trimmed; blanks inside it are symbols that pass.
-      {"blanks", {"   cde", "c   ", "  c  d  ", "c0     ", "q   ", "      ", ""}, 7},
-      {"upper case", {"CDE", "  +D++++D-D  ", "Q.C3X"}, 3},
+      {"blanks", {"   cde", "c   ", "  c  d  ", "c0     ", "q   ", "      ", ""}, 7, everyPieceSize},
+      {"upper case", {"CDE", "  +D++++D-D  ", "Q.C3X"}, 3, everyPieceSize},
       // Markers in any case and with blanks around them end the song; a longer line does not.
-      {"end marker", {"c", " ; $song endsX", "  ; $Song Ends  ", "d"}, 2},
-      {"long", {longLine, "  " + longLine + "   ", std::string(5000, ' ') + "c" + std::string(5000, ' ') + "d"}, 3},
-      {"long blanks only", {std::string(100000, ' '), "c"}, 2},
+      {"end marker", {"c", " ; $song endsX", "  ; $Song Ends  ", "d"}, 2, everyPieceSize},
+      {"long",
+       {longLine, "  " + longLine + "   ", std::string(5000, ' ') + "c" + std::string(5000, ' ') + "d"},
+       3,
+       everyPieceSize},
+      // A line of blanks only, held back across many small pieces, and one
+      // longer than the largest piece.
+      {"blanks only", {std::string(300, ' '), "c"}, 2, everyPieceSize},
+      {"long blanks only", {std::string(100000, ' '), "c"}, 2, {4096, kSongLinePieceBytes}},
   };
   const melotar::testing::TempDirectory dir("studio-pieces");
   for (const Case& c : cases) {
@@ -168,8 +179,7 @@ TEST(MusicLinePlayerTest, LinesPlayedInPiecesPlayAsWholeLines) {
     const std::string path = dir.write("pieces.tun", file).string();
     const auto whole = playedWhole({c.body.begin(), c.body.begin() + static_cast<long>(c.played)});
     ASSERT_FALSE(whole.empty()) << c.name;
-    for (const std::size_t pieceBytes :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}, kSongLinePieceBytes}) {
+    for (const std::size_t pieceBytes : c.pieceSizes) {
       EXPECT_EQ(playedInPieces(path, pieceBytes), whole) << c.name << ", pieces of " << pieceBytes;
     }
   }

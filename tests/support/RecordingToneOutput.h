@@ -105,6 +105,11 @@ class RecordingToneOutput : public ToneOutput {
     std::lock_guard lock(mutex_);
     return calls_;
   }
+  // How many calls there were, without copying them.
+  std::size_t callCount() const {
+    std::lock_guard lock(mutex_);
+    return calls_.size();
+  }
   std::vector<std::string> musicStrings() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
