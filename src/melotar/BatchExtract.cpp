@@ -12,6 +12,7 @@
 #include "melotar/OutputFile.h"
 #include "melotar/WorldMusic.h"
 #include "music/WorldFile.h"
+#include "platform/ProcessorCount.h"
 
 namespace melotar::cli {
 namespace {
@@ -49,8 +50,7 @@ std::string TitleFor(const std::filesystem::path& world) {
 }
 
 unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {
-  unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
-  threads = std::max(threads, 1u);
+  const unsigned threads = options.threads != 0 ? options.threads : UsableProcessorCount();
   return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(worldCount, 1)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
   command.add_flag("-v,--verbose", verbosity.verbose, "Also print a line per world or song")->excludes(quiet);
 }
 
+// The output options render and line share: type, rate, quality.
+void AddSoundOptions(CLI::App& command, std::string& type, int& sampleRate, std::optional<double>& quality) {
+  std::vector<std::string> types;
+  for (const std::string_view name : kOutputTypeNames) types.emplace_back(name);
+  command.add_option("-t,--type", type, "Output type where the name does not tell it")->check(CLI::IsMember(types));
+  command.add_option("--rate", sampleRate, "Sample rate in Hz (default 48000)")->check(CLI::Range(8000, 192000));
+  command
+      .add_option("--quality", quality,
+                  "Encoding quality of ogg, opus and mp3, 0 (smallest) to 10 (best); default about 105 kbit/s")
+      ->check(CLI::Range(kLowestQuality, kBestQuality));
+}
+
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
   CLI::App* command = app.add_subcommand(name, description);
   command->set_version_flag("--version", VersionText(), "Show the version and exit");
@@ -60,18 +73,20 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   AddVerbosityOptions(*info, infoArgs.verbosity);
 
   RenderArgs renderArgs;
-  CLI::App* render = AddCommand(app, "render", "Render songs of a collection into a WAV, FLAC or MIDI file");
+  CLI::App* render =
+      AddCommand(app, "render", "Render songs of a collection into a WAV, FLAC, Ogg Vorbis, Opus, MP3 or MIDI file");
   render->add_option("file", renderArgs.file, "TUN file (- reads standard input)")->required();
   render->add_option("-s,--song", renderArgs.songs, "Song number to render (repeatable; default every song)")
       ->check(CLI::Range(1, SongLibrary::kMaxSongs))
       ->allow_extra_args(false);
   render
       ->add_option("-o,--output", renderArgs.output,
-                   "Output file, .wav, .flac or .mid (a MIDI file); - for standard output")
+                   "Output file: .wav, .flac, .ogg, .opus, .mp3 or .mid (a MIDI file); - for standard output; "
+                   "with --split a name per song such as 'DIR/{n} {title}.ogg'")
       ->required();
-  render->add_option("-t,--type", renderArgs.type, "Output type where the name does not tell it: wav, flac or mid")
-      ->check(CLI::IsMember({"wav", "flac", "mid"}));
-  render->add_option("--rate", renderArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
+  AddSoundOptions(*render, renderArgs.type, renderArgs.sampleRate, renderArgs.quality);
+  render->add_flag("--split", renderArgs.split,
+                   "One file per song, named by -o with {n} the song number and {title} its title");
   render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
   render->add_option("--volume", renderArgs.volumePercent, "Level in percent of the normal loudness (default 100)")
@@ -85,10 +100,9 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   CLI::App* line = AddCommand(app, "line", "Play one music line on the speaker, or render it with -o");
   line->add_option("music", lineArgs.musicLine, "Music line in ZZT's notation, as after \"#play \"")->required();
   line->add_option("-o,--output", lineArgs.output,
-                   "Render into this .wav, .flac or .mid file instead of playing; - for standard output");
-  line->add_option("-t,--type", lineArgs.type, "Output type where the name does not tell it: wav, flac or mid")
-      ->check(CLI::IsMember({"wav", "flac", "mid"}));
-  line->add_option("--rate", lineArgs.sampleRate, "Sample rate in Hz")->check(CLI::Range(8000, 192000));
+                   "Render into this .wav, .flac, .ogg, .opus, .mp3 or .mid file instead of playing; "
+                   "- for standard output");
+  AddSoundOptions(*line, lineArgs.type, lineArgs.sampleRate, lineArgs.quality);
   line->add_flag("-f,--force", lineArgs.force, "Replace an output file that already exists (never a read-only one)");
   AddTranslatorOptions(*line, lineArgs.choice);
   AddVerbosityOptions(*line, lineArgs.verbosity);
@@ -148,6 +162,9 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (*render) return RunRender(renderArgs, out, err);
     if (*line) return RunLine(lineArgs, out, err);
     if (*extract) return RunExtract(extractArgs, out, err);
+  } catch (const UsageError& e) {
+    err << "melotar: " << VisibleText(e.what()) << "\n";
+    return kExitUsage;
   } catch (const AudioSettingError& e) {
     err << "melotar: " << VisibleText(e.what()) << "\n";
     return kExitUsage;

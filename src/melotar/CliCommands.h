@@ -2,6 +2,7 @@
 // melotar's four commands behind RunMelotar (Cli.cpp, which parses the
 // options): what each takes, and the pieces they share.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,15 @@ struct Verbosity {
 
 bool StderrIsTerminal();
 
+// Refuses, before any work, what the output type cannot take: a quality for
+// a lossless type, a rate the encoder does not have (UsageError).
+void CheckSoundOptions(const RenderRequest& request);
+
+// A mistake in the command line found after parsing: exit status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // A message naming a copy of standard input names "-" instead.
 std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given);
 
@@ -54,9 +64,11 @@ struct RenderArgs {
   std::string type;
   TranslatorChoice choice;
   int sampleRate = kDefaultSampleRate;
+  std::optional<double> quality;
   unsigned jobs = 0;
   int volumePercent = 100;  // of the normal level
   bool force = false;
+  bool split = false;
   Verbosity verbosity;
 };
 
@@ -68,6 +80,7 @@ struct LineArgs {
   std::string type;
   TranslatorChoice choice;
   int sampleRate = kDefaultSampleRate;
+  std::optional<double> quality;
   bool force = false;
   Verbosity verbosity;
 };

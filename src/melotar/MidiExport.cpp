@@ -185,7 +185,8 @@ std::string MidiFileBytes(std::span<const MidiTrack> tracks) {
       track.push_back(0);
       now = std::max(now, start) + note.lengthTicks;
     }
-    PutEndOfTrack(track, 0);
+    PutEndOfTrack(track,
+                  static_cast<std::uint64_t>(std::max<std::int64_t>(song.startTick + song.lengthTicks - now, 0)));
     PutChunk(file, "MTrk", track);
   }
   return file;

@@ -68,11 +68,13 @@ std::int64_t AddZztNotes(std::span<const zzt::ZztNote> notes, std::int64_t start
 
 struct MidiTrack {
   std::string name;
-  std::int64_t startTick = 0;  // where the song begins in the whole file
+  std::int64_t startTick = 0;    // where the song begins in the whole file
+  std::int64_t lengthTicks = 0;  // how long it sounds, rests after the last note included
   std::vector<MidiNote> notes;
 };
 
-// The whole file.
+// The whole file. Each track ends where its song's sound ends, so the file
+// lasts as long as the rendered sound, not only to the last note.
 std::string MidiFileBytes(std::span<const MidiTrack> tracks);
 
 }  // namespace melotar::cli

@@ -70,6 +70,13 @@ void CheckOutputTarget(const std::filesystem::path& target, bool force) {
   if (!anyWriteBit || ::access(target.c_str(), W_OK) != 0) throw RunTimeError(err::kPermissionDenied, name);
 }
 
+void RefuseOwnInput(const std::filesystem::path& input, const std::filesystem::path& target) {
+  if (target == "-") return;
+  std::error_code error;
+  if (std::filesystem::equivalent(input, target, error) && !error)
+    throw RunTimeError(err::kFileAlreadyOpen, target.string());
+}
+
 std::string TemporaryNamePattern(const std::string& targetName) {
   const std::size_t room = kMostNameBytes - kTemporarySuffix.size() - 1;
   return "." + targetName.substr(0, room) + std::string(kTemporarySuffix);

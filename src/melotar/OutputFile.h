@@ -57,6 +57,10 @@ class OutputFile {
 // file made read-only is kept even for root (RunTimeError 70).
 void CheckOutputTarget(const std::filesystem::path& target, bool force);
 
+// Refuses (RunTimeError 55, "is the input file itself") a target that is
+// `input` under another name or through a link; "-" is never a file.
+void RefuseOwnInput(const std::filesystem::path& input, const std::filesystem::path& target);
+
 // The temporary name for a target name: ".NAME.part-XXXXXX", NAME cut so the
 // whole stays within 255 bytes.
 std::string TemporaryNamePattern(const std::string& targetName);

@@ -17,10 +17,12 @@
 #include "melotar/ErrorText.h"
 #include "melotar/MidiExport.h"
 #include "melotar/OutputFile.h"
+#include "melotar/SongTags.h"
 #include "music/Drums.h"
 #include "music/SongData.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
+#include "platform/ProcessorCount.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WriteAll.h"
 
@@ -31,6 +33,7 @@ namespace {
 // whether jukebox's rest before the next song follows.
 struct SongJob {
   std::int32_t song = 0;
+  std::string title;  // UTF-8, for a MIDI track's name
   std::vector<std::string> lines;
   // Songs of a collection are read from it as they play, so no line is held
   // whole: for jukebox's translator and the game's lineCount lines from
@@ -157,8 +160,7 @@ class RenderTarget {
 };
 
 unsigned RenderThreads(const RenderRequest& request) {
-  const unsigned threads = request.threads != 0 ? request.threads : std::thread::hardware_concurrency();
-  return std::max(threads, 1u);
+  return request.threads != 0 ? request.threads : UsableProcessorCount();
 }
 
 // Renders the jobs in order into `writer`: a window of `threads` songs at a
@@ -208,20 +210,23 @@ std::string OutputNameInErrors(const RenderRequest& request) {
   return request.output == "-" ? "standard output" : request.output.string();
 }
 
-std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd) {
-  return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, request.sampleRate,
-                         OutputNameInErrors(request));
+std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd, const SoundTags& tags) {
+  SoundWriterSettings settings;
+  settings.sampleRate = request.sampleRate;
+  settings.tags = tags;
+  settings.quality = request.quality;
+  return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, settings, OutputNameInErrors(request));
 }
 
 // A song's notes for a MIDI file, and how long it lasts in playback ticks
 // (with jukebox's rest before the next song).
 MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   MidiTrack track;
-  track.name = job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
+  track.name = !job.title.empty() ? job.title : job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
   if (translator == Translator::Zzt) {
     std::int64_t tick = 0;
     ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) { tick = AddZztNotes(notes, tick, track.notes); });
-    track.startTick = tick;  // the length, until the caller places the track
+    track.lengthTicks = tick;
     return track;
   }
   VirtualClockSpeaker speaker;
@@ -232,7 +237,7 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   speaker.runUntilIdle();
   speaker.flushSegment();
   track.notes = reader.finish();
-  track.startTick = speaker.segmentsEndTick();
+  track.lengthTicks = speaker.segmentsEndTick();
   return track;
 }
 
@@ -246,9 +251,8 @@ double WriteMidi(std::size_t jobCount, const LoadJob& loadJob, const RenderReque
   for (std::size_t i = 0; i < jobCount; ++i) {
     const SongJob job = loadJob(i);
     MidiTrack track = MidiTrackOf(job, request.translator);
-    const std::int64_t lengthTicks = track.startTick;
     track.startTick = songStartTick;
-    songStartTick += lengthTicks;
+    songStartTick += track.lengthTicks;
     tracks.push_back(std::move(track));
     jobWritten(job);
   }
@@ -286,6 +290,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   }
   RenderReport report;
   report.songs = SongsToRender(present, request);
+  RefuseOwnInput(request.collectionPath, request.output);
 
   std::int64_t totalLines = 0;
   for (const std::int32_t song : report.songs) {
@@ -301,6 +306,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     const auto found =
         std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
     job.collectionPath = request.collectionPath;
+    job.title = SongTitleOrFallback(state.library, job.song);
     job.lineCount = found != indexed.end() ? found->lines : 0;
     if (request.translator != Translator::Studio) job.startLine = state.library.songStartLine(job.song);
     // Jukebox rests a half note before the next song.
@@ -318,7 +324,8 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     return report;
   }
   RenderTarget target(request);
-  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
+  const std::unique_ptr<SoundWriter> writer =
+      WriterFor(request, target.descriptor(), TagsForSongs(state.library, report.songs));
   RenderJobs(report.songs.size(), loadJob, request, *writer, jobWritten);
   writer->finish();
   target.commit();
@@ -337,7 +344,9 @@ RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request
     return report;
   }
   RenderTarget target(request);
-  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor());
+  SoundTags tags;
+  tags.software = kSoftwareName;
+  const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor(), tags);
   RenderJobSamples(job, request.translator, request.sampleRate, GainOf(request),
                    [&](std::span<const std::int16_t> samples) { writer->write(samples); });
   writer->finish();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,11 +27,12 @@ struct RenderRequest {
   std::vector<std::int32_t> songs;  // empty: every song
   Translator translator = Translator::Jukebox;
   std::filesystem::path output;  // "-": standard output
-  std::string type;              // "wav", "flac", "mid"; empty: by the name
+  std::string type;              // one of kOutputTypeNames; empty: by the name
   int sampleRate = kDefaultSampleRate;
-  unsigned threads = 0;     // songs rendered side by side; 0: one per core
-  bool force = false;       // replace an existing output (never a read-only one)
-  int volumePercent = 100;  // of the normal level; scales the samples only
+  std::optional<double> quality;  // lossy formats; unset: the encoder's default
+  unsigned threads = 0;           // songs rendered side by side; 0: one per core
+  bool force = false;             // replace an existing output (never a read-only one)
+  int volumePercent = 100;        // of the normal level; scales the samples only
 };
 
 struct RenderReport {
@@ -42,7 +44,9 @@ struct RenderReport {
 // Progress in music lines: `done` of `total`, called from the calling thread.
 using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// Renders the songs in order. Throws RunTimeError or Refusal for a collection
+// Renders the songs in order, tagged with the song's title, the collection
+// title as album and the track number (one song), or the collection title
+// (several). Throws RunTimeError or Refusal for a collection
 // or output that cannot be used and std::invalid_argument for a song that
 // does not exist; nothing is left at the output name then.
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress = {});

@@ -17,6 +17,7 @@
 #include "melotar/ProgressBar.h"
 #include "melotar/Render.h"
 #include "melotar/SongPlayback.h"
+#include "melotar/SplitRender.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "platform/SpeakerFactory.h"
@@ -32,7 +33,49 @@ std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::o
   return output == "-" ? err : out;
 }
 
+std::string SongCount(std::size_t songs) { return std::to_string(songs) + (songs == 1 ? " song, " : " songs, "); }
+
+// Each song into its own file, a summary line per file.
+int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const InputPath& input, std::ostream& out) {
+  std::vector<SplitFile> files;
+  try {
+    files = RenderSplit(request, [&](const SplitFile& file) {
+      if (args.verbosity.quiet) return;
+      out << "Wrote " << VisibleText(file.output.string()) << ": " << SongCount(1)
+          << FormatPlayingTime(file.report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n"
+          << std::flush;
+    });
+  } catch (const RunTimeError& e) {
+    throw CommandFailure(ShownAsGiven(ErrorLine(e), input, args.file));
+  } catch (const std::invalid_argument& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  } catch (const Refusal& e) {
+    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+  }
+  if (args.verbosity.quiet) return 0;
+  double seconds = 0;
+  for (const SplitFile& file : files) seconds += file.report.seconds;
+  if (files.size() > 1) {
+    out << "Wrote " << files.size() << " files: " << SongCount(files.size()) << FormatPlayingTime(seconds)
+        << " of sound (" << TranslatorName(request.translator) << ")\n";
+  }
+  return 0;
+}
+
 }  // namespace
+
+void CheckSoundOptions(const RenderRequest& request) {
+  const OutputType type = OutputTypeFor(request.output, request.type);
+  const std::optional<EncodedFormat> format = EncodedFormatOf(type);
+  if (request.quality && !(format && HasQuality(*format))) {
+    throw UsageError("--quality is for ogg, opus and mp3 (" + ExtensionOf(type).substr(1) +
+                     " has no encoding quality)");
+  }
+  if (format) {
+    if (const std::optional<std::string> why = UnsupportedRate(*format, request.sampleRate))
+      throw UsageError("--rate " + std::to_string(request.sampleRate) + ": " + *why);
+  }
+}
 
 int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   RenderRequest request;
@@ -41,13 +84,15 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   request.output = args.output;
   request.type = args.type;
   request.sampleRate = args.sampleRate;
+  request.quality = args.quality;
   request.threads = args.jobs;
   request.force = args.force;
   request.volumePercent = args.volumePercent;
-  OutputTypeFor(request.output, request.type);  // refuse a bad name before any work
+  CheckSoundOptions(request);  // refuse a bad name or setting before any work
 
   const InputPath input(args.file);
   request.collectionPath = input.path();
+  if (args.split) return RunSplitRender(args, request, input, out);
   std::unique_ptr<ProgressBar> bar;
   RenderReport report;
   try {
@@ -70,8 +115,8 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::int32_t song : report.songs) summary << "song " << song << "\n";
   }
   summary << "Wrote " << (args.output == "-" ? "standard output" : VisibleText(args.output)) << ": "
-          << report.songs.size() << (report.songs.size() == 1 ? " song, " : " songs, ")
-          << FormatPlayingTime(report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n";
+          << SongCount(report.songs.size()) << FormatPlayingTime(report.seconds) << " of sound ("
+          << TranslatorName(request.translator) << ")\n";
   return 0;
 }
 
@@ -120,8 +165,10 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   request.output = args.output;
   request.type = args.type;
   request.sampleRate = args.sampleRate;
+  request.quality = args.quality;
   request.force = args.force;
   request.volumePercent = parseVolumeSetting(std::getenv(kVolumeVariable));
+  CheckSoundOptions(request);
   const RenderReport report = RenderLine(musicLine, request);
   if (args.verbosity.quiet) return 0;
   SummaryStream(args.output, out, err) << "Wrote "

@@ -1,6 +1,5 @@
 #include "melotar/SoundWriter.h"
 
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,31 +19,53 @@ constexpr std::uint16_t kBytesPerSample = 2;
 
 class HeaderBytes {
  public:
-  explicit HeaderBytes(std::array<char, kWavHeaderBytes>& bytes) : bytes_(bytes) {}
-  void tag(const char (&text)[5]) { put(text, 4); }
+  explicit HeaderBytes(std::string& bytes) : bytes_(bytes) {}
+  void tag(const char (&text)[5]) { bytes_.append(text, 4); }
   void u16(std::uint16_t value) { little(value, 2); }
   void u32(std::uint32_t value) { little(value, 4); }
   void u64(std::uint64_t value) { little(value, 8); }
-  std::size_t at() const { return at_; }
 
  private:
-  void put(const char* text, std::size_t count) {
-    std::memcpy(bytes_.data() + at_, text, count);
-    at_ += count;
-  }
   void little(std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes_[at_++] = static_cast<char>(value >> (8 * i) & 0xFF);
+    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
   }
-  std::array<char, kWavHeaderBytes>& bytes_;
-  std::size_t at_ = 0;
+  std::string& bytes_;
 };
+
+// A LIST INFO chunk: title, album (the product), track number and software,
+// each text ending in NUL and padded to an even size. Empty without tags.
+std::string InfoChunk(const SoundTags& tags) {
+  std::string fields;
+  HeaderBytes out(fields);
+  struct Entry {
+    const char* id;
+    const std::string& text;
+  };
+  const Entry entries[] = {
+      {"INAM", tags.title}, {"IPRD", tags.album}, {"ITRK", tags.trackNumber}, {"ISFT", tags.software}};
+  for (const auto& [id, text] : entries) {
+    if (text.empty()) continue;
+    fields.append(id, 4);
+    out.u32(static_cast<std::uint32_t>(text.size() + 1));
+    fields += text;
+    fields.push_back('\0');
+    if (fields.size() % 2 != 0) fields.push_back('\0');
+  }
+  if (fields.empty()) return {};
+  std::string chunk;
+  HeaderBytes header(chunk);
+  header.tag("LIST");
+  header.u32(static_cast<std::uint32_t>(fields.size() + 4));
+  header.tag("INFO");
+  return chunk + fields;
+}
 
 class WavWriter : public SoundWriter {
  public:
-  WavWriter(int fd, int sampleRate, std::string name) : fd_(fd), sampleRate_(sampleRate), name_(std::move(name)) {
+  WavWriter(int fd, int sampleRate, SoundTags tags, std::string name)
+      : fd_(fd), sampleRate_(sampleRate), tags_(std::move(tags)), name_(std::move(name)) {
     seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
-    const auto header = WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_);
-    writeAll(fd_, std::string_view(header.data(), header.size()), name_);
+    writeAll(fd_, WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_), name_);
   }
   void write(std::span<const std::int16_t> samples) override {
     bytes_.resize(samples.size() * kBytesPerSample);
@@ -58,7 +79,7 @@ class WavWriter : public SoundWriter {
   }
   void finish() override {
     if (!seekable_) return;
-    const auto header = WavHeader(static_cast<std::uint64_t>(frames_) * kBytesPerSample, sampleRate_);
+    const std::string header = WavHeader(static_cast<std::uint64_t>(frames_) * kBytesPerSample, sampleRate_, tags_);
     if (::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
       throwFromErrno(errno, name_);
   }
@@ -66,59 +87,76 @@ class WavWriter : public SoundWriter {
  private:
   int fd_;
   int sampleRate_;
+  SoundTags tags_;
   std::string name_;
   bool seekable_ = false;
   std::vector<char> bytes_;
 };
 
-class FlacWriter : public SoundWriter {
+class EncodedWriter : public SoundWriter {
  public:
-  FlacWriter(int fd, int sampleRate, std::string name) : name_(std::move(name)) {
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
-    if (file_ == nullptr) throw RunTimeError(err::kPathFileAccessError, name_);
-  }
-  ~FlacWriter() override {
-    if (file_ != nullptr) sf_close(file_);
-  }
+  EncodedWriter(int fd, EncodedFormat format, const SoundWriterSettings& settings, std::string name)
+      : encoder_(fd, format, settings.sampleRate, settings.tags, settings.quality, std::move(name)) {}
   void write(std::span<const std::int16_t> samples) override {
-    const auto count = static_cast<sf_count_t>(samples.size());
-    if (sf_write_short(file_, samples.data(), count) != count) throw RunTimeError(err::kDeviceIoError, name_);
-    frames_ += count;
+    encoder_.write(samples);
+    frames_ = encoder_.frames();
   }
-  void finish() override {
-    SNDFILE* file = file_;
-    file_ = nullptr;
-    if (sf_close(file) != 0) throw RunTimeError(err::kDeviceIoError, name_);
-  }
+  void finish() override { encoder_.finish(); }
 
  private:
-  std::string name_;
-  SNDFILE* file_ = nullptr;
+  SoundEncoder encoder_;
 };
+
+struct TypeName {
+  OutputType type;
+  std::string_view extension;
+};
+constexpr TypeName kTypeNames[] = {{OutputType::Wav, ".wav"},   {OutputType::Flac, ".flac"}, {OutputType::Ogg, ".ogg"},
+                                   {OutputType::Opus, ".opus"}, {OutputType::Mp3, ".mp3"},   {OutputType::Midi, ".mid"},
+                                   {OutputType::Midi, ".midi"}};
 
 }  // namespace
 
 OutputType OutputTypeFor(const std::filesystem::path& output, std::string_view typeOption) {
   const std::string type =
       asciiLowerCase(typeOption.empty() ? output.extension().string() : "." + std::string(typeOption));
-  if (type == ".wav") return OutputType::Wav;
-  if (type == ".flac") return OutputType::Flac;
-  if (type == ".mid" || type == ".midi") return OutputType::Midi;
-  if (!typeOption.empty()) throw std::invalid_argument(std::string(typeOption) + ": unknown type (wav, flac or mid)");
-  if (output == "-") throw std::invalid_argument("-: standard output needs a type (-t wav, flac or mid)");
+  for (const TypeName& name : kTypeNames) {
+    if (type == name.extension) return name.type;
+  }
+  if (!typeOption.empty())
+    throw std::invalid_argument(std::string(typeOption) + ": unknown type (wav, flac, ogg, opus, mp3 or mid)");
+  if (output == "-")
+    throw std::invalid_argument("-: standard output needs a type (-t wav, flac, ogg, opus, mp3 or mid)");
   throw std::invalid_argument(output.string() +
-                              ": unknown sound format (the name must end in .wav, .flac or .mid, or give -t)");
+                              ": unknown sound format (the name must end in .wav, .flac, .ogg, .opus, .mp3 or .mid, "
+                              "or give -t)");
 }
 
-std::array<char, kWavHeaderBytes> WavHeader(std::optional<std::uint64_t> dataBytes, int sampleRate) {
-  std::array<char, kWavHeaderBytes> bytes{};
+std::string ExtensionOf(OutputType type) {
+  for (const TypeName& name : kTypeNames) {
+    if (name.type == type) return std::string(name.extension);
+  }
+  return {};
+}
+
+std::optional<EncodedFormat> EncodedFormatOf(OutputType type) {
+  switch (type) {
+    case OutputType::Flac: return EncodedFormat::Flac;
+    case OutputType::Ogg: return EncodedFormat::OggVorbis;
+    case OutputType::Opus: return EncodedFormat::Opus;
+    case OutputType::Mp3: return EncodedFormat::Mp3;
+    case OutputType::Wav:
+    case OutputType::Midi: break;
+  }
+  return std::nullopt;
+}
+
+std::string WavHeader(std::optional<std::uint64_t> dataBytes, int sampleRate, const SoundTags& tags) {
+  const std::string info = InfoChunk(tags);
+  std::string bytes;
   HeaderBytes header(bytes);
-  const bool rf64 = dataBytes && *dataBytes > kMostRiffDataBytes;
-  const std::uint64_t riffBytes = dataBytes ? *dataBytes + kWavHeaderBytes - 8 : 0;
+  const bool rf64 = dataBytes && *dataBytes > kMostRiffDataBytes - info.size();
+  const std::uint64_t riffBytes = dataBytes ? *dataBytes + kWavHeaderBytes + info.size() - 8 : 0;
   const auto riffSize = [&](std::uint64_t value) {
     return !dataBytes || rf64 ? kUnknownSize : static_cast<std::uint32_t>(value);
   };
@@ -140,14 +178,17 @@ std::array<char, kWavHeaderBytes> WavHeader(std::optional<std::uint64_t> dataByt
   header.u32(static_cast<std::uint32_t>(sampleRate) * kBytesPerSample);
   header.u16(kBytesPerSample);
   header.u16(16);
+  bytes += info;
   header.tag("data");
   header.u32(riffSize(dataBytes.value_or(0)));
   return bytes;
 }
 
-std::unique_ptr<SoundWriter> MakeSoundWriter(OutputType type, int fd, int sampleRate, std::string name) {
-  if (type == OutputType::Flac) return std::make_unique<FlacWriter>(fd, sampleRate, std::move(name));
-  return std::make_unique<WavWriter>(fd, sampleRate, std::move(name));
+std::unique_ptr<SoundWriter> MakeSoundWriter(OutputType type, int fd, const SoundWriterSettings& settings,
+                                             std::string name) {
+  if (const std::optional<EncodedFormat> format = EncodedFormatOf(type))
+    return std::make_unique<EncodedWriter>(fd, *format, settings, std::move(name));
+  return std::make_unique<WavWriter>(fd, settings.sampleRate, settings.tags, std::move(name));
 }
 
 }  // namespace melotar::cli

@@ -52,7 +52,7 @@ TEST(MelotarCommandLine, MistakesAreOneLineOnStderrWithANonZeroExit) {
       // Failures of the work itself.
       {"info", (dir / "missing.tun").string()},
       {"render", (dir / "missing.tun").string(), "-o", (dir / "out.wav").string()},
-      {"line", "cde", "-o", (dir / "out.mp3").string()},
+      {"line", "cde", "-o", (dir / "out.aac").string()},
       {"line", "cde", "-o", (dir / "no-such-dir" / "out.wav").string()},
       {"extract", "w.zzt", "-d", (dir / "no-such-dir").string()},
   };

@@ -346,14 +346,12 @@ TEST(CliFaults, OutputsThatAreNoFileAreRefused) {
 // The header of a WAV file: RIFF while the sizes fit in 32 bits, RF64 with its
 // 64-bit sizes beyond, "unknown" on a pipe; never a size that wrapped.
 TEST(CliFaults, LongRendersGetAnRf64HeaderNeverAWrappedOne) {
-  const auto u32 = [](const std::array<char, cli::kWavHeaderBytes>& h, std::size_t at) {
+  const auto u32 = [](const std::string& h, std::size_t at) {
     std::uint64_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(h[at + static_cast<std::size_t>(i)]);
     return value;
   };
-  const auto u64 = [&](const std::array<char, cli::kWavHeaderBytes>& h, std::size_t at) {
-    return u32(h, at) | u32(h, at + 4) << 32;
-  };
+  const auto u64 = [&](const std::string& h, std::size_t at) { return u32(h, at) | u32(h, at + 4) << 32; };
   struct Case {
     std::optional<std::uint64_t> dataBytes;
     std::string magic;
