@@ -25,7 +25,7 @@ std::vector<SplitFile> PlanSplit(const RenderRequest& request) {
   if (pattern == "-") throw std::invalid_argument("--split writes files: -o needs a name with {n} or {title}");
   if (!NamesEverySong(pattern))
     throw std::invalid_argument(pattern + ": --split needs {n} or {title} in the output name");
-  PlayerState state;
+  CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
   std::vector<std::int32_t> present;
   if (request.translator == Translator::Studio) {
