@@ -140,6 +140,12 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
     NameThisSong(state, io);
   } else if (key == ">" || key == ".") {
     return CommandOutcome::NextLine;
+  } else if (key == "+" || key == "=") {
+    io.volume.raise();
+    io.showVolume();
+  } else if (key == "-") {
+    io.volume.lower();
+    io.showVolume();
   } else if (key == keys::kEsc) {
     Quit(state, screen);
     return CommandOutcome::Quit;
@@ -154,8 +160,10 @@ void NameThisSong(PlayerState& state, PlayerIo& io) {
   ShowTextRow(screen, kPromptTextRow, "Name this song, or press Enter to cancel:" + std::string(9, ' '));
   screen.setColor(15, 7);
   screen.locate(kMessageTextRow + kTextRowOffset, kTextColumn);
-  const std::string name =
-      readLine(screen, io.terminal, ": ", LineInputOptions{kMaxSongNameLength, /*lineBreakAfter=*/false});
+  // Keys typed after N, even before the prompt showed, are its first letters.
+  TypedAheadKeySource keys(io);
+  const std::string name = readLine(
+      screen, keys, ": ", [&io] { io.present(); }, LineInputOptions{kMaxSongNameLength, /*lineBreakAfter=*/false});
   if (!name.empty()) {
     ShowTextRow(screen, kPromptTextRow, "Writing file..." + std::string(35, ' '));
     ShowTextRow(screen, kMessageTextRow, kBlankTextRow);
@@ -182,7 +190,7 @@ void NameThisSong(PlayerState& state, PlayerIo& io) {
       ShowTextRow(screen, kPromptTextRow, ("Not named: " + problem).substr(0, kTextRowWidth));
       ShowTextRow(screen, kMessageTextRow, "Press a key to go on." + std::string(29, ' '));
       io.present();
-      io.terminal.waitKey();
+      keys.waitKey();
     }
   }
   ShowTextRow(screen, kPromptTextRow, kBlankTextRow);

@@ -13,14 +13,16 @@
 
 namespace melotar {
 
-std::string LatestWaitingKey(KeySource& source) {
-  std::string latest;
-  bool escapeSeen = false;
-  for (std::string key = source.readKey(); !key.empty(); key = source.readKey()) {
-    escapeSeen = escapeSeen || key == keys::kEsc;
-    latest = std::move(key);
+std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed) {
+  const auto opensPrompt = [](const std::string& key) { return UpperCaseKey(key) == "N"; };
+  const auto prompt = std::find_if(pressed.begin(), pressed.end(), opensPrompt);
+  std::vector<std::string> kept;
+  if (prompt != pressed.begin()) {
+    const bool escapeSeen = std::find(pressed.begin(), prompt, keys::kEsc) != prompt;
+    kept.push_back(escapeSeen ? std::string(keys::kEsc) : *std::prev(prompt));
   }
-  return escapeSeen ? std::string(keys::kEsc) : latest;
+  kept.insert(kept.end(), std::make_move_iterator(prompt), std::make_move_iterator(pressed.end()));
+  return kept;
 }
 
 LoopExit LineLoop::Run(std::int64_t maxPasses) {
@@ -52,16 +54,33 @@ bool LineLoop::StartLine(LoopExit& exit) {
   StartMusicLine(state_, io_.tone);
 
   DrawSongTitleRow(state_, screen);
-  // A key kept by an earlier line that had no symbols waits on, unless a
-  // newer one came.
-  if (std::string latest = LatestWaitingKey(io_.terminal); !latest.empty() && keptKey_ != keys::kEsc) {
-    keptKey_ = std::move(latest);
-  }
+  TakeKeysAtLineStart();
   songEndsWithoutMusic_ = 0;
   lineLength_ = static_cast<std::int32_t>(state_.currentMusicLine.size());
   state_.symbolPosition = 1;
   inLine_ = true;
   return true;
+}
+
+void LineLoop::TakeKeysAtLineStart() {
+  if (std::exchange(lineCutShort_, false)) {
+    keptAtLineStart_ = 0;
+    io_.takeWaitingKeys();
+    return;
+  }
+  std::vector<std::string> pressed;
+  // What a line start just before kept, with no pass since to act on it, is
+  // weighed again with the newer keys.
+  for (; keptAtLineStart_ > 0 && !io_.typedAhead.empty(); --keptAtLineStart_) {
+    pressed.insert(pressed.begin(), std::move(io_.typedAhead.back()));
+    io_.typedAhead.pop_back();
+  }
+  keptAtLineStart_ = 0;
+  for (std::string key = io_.terminal.readKey(); !key.empty(); key = io_.terminal.readKey()) pressed.push_back(key);
+  for (std::string& key : KeysKeptAtLineStart(std::move(pressed))) {
+    io_.typedAhead.push_back(std::move(key));
+    ++keptAtLineStart_;
+  }
 }
 
 bool LineLoop::HandleSongEnds(LoopExit& exit) {
@@ -115,12 +134,17 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
 LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
   const PlayMode modeBefore = state_.playMode;
   const std::int32_t songBefore = state_.currentSong;
+  io_.hideVolumeWhenDue();
   io_.present();
-  const std::string key = UpperCaseKey(keptKey_.empty() ? io_.terminal.readKey() : std::exchange(keptKey_, {}));
+  // Every key waiting now was pressed before this pass: each will act in
+  // turn, one a pass, whatever becomes of the line.
+  io_.takeWaitingKeys();
+  keptAtLineStart_ = 0;
+  const std::string key = UpperCaseKey(io_.nextKey());
   switch (DispatchCommand(key, state_, io_)) {
     case CommandOutcome::Quit: return PassEnd::Quit;
     case CommandOutcome::Restart: return PassEnd::Restart;
-    case CommandOutcome::NextLine: return PassEnd::NextLine;
+    case CommandOutcome::NextLine: lineCutShort_ = true; return PassEnd::NextLine;
     case CommandOutcome::Continue: break;
   }
   if (state_.playMode != modeBefore) {
@@ -128,6 +152,7 @@ LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
   }
   if (state_.currentSong != songBefore) {
     GoToSongStart(state_, state_.currentSong);
+    lineCutShort_ = true;
     return PassEnd::NextLine;
   }
   return PassEnd::Continue;
@@ -169,6 +194,7 @@ void LineLoop::PlayOrIdle() {
   if (state_.playMode == PlayMode::Play) {
     const MeterRedraw redraw = [this] {
       UpdateMeters(state_, io_.screen);
+      io_.hideVolumeWhenDue();
       io_.present();
     };
     PlaySymbol(state_, io_.tone, state_.currentMusicLine, state_.symbolPosition, redraw);

@@ -17,10 +17,12 @@ namespace melotar {
 // The pace of a pass that plays nothing: one clock tick (22 / 400 s).
 inline constexpr std::chrono::microseconds kIdleTick{55000};
 
-// Takes every key waiting and gives the latest, or Escape when one of them
-// was Escape ("" when none waited): a single press made while a line ended is
-// kept, a held key does not pile up, and a wish to quit is never dropped.
-std::string LatestWaitingKey(KeySource& source);
+// Of the keys pressed while a line's last symbol or the rest between songs
+// sounded (oldest first), the ones that act when the next line starts: the
+// latest, or Escape when one of them was Escape, so a single press is kept, a
+// held key does not pile up and a wish to quit is never dropped; and a key
+// that opens a prompt (N) with every key typed after it, for the prompt.
+std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed);
 
 enum class LoopExit {
   Quit,       // Escape
@@ -50,6 +52,9 @@ class LineLoop {
   // length; false when the pass budget ran out or a command ended the
   // program (then `exit` says which).
   bool StartLine(LoopExit& exit);
+  // Takes the keys that waited while the line before ended: all of them in
+  // order when a command cut that line short, else by KeysKeptAtLineStart.
+  void TakeKeysAtLineStart();
   bool HandleSongEnds(LoopExit& exit);
   PassEnd RunPass();
   PassEnd RunIdlePass();
@@ -64,8 +69,13 @@ class LineLoop {
   PlayerIo& io_;
   bool inLine_ = false;          // StartLine done for the current line
   std::int32_t lineLength_ = 0;  // taken once when the line starts
-  // The key kept at the line start, handed to the line's first pass.
-  std::string keptKey_;
+  // A command ended the line before its last symbol: the keys waiting were
+  // all pressed mid-line.
+  bool lineCutShort_ = false;
+  // Keys the last line start kept (at the end of io_.typedAhead) while no
+  // pass has run since: a line start that follows at once weighs them again
+  // with the newer keys.
+  std::size_t keptAtLineStart_ = 0;
   // Song ends met since a music line last started; past the number of songs
   // (one in Repeat One) every song is empty, and the loop idles reading keys.
   std::int32_t songEndsWithoutMusic_ = 0;

@@ -2,11 +2,19 @@
 // What the player's routines draw on, read keys from and play through: the
 // text screen in memory, the terminal that shows it and delivers keys, and
 // the tone output. Owned by main (or a test) and passed by reference.
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "common/SoundLevel.h"
 #include "common/ToneOutput.h"
 #include "platform/Terminal.h"
 #include "platform/TextScreen.h"
 
 namespace melotar {
+
+// How long the level stays on the screen after + or -.
+inline constexpr std::chrono::seconds kVolumeShownFor{2};
 
 struct PlayerIo {
   TextScreen& screen;
@@ -14,9 +22,38 @@ struct PlayerIo {
   ToneOutput& tone;
   // The key help box shows over the screen (see KeyHelp.h).
   bool keyHelpShown = false;
+  // Keys taken from the terminal before a pass could act on them, in the
+  // order they were typed: each pass acts on the first, and a prompt reads
+  // them before it waits for more.
+  std::deque<std::string> typedAhead{};
+  // The level + and - change; main ties it to the speaker.
+  SoundLevel volume{};
+  // When the level shown on the screen goes again, on the tone output's
+  // clock; negative while nothing is shown.
+  std::chrono::microseconds volumeHideAt{-1};
 
   // Shows the screen; called wherever the player waits or polls.
   void present();
+  // Moves every key the terminal has waiting to the end of typedAhead.
+  void takeWaitingKeys();
+  // The next key: the first typed ahead, else one the terminal has waiting;
+  // "" when there is none.
+  std::string nextKey();
+  // Shows the level for a moment (kVolumeShownFor).
+  void showVolume();
+  // Takes the level off the screen once its moment has passed.
+  void hideVolumeWhenDue();
+};
+
+// The keys typed ahead, then the terminal's: what a prompt reads from.
+class TypedAheadKeySource : public KeySource {
+ public:
+  explicit TypedAheadKeySource(PlayerIo& io) : io_(io) {}
+  std::string readKey() override { return io_.nextKey(); }
+  std::string waitKey() override;
+
+ private:
+  PlayerIo& io_;
 };
 
 }  // namespace melotar

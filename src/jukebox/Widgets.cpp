@@ -16,6 +16,9 @@ constexpr char kRuleGlyph = static_cast<char>(196);
 constexpr int kButtonBarRow = 8;
 constexpr int kRepeatLabelRow = 5;
 constexpr int kRepeatLabelColumn = 48;
+constexpr int kVolumeRow = 22;
+constexpr int kVolumeLeft = 61;
+constexpr int kVolumeRight = 79;  // the meter panel's right edge, not drawn on
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(std::max(0, count)), ' '); }
 
@@ -69,6 +72,21 @@ void DrawRepeatLabel(TextScreen& screen, int repeatMode) {
   screen.print("R");
   screen.setColor(kDarkGrey);
   screen.print(repeatMode != 0 ? "epeat One" : "epeat All");
+}
+
+void ShowVolume(TextScreen& screen, int percent) {
+  const std::string text = "Volume " + std::to_string(percent) + "%";
+  const int width = kVolumeRight - kVolumeLeft;
+  const int before = (width - static_cast<int>(text.size())) / 2;
+  screen.locate(kVolumeRow, kVolumeLeft);
+  screen.setColor(kBlack, kGrey);
+  screen.print(blanks(before) + text + blanks(width - before - static_cast<int>(text.size())));
+}
+
+void HideVolume(TextScreen& screen) {
+  screen.locate(kVolumeRow, kVolumeLeft);
+  screen.setColor(kBlack, kGrey);
+  screen.print(blanks(kVolumeRight - kVolumeLeft));
 }
 
 }  // namespace melotar

@@ -43,4 +43,10 @@ void DrawButtonBar(TextScreen& screen, const ButtonLabels& labels, int activeBut
 // row 5, column 48; background unchanged.
 void DrawRepeatLabel(TextScreen& screen, int repeatMode);
 
+// The level + and - set, shown on the meter panel's bottom row (row 22,
+// columns 61 to 78, black on grey), which holds nothing else.
+void ShowVolume(TextScreen& screen, int percent);
+// That row blank again, as the panel was drawn.
+void HideVolume(TextScreen& screen);
+
 }  // namespace melotar

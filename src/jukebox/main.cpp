@@ -29,7 +29,8 @@ constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN]",
                                      "Plays ZZT song collections (TUN files) on a full-screen 80x25 player.\n"
                                      "Without an argument the file browser lists the current directory; with\n"
                                      "DIR it lists DIR; FILE.TUN is played at once (L still opens the browser).\n"
-                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
+                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH;\n"
+                                     "MELOTAR_VOLUME=0..100 sets its level in percent (+ and - change it).\n"
                                      "Keys and the rest: man jukebox.\n"};
 
 // Where the player starts: the browser in the given directory (made current,
@@ -90,6 +91,7 @@ int RunProgram(int argc, char** argv) {
     NcursesTerminal terminal;
     TextScreen screen;
     PlayerIo io{screen, terminal, tones};
+    io.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
     end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);
     terminal.restore();
   } catch (const TerminalUnavailable& error) {

@@ -368,6 +368,34 @@ TEST_F(LoopTest, MeterStyleKeyFourTimesReturnsToInactiveWithAGreyArea) {
   for (int row = 5; row <= 20; ++row) EXPECT_EQ(screen.cell(row, 70).bg, 7) << row;
 }
 
+TEST_F(LoopTest, PlusAndMinusStepTheLevelAndShowItForAMomentOnTheEmptyPanelRow) {
+  Load({Song{{"cdefgabcdefgabcdefgabcdefgab"}}});
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  const std::string blankRow = TextAt(screen, 22, 61, 18);
+  ASSERT_EQ(blankRow, std::string(18, ' '));
+  const std::string before = TextAt(screen, 21, 1, 80);
+  const struct {
+    const char* key;
+    int percent;
+  } steps[] = {{"-", 90}, {"-", 80}, {"+", 90}, {"=", 100}, {"+", 100}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    Press(step.key);
+    EXPECT_EQ(io.volume.percent(), step.percent);
+    EXPECT_NE(TextAt(screen, 22, 61, 18).find("Volume " + std::to_string(step.percent) + "%"), std::string::npos)
+        << TextAt(screen, 22, 61, 18);
+    EXPECT_EQ(screen.cell(22, 66).bg, 7);
+  }
+  // Nothing else moved: the meter labels and the song grid row.
+  EXPECT_EQ(TextAt(screen, 21, 1, 80), before);
+  EXPECT_EQ(TextAt(screen, 22, 79, 2), TextAt(terminal.presented(), 22, 79, 2));
+  tone.advanceClock(kVolumeShownFor);
+  Passes(1);
+  EXPECT_EQ(TextAt(screen, 22, 61, 18), blankRow);
+  for (int k = 0; k < 12; ++k) Press("-");
+  EXPECT_EQ(io.volume.percent(), 0);
+}
+
 TEST_F(LoopTest, LowerCaseKeysActAsUpperCase) {
   EXPECT_EQ(UpperCaseKey("p"), "P");
   EXPECT_EQ(UpperCaseKey("S"), "S");
@@ -568,6 +596,90 @@ TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLos
     EXPECT_EQ(state.repeatMode, c.repeat);
     EXPECT_EQ(state.meterStyle, c.meterStyle);
   }
+}
+
+// A collection on a virtual clock whose keys come at given ticks.
+struct TimedJukebox {
+  testing::CurrentTempDirectory dir;
+  TextScreen screen;
+  VirtualClockSpeaker speaker;
+  QueuedToneOutput tone{speaker};
+  TimedKeyTerminal terminal;
+  PlayerIo io{screen, terminal, tone};
+  PlayerState state;
+  std::unique_ptr<LineLoop> loop;
+
+  TimedJukebox(const std::vector<testing::Song>& songs, std::vector<TimedKeyTerminal::Press> presses)
+      : terminal(speaker, std::move(presses)) {
+    testing::writeFile("songs.tun", testing::Collection(songs));
+    state.startDirectory = dir.path().string();
+    if (LoadCollectionForPlayback(state, io, "songs.tun") != StartUpOutcome::Ready) throw std::runtime_error("load");
+    loop = std::make_unique<LineLoop>(state, io);
+  }
+};
+
+TEST(KeysMidLineTest, EveryTapActsInTurnSoNTapsMoveNSongs) {
+  // Symbols of length 32 take 30 ticks; the taps come within a tenth of a
+  // second, well inside the first line of the first song.
+  const std::vector<testing::Song> songs(8, testing::Song{{"cdefgabcdefgab", "cdefgab"}});
+  using Press = TimedKeyTerminal::Press;
+  const std::string right(keys::kRight);
+  const std::string left(keys::kLeft);
+  const struct {
+    const char* name;
+    std::vector<Press> presses;
+    std::int32_t song;
+  } cases[] = {
+      {"three Right", {{40, right}, {45, right}, {50, right}}, 4},
+      {"five Right", {{40, right}, {42, right}, {44, right}, {46, right}, {48, right}}, 6},
+      {"three Right read by one pass", {{30, right}, {30, right}, {30, right}}, 4},
+      {"Right, Right, Left", {{40, right}, {41, right}, {42, left}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimedJukebox jukebox(songs, c.presses);
+    // Enough passes for every tap and then some music, not enough to end a song.
+    ASSERT_EQ(jukebox.loop->Run(12), LoopExit::PassLimit);
+    EXPECT_EQ(jukebox.state.currentSong, c.song);
+  }
+}
+
+TEST(KeysAtLineEndTest, NTypedDuringTheLastNoteOpensThePromptWithTheKeysTypedAfterIt) {
+  // In "cdef" the last pass reads its key at tick 60 and f sounds until 120:
+  // the name and Enter come while f sounds, a V before the N acts on its own.
+  const std::vector<testing::Song> songs = {testing::Song{{"cdef", "gab"}}, testing::Song{{"c"}}};
+  using Press = TimedKeyTerminal::Press;
+  std::vector<Press> presses = {{95, "v"}, {100, "n"}};
+  std::int64_t tick = 101;
+  for (const char c : std::string("Slow\r")) presses.push_back({tick++, std::string(1, c)});
+  TimedJukebox jukebox(songs, presses);
+  // Through the first line, the V, and the N with its prompt.
+  ASSERT_EQ(jukebox.loop->Run(7), LoopExit::PassLimit);
+  EXPECT_EQ(jukebox.state.meterStyle, 1);
+  const std::string file = testing::readFile("songs.tun");
+  EXPECT_NE(file.find("; $SONG TITLE 1 Slow\r\n"), std::string::npos) << file;
+  EXPECT_EQ(jukebox.state.library.songTitle(1), "Slow");
+  // None of the letters acted as a command (S would have stopped).
+  EXPECT_EQ(jukebox.state.playMode, PlayMode::Play);
+  EXPECT_TRUE(jukebox.io.typedAhead.empty());
+}
+
+TEST(KeysAtLineEndTest, KeysKeptAtLineStartByTheirOrder) {
+  const std::string esc(keys::kEsc);
+  const struct {
+    std::vector<std::string> pressed;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {{}, {}},
+      {{"v"}, {"v"}},
+      {{"v", "v", "r"}, {"r"}},
+      {{esc, "v"}, {esc}},
+      {{"n", "a", "\r"}, {"n", "a", "\r"}},
+      {{"v", "r", "N", "s", "\r"}, {"r", "N", "s", "\r"}},
+      {{esc, "n", "x"}, {esc, "n", "x"}},
+      {{"n", "x", "n"}, {"n", "x", "n"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeysKeptAtLineStart(c.pressed), c.kept) << ::testing::PrintToString(c.pressed);
 }
 
 TEST_F(SoundingLoopTest, RightAfterARunOfEmptySongsActsWithoutABacklogOfSilence) {

@@ -10,6 +10,7 @@
 #include "SoundProperties.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
+#include "common/SoundLevel.h"
 #include "platform/SilentClockSpeaker.h"
 #include "platform/SoundFile.h"
 #include "platform/SpeakerFactory.h"
@@ -243,6 +244,26 @@ TEST(SpeakerFactoryTest, ReadsTheVolumeAsAWholePercentAndRefusesAnythingElse) {
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
   }
+}
+
+TEST(SoundLevelTest, StepsByTenWithinZeroAndAHundredAndSetsTheSpeakersGain) {
+  VirtualClockSpeaker speaker;
+  SoundLevel level(&speaker, 45);
+  EXPECT_FLOAT_EQ(speaker.gain(), 0.45f);
+  EXPECT_TRUE(level.raise());
+  EXPECT_EQ(level.percent(), 50);
+  EXPECT_FLOAT_EQ(speaker.gain(), 0.5f);
+  SoundLevel between(&speaker, 45);
+  EXPECT_TRUE(between.lower());
+  EXPECT_EQ(between.percent(), 40);
+  SoundLevel full(&speaker, 100);
+  EXPECT_FALSE(full.raise());
+  EXPECT_EQ(full.percent(), 100);
+  SoundLevel silent(&speaker, 0);
+  EXPECT_FALSE(silent.lower());
+  EXPECT_FLOAT_EQ(speaker.gain(), 0.0f);
+  EXPECT_TRUE(silent.raise());
+  EXPECT_FLOAT_EQ(speaker.gain(), 0.1f);
 }
 
 TEST(WavSpeakerTest, TheGainScalesWhatIsRecorded) {
