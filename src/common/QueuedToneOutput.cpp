@@ -19,10 +19,12 @@ constexpr float kMaxToneClockTicks = 65535.0f;
 // twice the lead's time and this much more, so an ending stays prompt.
 constexpr std::chrono::milliseconds kEndingSlack{10};
 
-bool toneFrequencyAllowed(int frequencyHz) {
-  return frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
-}
 }  // namespace
+
+bool QueuedToneOutput::toneAllowed(int frequencyHz, float durationClockTicks) {
+  const bool frequencyAllowed = frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
+  return frequencyAllowed && durationClockTicks >= 0.0f && durationClockTicks <= kMaxToneClockTicks;
+}
 
 QueuedToneOutput::QueuedToneOutput(Speaker& speaker)
     : speaker_(speaker), leadTicks_(std::clamp(speaker.leadTicks(), 0, ToneQueue::kMaxLeadTicks)) {
@@ -80,9 +82,7 @@ void QueuedToneOutput::playMusic(std::string_view text) {
 }
 
 void QueuedToneOutput::playTone(int frequencyHz, float durationClockTicks) {
-  if (!toneFrequencyAllowed(frequencyHz)) throw RunTimeError(err::kIllegalFunctionCall, "playTone");
-  if (!(durationClockTicks >= 0.0f) || durationClockTicks > kMaxToneClockTicks)
-    throw RunTimeError(err::kIllegalFunctionCall, "playTone");
+  if (!toneAllowed(frequencyHz, durationClockTicks)) throw RunTimeError(err::kIllegalFunctionCall, "playTone");
 
   std::unique_lock lock(mutex_);
   if (durationClockTicks == 0.0f) {

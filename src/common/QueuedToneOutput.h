@@ -53,6 +53,9 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   // Units of 1/400 s for a single tone of `durationClockTicks` clock ticks:
   // ticks x 22 rounded to nearest (ties to even), at most 65535.
   static int toneUnits(float durationClockTicks);
+  // Whether playTone takes the tone: frequency 0 or 37..32767 Hz, duration
+  // 0..65535 clock ticks (NaN refused).
+  static bool toneAllowed(int frequencyHz, float durationClockTicks);
 
  private:
   TickOutcome onTick() override;

@@ -10,7 +10,7 @@
 
 namespace melotar::cli {
 
-CollectionInfo DescribeCollection(const std::string& path, Translator translator) {
+CollectionInfo DescribeCollection(const std::string& path, Translator translator, const InfoProgress& progress) {
   CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, path);
   CollectionInfo info;
@@ -21,13 +21,20 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
   info.songCount = state.library.songCount();
   info.songMarkers = info.songCount < SongLibrary::kMaxSongs ? info.songCount : SongStartMarkers(state);
   info.missingSongs = MissingSongNumbers(indexed);
+  std::int64_t totalLines = 0;
+  for (const IndexedSong& song : indexed) totalLines += song.lines;
+  std::int64_t linesDone = 0;
+  const LineDone lineDone = [&] {
+    ++linesDone;
+    if (progress) progress(linesDone, totalLines);
+  };
   for (const IndexedSong& song : indexed) {
     SongInfo songInfo;
     songInfo.number = song.number;
     songInfo.title = state.library.songTitle(song.number);
     songInfo.lines = song.lines;
-    songInfo.playingSeconds = translator == Translator::Zzt ? ZztPlayingSeconds(state, song.number)
-                                                            : JukeboxPlayingSeconds(state, song.number);
+    songInfo.playingSeconds = translator == Translator::Zzt ? ZztPlayingSeconds(state, song.number, lineDone)
+                                                            : JukeboxPlayingSeconds(state, song.number, lineDone);
     info.totalSeconds += songInfo.playingSeconds;
     info.songs.push_back(std::move(songInfo));
   }

@@ -1,10 +1,11 @@
 #pragma once
 // What `melotar info` tells about a collection: its header values as jukebox
 // reads them and, per song, its title, number of lines and playing time as
-// jukebox (or the game) plays it, measured on a virtual clock that keeps only
-// the time, not by waiting. A collection whose song numbers have gaps is
+// jukebox (or the game) plays it, summed from the notes the tone output
+// would queue, not by waiting. A collection whose song numbers have gaps is
 // described as it is: the songs that exist, and the numbers that are missing.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,10 +35,14 @@ struct CollectionInfo {
   std::optional<std::string> error;  // the one line, when the file could not be described
 };
 
-// Loads the collection and plays every song on a virtual clock, by jukebox's
-// translator or the game's (Translator::Zzt). Throws RunTimeError or Refusal
-// when the file cannot be read.
-CollectionInfo DescribeCollection(const std::string& path, Translator translator = Translator::Jukebox);
+// Progress in music lines timed: `done` of `total`.
+using InfoProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// Loads the collection and times every song, by jukebox's translator or the
+// game's (Translator::Zzt). Throws RunTimeError or Refusal when the file
+// cannot be read.
+CollectionInfo DescribeCollection(const std::string& path, Translator translator = Translator::Jukebox,
+                                  const InfoProgress& progress = {});
 
 // "m:ss.cc" ("1:05.20"), hours in front when there are any.
 std::string FormatPlayingTime(double seconds);

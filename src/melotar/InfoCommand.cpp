@@ -1,4 +1,6 @@
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
+#include "melotar/ProgressBar.h"
 #include "melotar/WorldInfo.h"
 #include "music/SongLibrary.h"
 #include "world/WorldFileNames.h"
@@ -17,17 +20,33 @@
 namespace melotar::cli {
 namespace {
 
-// Describes one file; a failure becomes its error line instead.
-CollectionInfo DescribeOrExplain(const std::string& file, Translator translator) {
+// A file that takes longer than this to time shows its progress.
+constexpr std::chrono::seconds kProgressAfter{1};
+
+// Describes one file; a failure becomes its error line instead. On a
+// terminal, a file that takes long shows its progress on `err`.
+CollectionInfo DescribeOrExplain(const std::string& file, Translator translator, std::ostream& err, bool progress) {
   CollectionInfo info;
   try {
     const InputPath input(file);
+    std::unique_ptr<ProgressBar> bar;
+    const auto showProgress = [&](std::int64_t done, std::int64_t total) {
+      if (!bar) bar = std::make_unique<ProgressBar>(err, progress, "info " + VisibleText(file), total, kProgressAfter);
+      bar->update(done);
+    };
+    // The bar's line ends before anything else is written.
+    const auto endProgress = [&] {
+      if (bar) bar->finish();
+    };
     try {
-      info = DescribeCollection(input.path(), translator);
+      info = DescribeCollection(input.path(), translator, showProgress);
+      endProgress();
       info.path = file;
     } catch (const RunTimeError& e) {
+      endProgress();
       info.error = ShownAsGiven(ErrorLine(e), input, file);
     } catch (const std::exception& e) {
+      endProgress();
       info.error = ShownAsGiven(e.what(), input, file);
     }
   } catch (const RunTimeError& e) {
@@ -69,7 +88,7 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
         problems.push_back(file + ": " + e.what());
       }
     } else {
-      CollectionInfo info = DescribeOrExplain(file, translator);
+      CollectionInfo info = DescribeOrExplain(file, translator, err, StderrIsTerminal() && !args.verbosity.quiet);
       if (info.error) {
         problems.push_back(*info.error);
       } else if (info.songMarkers > SongLibrary::kMaxSongs && !args.verbosity.quiet) {

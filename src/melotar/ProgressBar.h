@@ -12,7 +12,10 @@ namespace melotar::cli {
 
 class ProgressBar {
  public:
-  ProgressBar(std::ostream& out, bool enabled, std::string label, std::int64_t total);
+  // With `showAfter`, nothing shows until that long after the bar was made,
+  // so a quick job leaves no line behind.
+  ProgressBar(std::ostream& out, bool enabled, std::string label, std::int64_t total,
+              std::chrono::milliseconds showAfter = {});
 
   // Records `done` of the total; redraws when the last redraw is old enough.
   void update(std::int64_t done);
@@ -32,6 +35,8 @@ class ProgressBar {
   std::int64_t total_;
   std::int64_t done_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
+  std::chrono::steady_clock::time_point showFrom_;
+  bool drawn_ = false;
   std::mutex mutex_;
 };
 

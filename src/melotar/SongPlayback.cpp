@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/QueuedToneOutput.h"
+#include "common/TimingToneOutput.h"
 #include "common/TunMarkers.h"
 #include "melotar/InputFile.h"
 #include "music/Drums.h"
@@ -11,7 +11,6 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
-#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::cli {
 namespace {
@@ -159,23 +158,22 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
   }
 }
 
-double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song) {
+double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone) {
   // One line at a time, so a song of long lines holds only one of them.
-  VirtualClockSpeaker speaker;
-  speaker.handSegmentsTo([](const SoundSegment&) {});
-  QueuedToneOutput tone(speaker);
-  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) { PlayLineAsJukebox(state, tone, library); });
-  speaker.runUntilIdle();
-  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
+  TimingToneOutput tone;
+  ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+    PlayLineAsJukebox(state, tone, library);
+    if (lineDone) lineDone();
+  });
+  tone.runUntilIdle();
+  return PlaybackTicksToSeconds(tone.soundEndTick());
 }
 
 double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<std::string>& lines) {
-  VirtualClockSpeaker speaker;
-  speaker.handSegmentsTo([](const SoundSegment&) {});
-  QueuedToneOutput tone(speaker);
+  TimingToneOutput tone;
   for (const std::string& line : lines) PlayLineAsJukebox(state, tone, line);
-  speaker.runUntilIdle();
-  return PlaybackTicksToSeconds(speaker.segmentsEndTick());
+  tone.runUntilIdle();
+  return PlaybackTicksToSeconds(tone.soundEndTick());
 }
 
 void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
@@ -192,10 +190,11 @@ void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::sp
   }
 }
 
-double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song) {
+double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone) {
   std::int64_t ticks = 0;
   ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
     ParseZztLineInPieces(library, [&](std::span<const zzt::ZztNote> notes) { ticks += zzt::TotalTicks(notes); });
+    if (lineDone) lineDone();
   });
   return static_cast<double>(ticks) * zzt::kTickSeconds;
 }

@@ -74,9 +74,12 @@ void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath,
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 
 // How long jukebox plays song `song`, from its first line's reset string to
-// the end of its last note, measured on a virtual clock that keeps nothing
-// but the time, each line played from the file in pieces. The rest between songs is not part of it.
-double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song);
+// the end of its last note, summed from the notes the tone output queues
+// (TimingToneOutput, equal to the virtual clock's timeline), each line played
+// from the file in pieces. The rest between songs is not part of it.
+// `lineDone` is called after each line.
+using LineDone = std::function<void()>;
+double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone = {});
 // The same for music lines played one after the other (the drum table of
 // `state` loaded).
 double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<std::string>& lines);
@@ -86,7 +89,7 @@ double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<
 void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
 
 // How long the game plays the lines of song `song`.
-double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song);
+double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone = {});
 
 // Seconds of `ticks` playback ticks.
 double PlaybackTicksToSeconds(std::int64_t ticks);

@@ -79,7 +79,14 @@ void playNote(TranslatorState& state, ToneOutput& tone, std::string_view line, s
   handOver(tone, NoteString(letter, accidental, n));
 }
 
+// Without meters to redraw, one wait covers the whole symbol.
+constexpr std::chrono::hours kUnpacedWait{1};
+
 void waitForQueue(ToneOutput& tone, const MeterRedraw& redraw) {
+  if (!redraw) {
+    while (tone.pendingNotes() > 0) tone.waitForNoPendingNotes(kUnpacedWait);
+    return;
+  }
   auto deadline = tone.now() + kClockTick;
   while (tone.pendingNotes() > 0) {
     auto now = tone.now();

@@ -225,5 +225,22 @@ TEST(ProgressBar, OffATerminalItPrintsNothing) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A bar that shows only after a while leaves nothing for a job done sooner,
+// and shows the final state when that time has passed.
+TEST(ProgressBar, ABarThatWaitsShowsOnlyOnceItsTimeHasCome) {
+  std::ostringstream quick;
+  cli::ProgressBar waiting(quick, true, "x", 3, std::chrono::hours(1));
+  waiting.update(3);
+  waiting.finish();
+  EXPECT_EQ(quick.str(), "");
+
+  std::ostringstream slow;
+  cli::ProgressBar due(slow, true, "x", 3, std::chrono::milliseconds(0));
+  due.update(1);
+  due.update(3);
+  due.finish();
+  EXPECT_NE(slow.str().find("3/3"), std::string::npos) << slow.str();
+}
+
 }  // namespace
 }  // namespace melotar::testing
