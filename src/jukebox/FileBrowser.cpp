@@ -34,7 +34,6 @@ constexpr int kVisibleColumns = 4;
 constexpr int kHelpTextRow = 17;
 constexpr int kInfoTextRow = 18;
 constexpr int kCountTextRow = 19;
-constexpr int kTextRowWidth = 50;
 
 // Colours: directory 14 on 0 (highlight on 1); file 7 on 0, highlighted 15 on 1.
 constexpr int kDirectoryFg = 14;
@@ -42,8 +41,6 @@ constexpr int kFileFg = 7;
 constexpr int kFileHighlightFg = 15;
 constexpr int kNormalBg = 0;
 constexpr int kHighlightBg = 1;
-
-const std::string kBlankRow(kTextRowWidth, ' ');
 
 bool endsWithTunIgnoringCase(const std::string& name) {
   constexpr std::string_view kExtension = ".tun";
@@ -157,11 +154,11 @@ class FileBrowser {
     }
   }
 
-  // The whole text, also where a long name runs it past the box: cut, the
-  // name or the question after it would be lost.
-  void showInfoRow(const std::string& text) {
-    ShowTextRow(screen_, kInfoTextRow, kBlankRow);
-    ShowTextRow(screen_, kInfoTextRow, text);
+  // Inside the box and blanked to its edge; a name too long for the row is
+  // cut, never what follows it (the size, the question).
+  void showInfoRow(const std::string& text) { ShowBoxTextRow(screen_, kInfoTextRow, text); }
+  void showInfoRow(std::string_view before, const std::string& name, std::string_view after) {
+    showInfoRow(FitName(before, fileNameForScreen(name), after));
   }
 
   void showSelection() {
@@ -170,16 +167,15 @@ class FileBrowser {
     drawEntry(previous_, false);
     drawEntry(selected_, true);
     const std::string& e = entry(selected_);
-    const std::string shown = fileNameForScreen(e);
     if (!notice_.empty()) {
       showInfoRow(notice_);
       notice_.clear();
     } else if (isDirectoryEntry(e)) {
-      showInfoRow(shown.substr(0, shown.size() - 1) + ": directory");
+      showInfoRow("", e.substr(0, e.size() - 1), ": directory");
     } else {
       std::error_code ec;
       const auto sizeBytes = fs::file_size(e, ec);
-      showInfoRow(ec ? shown + ": size unknown" : shown + ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
+      showInfoRow("", e, ec ? ": size unknown" : ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
     }
     if (tunCount_ != -1) {
       if (tunCount_ == 0) {
@@ -213,7 +209,7 @@ class FileBrowser {
       const RegularFileOpen opened = OpenRegularFileForReading(e);
       if (opened.fd >= 0) ::close(opened.fd);
       if (opened.notRegular) {
-        showInfoRow("Can't read " + fileNameForScreen(e) + ": not a regular file");
+        showInfoRow("Can't read ", e, ": not a regular file");
         return Outcome::Stay;
       }
       chosen = e;
@@ -231,20 +227,20 @@ class FileBrowser {
       showInfoRow("Can't delete directory");
       return Outcome::Stay;
     }
-    showInfoRow("Delete file " + fileNameForScreen(e) + " (y/N)?");
+    showInfoRow("Delete file ", e, " (y/N)?");
     terminal_.present(screen_);
     if (UpperCaseKey(terminal_.waitKey()) != "Y") {
       showInfoRow("Not deleted");
       return Outcome::Stay;
     }
     if (IsReadOnlyFile(e)) {
-      showInfoRow("Can't delete " + fileNameForScreen(e) + ": read-only");
+      showInfoRow("Can't delete ", e, ": read-only");
       return Outcome::Stay;
     }
     std::error_code ec;
     if (!fs::remove(e, ec) || ec) {
       const int number = ec ? errorNumberFromErrno(ec.value()) : err::kFileNotFound;
-      showInfoRow("Can't delete " + fileNameForScreen(e) + ": " + std::string(standardMessage(number)));
+      showInfoRow("Can't delete ", e, ": " + std::string(standardMessage(number)));
       return Outcome::Stay;
     }
     return Outcome::Relist;
@@ -254,8 +250,8 @@ class FileBrowser {
     std::error_code ec;
     fs::current_path(name, ec);
     if (ec) {
-      notice_ = "Can't enter " + fileNameForScreen(name) + ": " +
-                std::string(standardMessage(errorNumberFromErrno(ec.value())));
+      notice_ = FitName("Can't enter ", fileNameForScreen(name),
+                        ": " + std::string(standardMessage(errorNumberFromErrno(ec.value()))));
     }
   }
 

@@ -39,13 +39,17 @@ void PaintBackground(PlayerState& state, TextScreen& screen) {
   }
 }
 
+// Cells of "Title: " and the collection title: columns 7 to 46.
+constexpr std::size_t kCollectionTitleWidth = 40;
+
 StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName) {
   TextScreen& screen = io.screen;
   SongLibrary& library = state.library;
   state.collectionFileName = fileName;
   library.OpenLibrary(fileName);
   library.ReadHeaders();
-  ShowTextRow(screen, 2, "Title: " + library.collectionTitle());
+  // Cut before the repeat label, which shares the row from column 48.
+  ShowTextRow(screen, 2, FitName("Title: ", library.collectionTitle(), "", kCollectionTitleWidth));
   ShowTextRow(screen, 4, "Reading headers...");
   screen.setCursorShape(CursorShape::Block);
   screen.setCursorVisible(true);

@@ -50,6 +50,31 @@ void ShowTextRow(TextScreen& screen, int textRow, std::string_view text) {
   screen.print(text);
 }
 
+std::string CutToWidth(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width == 0) return {};
+  std::string cut(text.substr(0, width - 1));
+  cut += kCutMark;
+  return cut;
+}
+
+std::string FitName(std::string_view before, std::string_view name, std::string_view after, std::size_t width) {
+  const std::size_t around = before.size() + after.size();
+  if (around + name.size() <= width) return std::string(before) + std::string(name) + std::string(after);
+  // A name needs at least its first character and the mark to be seen as one.
+  constexpr std::size_t kShortestCutName = 2;
+  if (around + kShortestCutName > width) {
+    return CutToWidth(std::string(before) + std::string(name) + std::string(after), width);
+  }
+  return std::string(before) + CutToWidth(name, width - around) + std::string(after);
+}
+
+void ShowBoxTextRow(TextScreen& screen, int textRow, std::string_view text) {
+  std::string shown = CutToWidth(text, kBoxTextWidth);
+  shown.resize(kBoxTextWidth, ' ');
+  ShowTextRow(screen, textRow, shown);
+}
+
 void DrawRule(TextScreen& screen, int textRow) {
   screen.locate(textRow + kTextRowOffset, kTextColumn);
   screen.setColor(kDarkGrey, kGrey);

@@ -14,6 +14,11 @@ namespace melotar {
 inline constexpr int kTextRowOffset = 3;
 inline constexpr int kTextColumn = 7;
 inline constexpr int kButtonCount = 7;
+// Cells of a text row inside the main box: columns 7 to 59, up to the box's
+// right edge (the meter panel starts at column 61).
+inline constexpr std::size_t kBoxTextWidth = 53;
+// The mark in the last cell of a text that was cut to fit.
+inline constexpr char kCutMark = '~';
 
 using ButtonLabels = std::array<std::string, kButtonCount>;
 
@@ -30,6 +35,21 @@ void DrawBox(TextScreen& screen, int top, int left, int bottom, int right, int c
 // The text at screen row r + 3, column 7, black on grey (left in force). The
 // rest of the row is not cleared.
 void ShowTextRow(TextScreen& screen, int textRow, std::string_view text);
+
+// `text` in at most `width` cells: a longer one keeps its first width - 1
+// characters and ends in the cut mark.
+std::string CutToWidth(std::string_view text, std::size_t width);
+
+// before + name + after in at most `width` cells: when the whole is longer,
+// the name is cut (ending in the cut mark) so that what surrounds it, a size
+// or a question, stays whole.
+std::string FitName(std::string_view before, std::string_view name, std::string_view after,
+                    std::size_t width = kBoxTextWidth);
+
+// ShowTextRow for a text that may hold a name: cut inside the main box, and
+// the rest of the row blanked up to the box's right edge, so nothing of a
+// longer text before stays and nothing reaches the meter panel.
+void ShowBoxTextRow(TextScreen& screen, int textRow, std::string_view text);
 
 // 51 horizontal line characters in dark grey on grey at text row r; leaves
 // 0 on 7.

@@ -7,6 +7,7 @@
 
 #include "BrowserTestSupport.h"
 #include "jukebox/FileBrowser.h"
+#include "jukebox/Widgets.h"
 #include "platform/Keys.h"
 
 namespace melotar {
@@ -134,17 +135,44 @@ TEST_F(BrowserTest, DeleteAsksOnTheInformationRow) {
   EXPECT_EQ(infoRow(shown()), padded("Delete file a.tun (y/N)?", 50));
 }
 
-TEST_F(BrowserTest, LongNameIsShownWholeOnTheInformationRowAndInTheDeleteQuestion) {
-  // 40 characters: the texts run past the 50 cells of the row.
-  const std::string name = std::string(36, 'n') + ".tun";
-  testing::writeFile(name, "x");
-  const std::string info = name + ": JUKEBOX file, 1 bytes.";
-  EXPECT_EQ(choose({keys::kDown, keys::kEsc}), "");
-  EXPECT_EQ(textAt(shown(), 21, 7, info.size()), info);
+TEST_F(BrowserTest, LongNamesAreCutInsideTheBoxAndWhatFollowsThemStaysWhole) {
+  // 64 characters: name and size together need far more than the 53 cells
+  // from column 7 to the box's edge at column 59.
+  const std::string longName = std::string(60, 'n') + ".tun";
+  testing::writeFile(longName, "x");
+  testing::writeFile("a.tun", "x");  // sorts first: "..", a.tun, the long one
+  const TextScreen before = screen;
+  const std::string cutSize = std::string(28, 'n') + "~: JUKEBOX file, 1 bytes.";
+  const struct {
+    std::vector<std::string_view> keys;
+    std::string row;
+  } cases[] = {
+      {{keys::kDown, keys::kDown}, cutSize},
+      // A short name after the long one: no debris to the box's edge.
+      {{keys::kDown, keys::kDown, keys::kUp}, "a.tun: JUKEBOX file, 1 bytes."},
+      {{keys::kDown, keys::kDown, keys::kUp, keys::kDown}, cutSize},
+      {{keys::kDown, keys::kDown, keys::kDelete}, "Delete file " + std::string(33, 'n') + "~ (y/N)?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    terminal.pushIdle();
+    for (const auto key : c.keys) terminal.pushKey(key);
+    EXPECT_THROW(ChooseFile(screen, terminal), ScriptExhausted);  // stops awaiting the next key
+    EXPECT_EQ(textAt(shown(), 21, 7, 53), padded(c.row, 53));
+    // Nothing beyond the box's edge has changed, nor the count row below.
+    for (int col = 60; col <= TextScreen::kCols; ++col) EXPECT_EQ(shown().cell(21, col), before.cell(21, col)) << col;
+    EXPECT_EQ(textAt(shown(), 22, 7, 53), padded("2 TUNs", 53));
+  }
+}
 
-  const std::string question = "Delete file " + name + " (y/N)?";
-  EXPECT_THROW(choose({keys::kDown, keys::kDelete}), ScriptExhausted);  // stops at the question
-  EXPECT_EQ(textAt(shown(), 21, 7, question.size()), question);
+TEST(CutToWidthTest, NamesAreCutWithAMarkAndTheTextAroundThemKept) {
+  EXPECT_EQ(CutToWidth("abcdef", 6), "abcdef");
+  EXPECT_EQ(CutToWidth("abcdefg", 6), "abcde~");
+  EXPECT_EQ(CutToWidth("abc", 0), "");
+  EXPECT_EQ(FitName("<", "name", ">", 6), "<name>");
+  EXPECT_EQ(FitName("<", "names", ">", 6), "<nam~>");
+  // No room for even a cut name: the whole is cut.
+  EXPECT_EQ(FitName("<<<<", "name", ">", 6), "<<<<n~");
 }
 
 TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {

@@ -368,6 +368,15 @@ TEST_F(LoopTest, MeterStyleKeyFourTimesReturnsToInactiveWithAGreyArea) {
   for (int row = 5; row <= 20; ++row) EXPECT_EQ(screen.cell(row, 70).bg, 7) << row;
 }
 
+TEST_F(LoopTest, ALongCollectionTitleIsCutBeforeTheRepeatLabel) {
+  const std::string title(70, 't');
+  Load(testing::Collection({Song{{"cdef"}}}, {}, title));
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 5, 7, 53), "Title: " + std::string(32, 't') + "~ Repeat All  ");
+  EXPECT_EQ(TextAt(screen, 5, 60, 21), TextAt(terminal.presented(), 5, 60, 21));
+  EXPECT_EQ(screen.cell(5, 60).ch, screen.cell(4, 60).ch) << "the background beside the box is untouched";
+}
+
 TEST_F(LoopTest, PlusAndMinusStepTheLevelAndShowItForAMomentOnTheEmptyPanelRow) {
   Load({Song{{"cdefgabcdefgabcdefgabcdefgab"}}});
   ASSERT_EQ(Passes(1), LoopExit::PassLimit);
