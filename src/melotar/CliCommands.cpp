@@ -1,8 +1,7 @@
 #include "melotar/CliCommands.h"
 
-#include <unistd.h>
-
 #include "melotar/ProgressBar.h"
+#include "platform/StandardStreams.h"
 
 namespace melotar::cli {
 
@@ -11,7 +10,7 @@ Translator TranslatorChoice::resolve() const {
   return TranslatorNamed(translator).value_or(Translator::Jukebox);
 }
 
-bool StderrIsTerminal() { return IsTerminal(STDERR_FILENO); }
+bool StderrIsTerminal() { return IsTerminal(StandardStream::Error); }
 
 std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given) {
   if (input.path() == given) return message;

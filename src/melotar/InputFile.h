@@ -18,7 +18,7 @@ void RequireReadableInput(const std::string& path);
 namespace melotar::cli {
 
 // "-" read from standard input into a temporary file, for readers that need
-// to seek and read again; removed when done (and on SIGINT, SIGTERM, SIGHUP).
+// to seek and read again; removed when done (and on an ending signal).
 // Any other path is used as it is.
 class InputPath {
  public:

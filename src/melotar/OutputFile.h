@@ -4,13 +4,14 @@
 // complete. One rule for every command that writes: an existing target is
 // kept unless forced (also one that appears while the content is written),
 // and a target the user may not write is never replaced, forced or not. The
-// temporary file is removed on every error and on SIGINT, SIGTERM, SIGHUP.
+// temporary file is removed on every error and on every ending signal.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "music/Extractor.h"
+#include "platform/FileAccess.h"
 
 namespace melotar::cli {
 
@@ -33,7 +34,7 @@ class OutputFile {
 
   // The open temporary file, for writers that do their own output (flush
   // nothing through write() then).
-  int descriptor() const { return fd_; }
+  int descriptor() const { return file_.descriptor(); }
 
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporaryPath() const { return temporary_; }
@@ -45,7 +46,7 @@ class OutputFile {
   std::filesystem::path temporary_;
   bool force_ = false;
   int cleanupSlot_ = -1;
-  int fd_ = -1;
+  FileHandle file_;
   bool committed_ = false;
   std::vector<char> buffer_;
 };

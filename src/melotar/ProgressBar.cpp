@@ -1,7 +1,5 @@
 #include "melotar/ProgressBar.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace melotar::cli {
@@ -57,7 +55,5 @@ void ProgressBar::draw(std::int64_t done) {
   // Clear to the end of the line so a shorter line leaves nothing behind.
   out_ << "\r" << Line(label_, done, total_, kBarCells) << "\x1b[K" << std::flush;
 }
-
-bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 }  // namespace melotar::cli

@@ -40,7 +40,4 @@ class ProgressBar {
   std::mutex mutex_;
 };
 
-// True when the file descriptor is a terminal.
-bool IsTerminal(int fd);
-
 }  // namespace melotar::cli

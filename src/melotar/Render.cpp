@@ -1,8 +1,5 @@
 #include "melotar/Render.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -23,6 +20,8 @@
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
 #include "platform/ProcessorCount.h"
+#include "platform/StandardStreams.h"
+#include "platform/TemporaryFolder.h"
 #include "platform/VirtualClockSpeaker.h"
 #include "platform/WriteAll.h"
 
@@ -104,40 +103,28 @@ void RenderJobSamples(const SongJob& job, Translator translator, int sampleRate,
 // an unlinked file, so nothing is left behind whatever ends the program.
 class SpillFile {
  public:
-  SpillFile() {
-    const char* folder = std::getenv("TMPDIR");
-    const std::string directory = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      std::string pattern = directory + "/.melotar-render-XXXXXX";
-      fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-      if (fd_ < 0) throwFromErrno(errno, directory);
-      ::unlink(pattern.c_str());
-    }
-  }
-  ~SpillFile() { ::close(fd_); }
+  SpillFile() : file_(CreateUnnamedTemporaryFile()) {}
   SpillFile(const SpillFile&) = delete;
   SpillFile& operator=(const SpillFile&) = delete;
 
   void write(std::span<const std::int16_t> samples) {
-    writeAll(fd_, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), "spill");
+    file_.writeAll(std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), "spill");
   }
   // Hands every sample written on to `sink`, block by block.
   void replay(const SampleSink& sink) {
     std::vector<std::int16_t> block(16 * 1024);
-    off_t offset = 0;
+    std::uint64_t offset = 0;
     for (;;) {
-      const ssize_t got = ::pread(fd_, block.data(), block.size() * sizeof(std::int16_t), offset);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throwFromErrno(errno, "spill");
+      const std::size_t got = file_.readAt(
+          offset, std::span<char>(reinterpret_cast<char*>(block.data()), block.size() * sizeof(std::int16_t)), "spill");
       if (got == 0) return;
       offset += got;
-      sink(std::span<const std::int16_t>(block.data(), static_cast<std::size_t>(got) / sizeof(std::int16_t)));
+      sink(std::span<const std::int16_t>(block.data(), got / sizeof(std::int16_t)));
     }
   }
 
  private:
-  int fd_ = -1;
+  FileHandle file_;
 };
 
 // Where the sound goes: a file under its temporary name, or standard output.
@@ -146,11 +133,11 @@ class RenderTarget {
   explicit RenderTarget(const RenderRequest& request) {
     if (request.output != "-") {
       file_ = std::make_unique<OutputFile>(request.output, request.force);
-    } else if (::isatty(STDOUT_FILENO)) {
+    } else if (IsTerminal(StandardStream::Output)) {
       throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
     }
   }
-  int descriptor() const { return file_ ? file_->descriptor() : STDOUT_FILENO; }
+  int descriptor() const { return file_ ? file_->descriptor() : DescriptorOf(StandardStream::Output); }
   void commit() {
     if (file_) file_->commit();
   }

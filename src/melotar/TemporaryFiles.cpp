@@ -1,15 +1,14 @@
 #include "melotar/TemporaryFiles.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
+
+#include "platform/EndingSignals.h"
+#include "platform/FileAccess.h"
 
 namespace melotar::cli {
 namespace {
@@ -29,24 +28,18 @@ std::array<Slot, kSlots>& Slots() {
   return slots;
 }
 
-void RemoveAndEnd(int signalNumber) {
+void RemoveRegisteredFiles(int) {
   for (Slot& slot : Slots()) {
-    if (slot.used.load()) ::unlink(slot.path);
+    if (slot.used.load()) RemoveFile(slot.path);
   }
-  ::signal(signalNumber, SIG_DFL);
-  ::raise(signalNumber);
 }
 
 }  // namespace
 
 void InstallTemporaryFileCleanup() {
-  static std::atomic<bool> installed{false};
-  if (installed.exchange(true)) return;
   Slots();
-  struct sigaction action {};
-  action.sa_handler = RemoveAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+  ending_signals::AddCleanup(RemoveRegisteredFiles);
+  ending_signals::InstallHandler();
 }
 
 int RegisterTemporaryFile(const char* path) {
@@ -69,23 +62,23 @@ void ForgetTemporaryFile(int slot) {
   entry.claimed.store(false);
 }
 
-int CreateRegisteredTemporaryFile(std::string& pattern, int& slot) {
+FileHandle CreateRegisteredTemporaryFile(std::string& pattern, int& slot) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
   const std::size_t tail = pattern.size() - 6;
   for (int attempt = 0; attempt < 100; ++attempt) {
     for (std::size_t i = tail; i < pattern.size(); ++i) pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
     slot = RegisterTemporaryFile(pattern.c_str());
-    const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
+    FileHandle file = CreateNewFile(pattern, 0600);
+    if (file.isOpen()) return file;
     const int error = errno;
     ForgetTemporaryFile(slot);
     slot = -1;
     errno = error;
-    if (error != EEXIST) return -1;
+    if (error != EEXIST) return file;
   }
   errno = EEXIST;
-  return -1;
+  return {};
 }
 
 }  // namespace melotar::cli

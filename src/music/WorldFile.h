@@ -1,13 +1,12 @@
 #pragma once
 // The world a conversion reads, in blocks, as a ByteSource. Failures raise
 // RunTimeError with the number a DOS program would have seen.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "music/Extractor.h"
+#include "platform/FileAccess.h"
 
 namespace melotar {
 
@@ -16,12 +15,13 @@ namespace melotar {
 bool WorldFileExists(const std::string& path);
 
 // A world opened for reading, as a ByteSource. Failures raise RunTimeError
-// naming the path: 64 for an empty name, 75 for a directory, the errno's
-// number otherwise (53 when it does not exist).
+// naming the path: 64 for an empty name, 75 for a directory or anything
+// else that is no regular file (opened without blocking, so a FIFO never
+// holds the program up), the errno's number otherwise (53 when it does not
+// exist).
 class WorldFile : public ByteSource {
  public:
   explicit WorldFile(const std::string& path);
-  ~WorldFile() override;
   WorldFile(const WorldFile&) = delete;
   WorldFile& operator=(const WorldFile&) = delete;
 
@@ -32,15 +32,15 @@ class WorldFile : public ByteSource {
 
   // The identity of the file (device and inode), to recognise it under
   // another name.
-  dev_t device() const { return device_; }
-  ino_t inode() const { return inode_; }
+  const FileIdentity& identity() const { return identity_; }
+  std::uint64_t device() const { return identity_.device; }
+  std::uint64_t inode() const { return identity_.inode; }
 
  private:
-  int fd_ = -1;
+  FileHandle file_;
   std::string path_;
   std::uint64_t sizeBytes_ = 0;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  FileIdentity identity_;
 };
 
 }  // namespace melotar

@@ -1,16 +1,12 @@
 #include "notedesk/HandOffFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
-#include "platform/WriteAll.h"
+#include "platform/FileAccess.h"
+#include "platform/TemporaryFolder.h"
 
 namespace melotar::studio {
 namespace {
@@ -30,32 +26,36 @@ std::string firstItem(std::string_view line) {
   return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-std::string_view kindOfNonFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
+std::string_view kindOfNonFile(FileKind kind) {
+  if (kind == FileKind::Directory) return "a directory";
+  if (kind == FileKind::Fifo) return "a FIFO";
+  if (kind == FileKind::Socket) return "a socket";
   return "a device";
 }
 
 // Refuses a name held by something that is neither a file nor a link.
 void checkNameIsFree(const std::filesystem::path& handOffFile) {
-  struct stat info {};
-  if (::lstat(handOffFile.c_str(), &info) != 0) return;
-  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return;
-  throw HandOffInTheWay(handOffFile.string() + " is " + std::string(kindOfNonFile(info.st_mode)) +
+  const FileKind kind = LookAtFile(handOffFile.string(), LastLink::Refuse).status.kind;
+  if (kind == FileKind::Missing || kind == FileKind::Regular || kind == FileKind::SymbolicLink) return;
+  throw HandOffInTheWay(handOffFile.string() + " is " + std::string(kindOfNonFile(kind)) +
                         ", not a file: notedesk left it alone and opened nothing.");
 }
 
-// The first line of an open file, read up to its line end.
-std::string readFirstLine(int fd) {
+// The first line of an open file, read up to its line end; a file that
+// cannot be read reads as what came before the failure.
+std::string readFirstLine(FileHandle& file, const std::string& where) {
   constexpr std::size_t kMostBytes = 64 * 1024;  // a path is far shorter
   std::string line;
   char buffer[4096];
   while (line.size() < kMostBytes) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    try {
+      got = file.read(buffer, where);
+    } catch (const RunTimeError&) {
+      break;
+    }
+    if (got == 0) break;
+    line.append(buffer, got);
     if (line.find('\n') != std::string::npos) break;
   }
   line = line.substr(0, line.find('\n'));
@@ -71,58 +71,51 @@ void WriteHandOffFile(const std::filesystem::path& handOffFile, std::string_view
   // link planted under the hand-off name is replaced, and nothing is ever
   // written through it.
   std::string temporary = handOffFile.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throwFromErrno(errno, handOffFile.string());
+  FileHandle file = CreateUniqueFile(temporary);
+  if (!file.isOpen()) throwFromErrno(errno, handOffFile.string());
   try {
     std::string content = "\"";
     content += chosenPath;
     content += "\"";
     content += tun::kLineEnd;
-    writeAll(fd, content, handOffFile.string());
-    if (::close(fd) != 0) throwFromErrno(errno, handOffFile.string());
+    file.writeAll(content, handOffFile.string());
+    file.close(handOffFile.string());
   } catch (...) {
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary.c_str());
     throw;
   }
   // Checked again just before: rename would replace a FIFO that appeared meanwhile.
   try {
     checkNameIsFree(handOffFile);
   } catch (...) {
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary.c_str());
     throw;
   }
   if (std::rename(temporary.c_str(), handOffFile.c_str()) != 0) {
     const int error = errno;
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary.c_str());
     throwFromErrno(error, handOffFile.string());
   }
 }
 
 std::optional<std::string> TakeHandOffFile(const std::filesystem::path& handOffFile) {
-  // O_NONBLOCK: a FIFO under the name opens at once instead of waiting for a writer.
-  const int fd = ::open(handOffFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  const std::string line = readFirstLine(fd);
-  ::close(fd);
+  // Not through a link, and only a file of this user's: a FIFO under the
+  // name opens at once and is refused.
+  const std::string name = handOffFile.string();
+  OpenedRegularFile opened = OpenRegularFile(name, FileAccess::Read, LastLink::Refuse);
+  if (!opened.handle.isOpen() || !opened.status.ownedByThisUser) return std::nullopt;
+  const std::string line = readFirstLine(opened.handle, name);
+  opened.handle = FileHandle();
   // Deleted only while the name still holds the file that was read.
-  struct stat now {};
-  if (::lstat(handOffFile.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
-    ::unlink(handOffFile.c_str());
-  }
+  const FileLook now = LookAtFile(name, LastLink::Refuse);
+  if (now.status.kind != FileKind::Missing && now.status.identity == opened.status.identity) RemoveFile(name.c_str());
   return firstItem(line);
 }
 
 std::vector<std::filesystem::path> HandOffFallbackFolders(const char* xdgRuntimeDir) {
   std::vector<std::filesystem::path> folders;
   if (xdgRuntimeDir != nullptr && xdgRuntimeDir[0] == '/') folders.emplace_back(xdgRuntimeDir);
-  std::error_code ec;
-  const auto temporary = std::filesystem::temp_directory_path(ec);
-  folders.push_back(ec ? std::filesystem::path("/tmp") : temporary);
+  folders.push_back(TemporaryFolder());
   return folders;
 }
 

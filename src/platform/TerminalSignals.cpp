@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "common/StopRequest.h"
+#include "platform/EndingSignals.h"
 
 namespace melotar::terminal_signals {
 
@@ -52,21 +53,19 @@ void wake() {
   }
 }
 
-extern "C" void onEndingSignal(int signalNumber) {
-  const int savedErrno = errno;
-  if (gPendingSignal != 0) {
-    // The program did not come back to the terminal since the first signal:
-    // restore from here and end now.
-    emergencyRestore();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-  }
+// The terminal takes the first ending signal over: it is noted, the tone
+// output's waits see it and the program comes back to the terminal, which
+// restores itself and ends the process. A second one before that is left to
+// the shared handler, which ends the process after the emergency restore.
+bool deferToTerminal(int signalNumber) {
+  if (gPendingSignal != 0) return false;
   gPendingSignal = signalNumber;
-  // The tone output's waits see this one and come back to the terminal.
   noteStopRequest(signalNumber);
   wake();
-  errno = savedErrno;
+  return true;
 }
+
+void restoreBeforeEnding(int) { emergencyRestore(); }
 
 extern "C" void onResizeSignal(int) {
   const int savedErrno = errno;
@@ -122,10 +121,11 @@ void setRestoreBytes(const std::string& bytes) {
 void Handlers::install() {
   gPendingSignal = 0;
   gResizePending = 0;
+  ending_signals::InstallHandler();
+  ending_signals::AddCleanup(restoreBeforeEnding);
+  ending_signals::SetDeferral(deferToTerminal);
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = onEndingSignal;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &action, &previousEnding_[i]);
   action.sa_handler = onResizeSignal;
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &previousResize_);
@@ -140,7 +140,8 @@ void Handlers::install() {
 void disarm() { gEmergencyArmed = 0; }
 
 void Handlers::uninstall() {
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) sigaction(kEndingSignals[i], &previousEnding_[i], nullptr);
+  ending_signals::SetDeferral(nullptr);
+  ending_signals::RemoveCleanup(restoreBeforeEnding);
   sigaction(SIGWINCH, &previousResize_, nullptr);
   std::set_terminate(gPreviousTerminate);
 }
@@ -159,14 +160,6 @@ bool takeResize() {
   return true;
 }
 
-void endBySignal(int signalNumber) {
-  std::signal(signalNumber, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signalNumber);
-  std::_Exit(128 + signalNumber);
-}
+void endBySignal(int signalNumber) { ending_signals::EndBySignal(signalNumber); }
 
 }  // namespace melotar::terminal_signals

@@ -34,18 +34,17 @@ void drainWakePipe();
 // sent by the emergency restore in one write().
 void setRestoreBytes(const std::string& bytes);
 
-// The handlers of the ending signals and of SIGWINCH, and the exit and
-// terminate hooks; uninstall puts the previous handlers back. The emergency
-// restore is armed by install and disarmed by disarm(), which a terminal calls
-// as soon as it starts restoring itself.
+// The terminal's part in the ending signals' shared handler (EndingSignals.h),
+// the handler of SIGWINCH, and the exit and terminate hooks; uninstall puts
+// the previous ones back. The emergency restore is armed by install and
+// disarmed by disarm(), which a terminal calls as soon as it starts restoring
+// itself.
 class Handlers {
  public:
   void install();
   void uninstall();
 
  private:
-  static constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  std::array<struct sigaction, kEndingSignals.size()> previousEnding_{};
   struct sigaction previousResize_ {};
 };
 
@@ -57,7 +56,8 @@ int takePendingSignal();
 // Whether SIGWINCH came since the last call, cleared.
 bool takeResize();
 
-// Ends the process the way the signal would by its default action.
+// Ends the process the way the signal would by its default action, after the
+// shared handler's cleanups.
 [[noreturn]] void endBySignal(int signalNumber);
 
 }  // namespace melotar::terminal_signals

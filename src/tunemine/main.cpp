@@ -1,9 +1,5 @@
 // tunemine: extracts the music of a ZZT world file into a TUN file. It asks
 // its questions on the console; answers may also be piped in, one a line.
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,8 +7,10 @@
 #include "common/AsciiText.h"
 #include "common/ProgramArguments.h"
 #include "common/VisibleText.h"
+#include "platform/EndingSignals.h"
 #include "platform/LocalTime.h"
 #include "platform/StandardOutput.h"
+#include "platform/StandardStreams.h"
 #include "platform/TerminalType.h"
 #include "tunemine/Console.h"
 #include "tunemine/Dialogue.h"
@@ -29,16 +27,11 @@ constexpr melotar::ProgramHelp kHelp{"tunemine", "[WORLD [OUT [SET-NAME [MIN-LEN
 constexpr std::size_t kAnswerCount = 4;
 
 // Ctrl+C in the middle of a question must not leave the terminal yellow.
-extern "C" void restoreColoursAndExit(int signalNumber) {
-  constexpr char kReset[] = "\x1b[0m\n";
-  [[maybe_unused]] const auto ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  ::_exit(128 + signalNumber);
-}
+void resetColours(int) { melotar::WriteToStandardOutputNow("\x1b[0m\n"); }
 
 int terminalColumns() {
-  struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  const int columns = melotar::TerminalColumns(melotar::StandardStream::Output);
+  return columns > 0 ? columns : 80;
 }
 
 int RunProgram(int argc, char** argv) {
@@ -59,14 +52,15 @@ int RunProgram(int argc, char** argv) {
       return melotar::kExitUsage;
     }
   }
-  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  const bool outputIsTerminal = melotar::IsTerminal(melotar::StandardStream::Output);
+  const bool inputIsTerminal = melotar::IsTerminal(melotar::StandardStream::Input);
   // A terminal that cannot place the cursor gets the plain text of a pipe.
   const melotar::TerminalTraits traits = outputIsTerminal ? melotar::TerminalTraitsOf() : melotar::TerminalTraits{};
   const bool terminal = traits.cursorAddressing;
   const bool colours = terminal && traits.colours >= 8 && !melotar::NoColourRequested();
   if (colours) {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signalNumber, restoreColoursAndExit);
+    melotar::ending_signals::AddCleanup(resetColours);
+    melotar::ending_signals::InstallHandler();
   }
   melotar::Console console(std::cin, std::cout,
                            {.terminal = terminal,

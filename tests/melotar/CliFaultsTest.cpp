@@ -4,6 +4,7 @@
 // search, the one overwrite rule and temporary files that never stay.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -390,12 +391,15 @@ TEST(CliFaults, ASignalLeavesNoTemporaryFile) {
   for (int i = 0; i < 4000; ++i) lines.push_back("wcwdwewfwgwawbwc");
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     TempDirectory dir;
     const auto collection = dir.write("long.tun", text);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // SIGQUIT's default action would also write a core file.
+      const struct rlimit noCore {};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execl(melotar.c_str(), "melotar", "render", "-q", "-j", "1", "--rate", "8000", collection.c_str(), "-o",
               (dir / "long.wav").c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
