@@ -18,7 +18,8 @@ struct LaidOut {
   std::vector<RowSpan> rows;
 };
 
-LaidOut layOut(const std::string& caption, bool useMnemonic, bool fileName, const Rect& rect) {
+LaidOut layOut(const std::string& caption, bool useMnemonic, bool fileName, bool controlBytesAsGlyphs,
+               const Rect& rect) {
   LaidOut laid;
   if (fileName) {
     laid.mnemonicShown = fileNameForScreen(caption);
@@ -30,14 +31,15 @@ LaidOut layOut(const std::string& caption, bool useMnemonic, bool fileName, cons
   } else {
     laid.shown = caption;
   }
-  laid.rows = layoutRows(laid.shown, rect.width, std::max(0, rect.height));
+  const RowBreaks breaks = fileName || controlBytesAsGlyphs ? RowBreaks::WrapOnly : RowBreaks::AtLineEnds;
+  laid.rows = layoutRows(laid.shown, rect.width, std::max(0, rect.height), breaks);
   return laid;
 }
 
 }  // namespace
 
 std::vector<std::string> Label::captionRows() const {
-  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, rect());
+  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, controlBytesAsGlyphs_, rect());
   std::vector<std::string> rows;
   for (const RowSpan& span : laid.rows)
     rows.emplace_back(laid.shown.substr(static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.length)));
@@ -46,6 +48,11 @@ std::vector<std::string> Label::captionRows() const {
 
 void Label::setShowsFileName(bool shows) {
   showsFileName_ = shows;
+  refresh();
+}
+
+void Label::setControlBytesAsGlyphs(bool asGlyphs) {
+  controlBytesAsGlyphs_ = asGlyphs;
   refresh();
 }
 
@@ -59,7 +66,7 @@ char Label::accessLetter() const { return useMnemonic_ ? Control::accessLetter()
 void Label::draw(Painter& painter) const {
   const ColorPair colors = this->colors();
   painter.fill({0, 0, rect().height, rect().width}, ' ', colors);
-  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, rect());
+  const LaidOut laid = layOut(caption(), useMnemonic_, showsFileName_, controlBytesAsGlyphs_, rect());
   ColorPair accent = colors;
   accent.foreground = accentForeground(colors.foreground);
   for (std::size_t row = 0; row < laid.rows.size(); ++row) {

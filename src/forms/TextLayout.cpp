@@ -16,7 +16,8 @@ std::size_t afterLineEnd(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows) {
+std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows, RowBreaks breaks) {
+  const auto endsRow = [breaks](char c) { return breaks == RowBreaks::AtLineEnds && isLineEnd(c); };
   std::vector<RowSpan> rows;
   const std::size_t rowLimit =
       maxRows < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(maxRows);
@@ -29,7 +30,7 @@ std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows) {
   while (rows.size() < rowLimit) {
     const std::size_t window = std::min(size, pos + lookAhead + 1);
     std::size_t lineEnd = pos;
-    while (lineEnd < window && !isLineEnd(text[lineEnd])) ++lineEnd;
+    while (lineEnd < window && !endsRow(text[lineEnd])) ++lineEnd;
     if (lineEnd < window || size - pos <= lookAhead) {
       // The rest of the paragraph fits on this row (a row of no width holds
       // nothing).

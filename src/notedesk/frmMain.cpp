@@ -161,6 +161,7 @@ Form& BuildFrmMain(Studio& studio) {
   // not as an access-letter mark.
   auto& lblMusicTitle = addControl<Label>(frmMain, "lblMusicTitle", {0, 7, 1, 47}, 8);
   lblMusicTitle.setUseMnemonic(false);
+  lblMusicTitle.setControlBytesAsGlyphs(true);
   auto& lstSongs = addControl<ListBox>(frmMain, "lstSongs", {1, 0, 7, 54}, 5);
   auto& cmdPlay = addControl<CommandButton>(frmMain, "cmdPlay", {8, 42, 3, 11}, 6, "&Play");
   auto& txtPlayLine = addControl<TextBox>(frmMain, "txtPlayLine", {14, 11, 3, 34}, 2);
@@ -169,6 +170,7 @@ Form& BuildFrmMain(Studio& studio) {
   addControl<Label>(frmMain, "lblCurrentLinePlaying", {17, 0, 1, 13}, 0, "Current line:");
   auto& lblPlaying = addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
   lblPlaying.setUseMnemonic(false);
+  lblPlaying.setControlBytesAsGlyphs(true);
   auto& timerUpdateTime = frmMain.add<Timer>("timerUpdateTime");
   timerUpdateTime.setIntervalMs(kClockIntervalMs);
   timerUpdateTime.setTimerEnabled(true);

@@ -100,6 +100,34 @@ TEST_F(Drawing, LabelLayoutCases) {
   }
 }
 
+TEST_F(Drawing, ControlByteGlyphsInNamesAndDataAreDrawnNotTakenAsRowBreaks) {
+  Form& form = makeForm("F", {0, 0, 10, 30});
+  // "Song ♪1.tun" in UTF-8: the note is CP437 13.
+  Label& lblFile = form.add<Label>("lblFile", {0, 0, 2, 20});
+  lblFile.setUseMnemonic(false);
+  lblFile.setShowsFileName(true);
+  lblFile.setCaption("Song \u266A1.tun");
+  Label& lblPlaying = form.add<Label>("lblPlaying", {3, 0, 1, 20});
+  lblPlaying.setUseMnemonic(false);
+  lblPlaying.setControlBytesAsGlyphs(true);
+  lblPlaying.setCaption(bytes({'c', 13, 'd', 10, 'e'}));
+  form.show();
+  EXPECT_EQ(lblFile.captionRows(),
+            (std::vector<std::string>{bytes({'S', 'o', 'n', 'g', ' ', 13, '1', '.', 't', 'u', 'n'})}));
+  EXPECT_EQ(shownCell(1, 6).ch, 13);
+  EXPECT_EQ(shown(1, 7, 5), "1.tun");
+  EXPECT_EQ(shown(2, 1, 5), "     ");
+  EXPECT_EQ(lblPlaying.captionRows(), (std::vector<std::string>{bytes({'c', 13, 'd', 10, 'e'})}));
+  EXPECT_EQ(shownCell(4, 2).ch, 13);
+  EXPECT_EQ(shownCell(4, 4).ch, 10);
+  EXPECT_EQ(shownCell(4, 5).ch, 'e');
+  // A plain label still starts a row at a CR.
+  Label& lblBars = form.add<Label>("lblBars", {5, 0, 2, 3});
+  lblBars.setCaption(bytes({'a', 13, 'b'}));
+  EXPECT_EQ(lblBars.captionRows(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(layoutRows(bytes({'a', 13, 'b', 10}), 5, -1, RowBreaks::WrapOnly).size(), 1u);
+}
+
 TEST(TextLayoutTest, RowsOfParagraphsWrapsAndTheRowLimit) {
   struct Case {
     std::string text;
