@@ -1,8 +1,5 @@
 #include "jukebox/FileBrowser.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,10 +7,10 @@
 #include "common/AsciiText.h"
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
-#include "common/TextFile.h"
 #include "jukebox/Commands.h"
 #include "jukebox/Widgets.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileAccess.h"
 #include "platform/Keys.h"
 
 namespace melotar {
@@ -206,9 +203,7 @@ class FileBrowser {
       }
       // Only a regular file is a collection: a FIFO, a device or a link to
       // one is named and the browser goes on.
-      const RegularFileOpen opened = OpenRegularFileForReading(e);
-      if (opened.fd >= 0) ::close(opened.fd);
-      if (opened.notRegular) {
+      if (OpenRegularFile(e, FileAccess::Read).notRegular) {
         showInfoRow("Can't read ", e, ": not a regular file");
         return Outcome::Stay;
       }
@@ -285,9 +280,8 @@ std::vector<std::string> ListBrowserEntries(const std::string& directory, int& t
 }
 
 bool IsReadOnlyFile(const std::string& name) {
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return false;
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  const FileLook look = LookAtFile(name);
+  return look.status.kind != FileKind::Missing && !look.status.anyWriteBit;
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal) {
