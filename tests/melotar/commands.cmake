@@ -5,9 +5,13 @@ melotar_add_test(test_cli_info_render LABEL threads SOURCES ${CMAKE_CURRENT_SOUR
 melotar_add_test(test_cli_extract LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ExtractTest.cpp LIBS melotar_melotar)
 add_dependencies(test_cli_extract tunemine)
 melotar_add_test(test_cli_song_playback SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/SongPlaybackTest.cpp LIBS melotar_melotar)
-# Plays lines in real time through the WAV writer and compares with the offline render.
-melotar_add_test(test_cli_real_time_playback LABEL threads
+# Plays lines through speakers that render ahead in blocks, on virtual time,
+# and compares with the offline render.
+melotar_add_test(test_cli_real_time_playback
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RealTimePlaybackTest.cpp LIBS melotar_melotar)
+# The same lines through the WAV writer and the silent clock in real time.
+melotar_add_test(test_cli_real_time_smoke REALTIME
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RealTimeSmokeTest.cpp LIBS melotar_melotar)
 # Runs the melotar program itself and stops it with signals.
 melotar_add_test(test_cli_faults SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliFaultsTest.cpp LIBS melotar_melotar)
 add_dependencies(test_cli_faults melotar)
