@@ -6,8 +6,8 @@
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
-#include "melotar/WorldMusic.h"
 #include "world/ArchiveWorlds.h"
+#include "world/WorldMusic.h"
 
 namespace melotar::cli {
 
@@ -18,11 +18,11 @@ ExtractionResult ExtractMember(std::string_view bytes, const std::filesystem::pa
   if (!options.overwrite && std::filesystem::symlink_status(output).type() != std::filesystem::file_type::not_found)
     throw RunTimeError(err::kFileAlreadyExists, output.string());
   if (bytes.empty()) throw RunTimeError(err::kFileNotFound, member.string());
-  const WorldTun tun = MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
+  const world::WorldTun tun = world::MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
   OutputFile file(output, options.overwrite);
   file.write(tun.text);
   file.commit();
-  note = DamageNote(tun);
+  note = world::DamageNote(tun);
   return tun.result;
 }
 

@@ -10,9 +10,9 @@
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
-#include "melotar/WorldMusic.h"
 #include "music/WorldFile.h"
 #include "platform/ProcessorCount.h"
+#include "world/WorldMusic.h"
 
 namespace melotar::cli {
 namespace {
@@ -61,6 +61,7 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
   settings.timeText = options.timeText;
   settings.minimumLineLength = options.minimumLineLength == 0 ? kDefaultMinimumLineLength : options.minimumLineLength;
   settings.songLineProximity = kSongLineProximity;
+  settings.playInAnyCase = options.anyCase;
   return settings;
 }
 
@@ -74,11 +75,21 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
   const ExtractionSettings settings = SettingsFor(TitleFor(world), options);
   OutputFile file(output, options.overwrite);
   ExtractionResult result;
-  if (options.titles) {
-    const WorldTun tun = MakeWorldTun(ReadWholeWorld(source, world.string()), settings, true);
+  if (options.titles && source.sizeBytes() > world::kMaxWorldBytes) {
+    // Too large to read whole: converted as it streams past, every song
+    // named by the world.
+    std::string header(512, '\0');
+    header.resize(source.readAt(0, std::span<char>(header.data(), header.size())));
+    const std::string name = world::WorldNameFromHeader(header);
+    OutputFileSink sink(file);
+    result = ExtractMusic(source, sink, settings);
+    file.write(world::FallbackTitleLines(result.songsFound, name.empty() ? settings.title : name));
+    if (note) *note = "larger than " + std::to_string(world::kMaxWorldBytes >> 20) + " MB: songs named by the world";
+  } else if (options.titles) {
+    const world::WorldTun tun = world::MakeWorldTun(world::ReadWholeWorld(source), settings, true);
     file.write(tun.text);
     result = tun.result;
-    if (note) *note = DamageNote(tun);
+    if (note) *note = world::DamageNote(tun);
   } else {
     OutputFileSink sink(file);
     result = ExtractMusic(source, sink, settings);

@@ -20,6 +20,7 @@ struct BatchOptions {
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;  // 0 means the default
   bool overwrite = false;
   bool titles = false;   // a song-title line per song, named by its board and object
+  bool anyCase = false;  // "#play" in any case, as the players read worlds
   unsigned threads = 0;  // 0: one per core
   std::string dateText;  // MM-DD-YYYY for every file of the run
   std::string timeText;  // HH:MM:SS

@@ -116,6 +116,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   extract->add_flag("-f,--force", extractArgs.force, "Replace TUN files that already exist (never a read-only one)");
   extract->add_flag("--titles", extractArgs.titles,
                     "After the songs, a title line per song naming its board and object, as jukebox names songs");
+  extract->add_flag("--any-case", extractArgs.anyCase,
+                    "Take \"#play\" in any case (\"#PLAY\"), as the game and the players read worlds");
   extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
   AddVerbosityOptions(*extract, extractArgs.verbosity);

@@ -93,6 +93,7 @@ struct ExtractArgs {
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;
   bool force = false;
   bool titles = false;
+  bool anyCase = false;  // "#play" in any case
   unsigned jobs = 0;
   Verbosity verbosity;
 };

@@ -10,12 +10,12 @@
 #include "common/VisibleText.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/SongPlayback.h"
-#include "melotar/WorldMusic.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "music/WorldFile.h"
 #include "platform/LocalTime.h"
 #include "world/Provenance.h"
+#include "world/WorldMusic.h"
 #include "world/WorldReader.h"
 
 namespace melotar::cli {
@@ -96,7 +96,7 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
 
 WorldInfo DescribeWorldFile(const std::string& path) {
   WorldFile source(path);
-  return DescribeWorld(path, ReadWholeWorld(source, path));
+  return DescribeWorld(path, world::ReadWholeWorld(source));
 }
 
 void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
@@ -69,8 +70,13 @@ class BlockReader {
   std::uint64_t blockOffset_ = 0;
 };
 
-bool beginsWithPlay(const char* line, std::size_t length) {
-  return length >= kPlayCommand.size() && std::memcmp(line, kPlayCommand.data(), kPlayCommand.size()) == 0;
+bool beginsWithPlay(const char* line, std::size_t length, bool anyCase) {
+  if (length < kPlayCommand.size()) return false;
+  if (!anyCase) return std::memcmp(line, kPlayCommand.data(), kPlayCommand.size()) == 0;
+  for (std::size_t i = 0; i < kPlayCommand.size(); ++i) {
+    if (asciiLower(line[i]) != kPlayCommand[i]) return false;
+  }
+  return true;
 }
 
 void writeLine(TextSink& tun, std::string_view text) {
@@ -116,7 +122,8 @@ class Extraction {
   }
 
   bool isMusic(const char* prefix, std::size_t prefixLength, std::uint64_t lineLength) const {
-    return beginsWithPlay(prefix, prefixLength) && static_cast<std::int64_t>(lineLength) >= minimumLength_;
+    return beginsWithPlay(prefix, prefixLength, settings_.playInAnyCase) &&
+           static_cast<std::int64_t>(lineLength) >= minimumLength_;
   }
 
   void readVirtualLine() {

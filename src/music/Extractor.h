@@ -49,6 +49,9 @@ struct ExtractionSettings {
   std::string timeText;  // HH:MM:SS
   std::int32_t minimumLineLength = 6;
   std::int32_t songLineProximity = 4;
+  // "#play" in any case, as the game reads its commands (Super ZZT's editor
+  // writes "#PLAY"); tunemine itself matches the lower case exactly.
+  bool playInAnyCase = false;
 };
 
 // Buffer sizes; tests make them tiny to cross every boundary.

@@ -6,20 +6,26 @@ namespace melotar::world {
 
 namespace {
 
-// A title line holds no line end; any other byte stays as the world has it.
-std::string OnOneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return text;
-}
-
 std::string BoardName(const LineSource& source) {
   if (!source.boardTitle.empty()) return source.boardTitle;
   return "Board " + std::to_string(source.board);
 }
 
 }  // namespace
+
+std::string TitleText(std::string_view text) {
+  std::string shown(text);
+  // A title line holds no line end, and no control byte reaches a screen or
+  // a terminal through it; code page 437 letters stay as the world has them.
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  // A marker in a name would be read back as another kind of line: its "$"
+  // becomes a blank ("$TITLE x" reads " TITLE x").
+  for (std::string_view marker = tun::FirstMarkerIn(shown); !marker.empty(); marker = tun::FirstMarkerIn(shown))
+    shown[shown.find(marker)] = ' ';
+  return shown;
+}
 
 std::string SongName(const std::optional<LineSource>& source, std::string_view fallback) {
   std::string name;
@@ -32,7 +38,7 @@ std::string SongName(const std::optional<LineSource>& source, std::string_view f
   } else {
     name = BoardName(*source) + " (" + std::to_string(source->x) + "," + std::to_string(source->y) + ")";
   }
-  name = OnOneLine(std::move(name));
+  name = TitleText(name);
   if (name.size() > tun::kMaxSongNameLength) name.resize(tun::kMaxSongNameLength);
   return name;
 }

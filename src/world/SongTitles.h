@@ -11,6 +11,10 @@
 
 namespace melotar::world {
 
+// A name from a world as a title line may hold it: control bytes as blanks,
+// and no marker the players' readers would take for another kind of line.
+std::string TitleText(std::string_view text);
+
 // The name of a song whose first line comes from `source`; `fallback` names
 // a song whose line lies in no board read.
 std::string SongName(const std::optional<LineSource>& source, std::string_view fallback);

@@ -1,0 +1,102 @@
+#include "world/WorldMusic.h"
+
+#include <vector>
+
+#include "common/TunMarkers.h"
+#include "world/Provenance.h"
+#include "world/SongTitles.h"
+#include "world/WorldReader.h"
+
+namespace melotar::world {
+
+namespace {
+
+World ReadWorldOrNothing(std::string_view bytes) {
+  try {
+    return ReadWorld(bytes);
+  } catch (const NotAWorld&) {
+    // Not a world after all: every song falls back to the collection title.
+    return {};
+  }
+}
+
+WorldTun MakeTun(const World& world, std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles) {
+  ScannedMusic scanned = ScanMusic(worldBytes, settings);
+  WorldTun tun;
+  tun.result = scanned.result;
+  tun.text = std::move(scanned.tun);
+  tun.worldName = world.name;
+  if (!withTitles) return tun;
+  tun.damage = world.damage;
+  const std::string fallback = world.name.empty() ? settings.title : world.name;
+  tun.text += SongTitleLines(PlaceLines(world, scanned.lines), fallback);
+  return tun;
+}
+
+}  // namespace
+
+WorldTooLarge::WorldTooLarge()
+    : std::runtime_error("larger than " + std::to_string(kMaxWorldBytes >> 20) + " MB, not read") {}
+
+std::string ReadWholeWorld(ByteSource& source) {
+  std::string bytes;
+  std::vector<char> block(256 * 1024);
+  for (;;) {
+    const std::size_t got = source.read(std::span<char>(block.data(), block.size()));
+    if (got == 0) return bytes;
+    if (bytes.size() + got > kMaxWorldBytes) throw WorldTooLarge();
+    bytes.append(block.data(), got);
+  }
+}
+
+WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles) {
+  const World world = withTitles ? ReadWorldOrNothing(worldBytes) : World{};
+  return MakeTun(world, worldBytes, settings, withTitles);
+}
+
+WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view fileTitle, const std::string& dateText,
+                              const std::string& timeText) {
+  const World world = ReadWorldOrNothing(worldBytes);
+  ExtractionSettings settings;
+  settings.title = TitleText(world.name.empty() ? fileTitle : std::string_view(world.name));
+  settings.dateText = dateText;
+  settings.timeText = timeText;
+  settings.minimumLineLength = kDefaultMinimumLineLength;
+  settings.songLineProximity = kSongLineProximity;
+  settings.playInAnyCase = true;
+  return MakeTun(world, worldBytes, settings, true);
+}
+
+std::string FallbackTitleLines(std::int64_t songs, std::string_view name) {
+  const std::string shown = SongName(std::nullopt, name);
+  std::string lines;
+  for (std::int64_t song = 1; song <= songs; ++song) {
+    lines += tun::kSongTitleLine;
+    lines += std::to_string(song);
+    lines += ' ';
+    lines += shown;
+    lines += tun::kLineEnd;
+  }
+  return lines;
+}
+
+std::string WorldNameFromHeader(std::string_view headerBytes) {
+  try {
+    return ReadWorld(headerBytes).name;
+  } catch (const NotAWorld&) {
+    return {};
+  }
+}
+
+std::string DamageNote(const WorldTun& tun) {
+  if (tun.damage.empty()) return {};
+  std::string note;
+  for (const WorldDamage& damage : tun.damage) {
+    note += note.empty() ? "damaged at board " : "; board ";
+    note += std::to_string(damage.board) + ", offset " + std::to_string(damage.offset) + " (" + damage.reason + ")";
+  }
+  return note + (tun.damage.size() == 1 ? "; songs there are named by the world"
+                                        : "; songs in these boards are named by the world");
+}
+
+}  // namespace melotar::world
