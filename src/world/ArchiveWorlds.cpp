@@ -2,7 +2,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
+#include <clocale>
 #include <memory>
 
 #include "world/WorldFileNames.h"
@@ -23,13 +25,16 @@ std::string ErrorText(archive* a) {
   return text ? text : "unreadable";
 }
 
+// The ZIP's central directory names every member and where it starts, so a
+// damaged member is passed over by a seek and the next one is read: the time
+// stays linear in the number of members, however many are damaged.
 ArchiveHandle OpenArchive(const std::string& path, std::string& problem) {
   ArchiveHandle a(archive_read_new());
   if (!a) {
     problem = "out of memory";
     return nullptr;
   }
-  archive_read_support_format_zip(a.get());
+  archive_read_support_format_zip_seekable(a.get());
   if (archive_read_open_filename(a.get(), path.c_str(), kReadBlockBytes) != ARCHIVE_OK) {
     problem = ErrorText(a.get());
     return nullptr;
@@ -37,14 +42,22 @@ ArchiveHandle OpenArchive(const std::string& path, std::string& problem) {
   return a;
 }
 
+// The member's name as stored; a name stored as UTF-8 (flagged so) that the
+// locale cannot convert is taken as UTF-8. Empty when neither can be read.
+std::string MemberNameOf(archive_entry* entry) {
+  if (const char* name = archive_entry_pathname(entry)) return name;
+  if (const char* name = archive_entry_pathname_utf8(entry)) return name;
+  return {};
+}
+
 enum class MemberRead { Whole, Damaged, ArchiveBroken };
 
 // Reads the current member's data; `problem` says why when not whole.
 MemberRead ReadMember(archive* a, std::string& bytes, std::string& problem) {
   bytes.clear();
-  char block[kReadBlockBytes];
+  std::string block(kReadBlockBytes, '\0');
   for (;;) {
-    const la_ssize_t got = archive_read_data(a, block, sizeof block);
+    const la_ssize_t got = archive_read_data(a, block.data(), block.size());
     if (got == 0) return MemberRead::Whole;
     if (got < 0) {
       problem = ErrorText(a);
@@ -54,16 +67,39 @@ MemberRead ReadMember(archive* a, std::string& bytes, std::string& problem) {
       problem = "larger than " + std::to_string(kMaxMemberBytes >> 20) + " MB, not read";
       return MemberRead::Damaged;
     }
-    bytes.append(block, static_cast<std::size_t>(got));
+    bytes.append(block.data(), static_cast<std::size_t>(got));
   }
 }
 
-}  // namespace
+// libarchive converts a name flagged as UTF-8 to the locale's character set;
+// under the C locale that fails and the name is lost. While an archive is
+// read, this thread's character set is UTF-8, so such names convert; names
+// without the flag pass as their bytes whatever the locale.
+class Utf8Names {
+ public:
+  Utf8Names() : utf8_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+    if (utf8_ != static_cast<locale_t>(nullptr)) previous_ = ::uselocale(utf8_);
+  }
+  ~Utf8Names() {
+    if (utf8_ == static_cast<locale_t>(nullptr)) return;
+    ::uselocale(previous_);
+    ::freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
 
-int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visitor) {
+ private:
+  locale_t utf8_;
+  locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
+// Walks the world members of an archive; `wanted` decides per member whether
+// its data is read. Damage that leaves the reader unusable opens the archive
+// again and passes over the members already handled.
+int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
+                const std::function<bool(const std::string&)>& wanted) {
+  const Utf8Names utf8Names;
   int worldsRead = 0;
-  // Members already handled; after damage that leaves the reader unusable the
-  // archive is opened again and these are passed over.
   std::size_t handled = 0;
   for (;;) {
     std::string problem;
@@ -73,35 +109,72 @@ int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visi
       return worldsRead;
     }
     archive_entry* entry = nullptr;
-    std::size_t index = 0;
     bool reopen = false;
-    for (;;) {
+    for (std::size_t index = 0; !reopen; ++index) {
       const int status = archive_read_next_header(a.get(), &entry);
       if (status == ARCHIVE_EOF) return worldsRead;
       if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
         visitor.problem("", "damaged after " + std::to_string(index) + " members: " + ErrorText(a.get()));
         return worldsRead;
       }
-      const std::string member = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-      if (index++ < handled) continue;
+      if (index < handled) continue;
       ++handled;
+      const std::string member = MemberNameOf(entry);
+      if (member.empty()) {
+        visitor.problem("", "member " + std::to_string(index + 1) + ": its name cannot be read");
+        continue;
+      }
       if (archive_entry_filetype(entry) != AE_IFREG || !IsWorldFileName(member)) continue;
+      if (visitor.member) visitor.member(member, static_cast<std::uint64_t>(archive_entry_size(entry)));
+      if (!visitor.world || (wanted && !wanted(member))) continue;
       std::string bytes;
       switch (ReadMember(a.get(), bytes, problem)) {
         case MemberRead::Whole:
           ++worldsRead;
           visitor.world(member, bytes);
-          continue;
-        case MemberRead::Damaged: visitor.problem(member, problem); continue;
+          break;
+        case MemberRead::Damaged: visitor.problem(member, problem); break;
         case MemberRead::ArchiveBroken:
           visitor.problem(member, problem);
           reopen = true;
           break;
       }
-      break;
     }
-    if (!reopen) return worldsRead;
   }
+}
+
+}  // namespace
+
+int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visitor) {
+  return WalkArchive(archivePath, visitor, {});
+}
+
+std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems) {
+  std::vector<ArchiveMember> members;
+  ArchiveVisitor visitor;
+  visitor.member = [&](const std::string& name, std::uint64_t sizeBytes) { members.push_back({name, sizeBytes}); };
+  visitor.problem = [&](const std::string& member, const std::string& problem) {
+    if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
+  };
+  WalkArchive(archivePath, visitor, {});
+  return members;
+}
+
+std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member) {
+  std::string found;
+  std::string problem = "no world " + member + " in it";
+  bool read = false;
+  ArchiveVisitor visitor;
+  visitor.world = [&](const std::string&, std::string_view bytes) {
+    found.assign(bytes);
+    read = true;
+  };
+  visitor.problem = [&](const std::string& name, const std::string& text) {
+    if (!read && (name.empty() || name == member)) problem = name.empty() ? text : name + ": " + text;
+  };
+  WalkArchive(archivePath, visitor, [&](const std::string& name) { return !read && name == member; });
+  if (!read) throw std::runtime_error(problem);
+  return found;
 }
 
 }  // namespace melotar::world
