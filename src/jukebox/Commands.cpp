@@ -157,6 +157,16 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
 
 void NameThisSong(PlayerState& state, PlayerIo& io) {
   TextScreen& screen = io.screen;
+  if (state.worldCollection) {
+    // A world is never written: its songs are named in a TUN file made of it.
+    ShowTextRow(screen, kPromptTextRow, "Songs of a world are named in a TUN file: make one");
+    ShowTextRow(screen, kMessageTextRow, "with melotar extract --titles. Press a key.      ");
+    io.present();
+    io.terminal.waitKey();
+    ShowTextRow(screen, kPromptTextRow, kBlankTextRow);
+    ShowTextRow(screen, kMessageTextRow, kBlankTextRow);
+    return;
+  }
   ShowTextRow(screen, kPromptTextRow, "Name this song, or press Enter to cancel:" + std::string(9, ' '));
   screen.setColor(15, 7);
   screen.locate(kMessageTextRow + kTextRowOffset, kTextColumn);

@@ -9,6 +9,8 @@
 #include "common/RunTimeError.h"
 #include "jukebox/Commands.h"
 #include "jukebox/Widgets.h"
+#include "world/ArchiveWorlds.h"
+#include "world/WorldFileNames.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileAccess.h"
 #include "platform/Keys.h"
@@ -31,6 +33,8 @@ constexpr int kVisibleColumns = 4;
 constexpr int kHelpTextRow = 17;
 constexpr int kInfoTextRow = 18;
 constexpr int kCountTextRow = 19;
+// The count row's text is padded to this many cells, over an older count.
+constexpr std::size_t kCountRowCells = 46;
 
 // Colours: directory 14 on 0 (highlight on 1); file 7 on 0, highlighted 15 on 1.
 constexpr int kDirectoryFg = 14;
@@ -49,6 +53,20 @@ bool endsWithTunIgnoringCase(const std::string& name) {
 }
 
 bool isDirectoryEntry(const std::string& entry) { return !entry.empty() && entry.back() == kDirectoryMark; }
+
+// What the information row calls a file beside the TUN files.
+std::string_view kindOfFile(const std::string& name) {
+  const std::string extension = asciiLowerCase(fs::path(name).extension().string());
+  if (extension == ".zzt") return "ZZT world";
+  if (extension == ".szt") return "Super ZZT world";
+  if (extension == ".sav") return "saved game";
+  if (extension == ".zip") return "ZIP archive";
+  return "JUKEBOX file";
+}
+
+bool isListedFile(const std::string& name) {
+  return endsWithTunIgnoringCase(name) || world::IsWorldFileName(name) || world::IsArchiveFileName(name);
+}
 
 class FileBrowser {
  public:
@@ -96,13 +114,38 @@ class FileBrowser {
   }
 
   void list() {
+    if (!archive_.empty()) {
+      listArchive();
+      return;
+    }
     std::error_code listingError;
     entries_ = ListBrowserEntries(".", tunCount_, &listingError);
+    otherFiles_ = count() - tunCount_;
+    for (const std::string& e : entries_) {
+      if (isDirectoryEntry(e)) --otherFiles_;
+    }
     // An unreadable directory would otherwise look empty.
     if (listingError && notice_.empty()) {
       notice_ =
           "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
     }
+    firstColumn_ = 0;
+    selected_ = -1;
+    drawListing();
+  }
+
+  // A ZIP archive opened like a folder: ".." leads back to the folder that
+  // holds it, then every world inside, whatever folder it stands in there.
+  void listArchive() {
+    std::vector<std::string> problems;
+    archiveMembers_ = world::ListArchiveWorlds(archive_, &problems);
+    entries_.assign(1, std::string("..") + kDirectoryMark);
+    for (const world::ArchiveMember& member : archiveMembers_) entries_.push_back(member.name);
+    if (!problems.empty() && notice_.empty())
+      notice_ = FitName("In ", fileNameForScreen(archive_), ": " + problems.front());
+    tunCount_ = -1;
+    countText_ = FitName(std::to_string(archiveMembers_.size()) + (archiveMembers_.size() == 1 ? " world in " : " worlds in "),
+                         fileNameForScreen(archive_), "");
     firstColumn_ = 0;
     selected_ = -1;
     drawListing();
@@ -169,17 +212,26 @@ class FileBrowser {
       notice_.clear();
     } else if (isDirectoryEntry(e)) {
       showInfoRow("", e.substr(0, e.size() - 1), ": directory");
+    } else if (!archive_.empty()) {
+      const world::ArchiveMember& member = archiveMembers_[static_cast<std::size_t>(selected_ - 2)];
+      showInfoRow("", e, ": " + std::string(kindOfFile(e)) + ", " + std::to_string(member.sizeBytes) + " bytes.");
     } else {
       std::error_code ec;
       const auto sizeBytes = fs::file_size(e, ec);
-      showInfoRow("", e, ec ? ": size unknown" : ": JUKEBOX file, " + std::to_string(sizeBytes) + " bytes.");
+      showInfoRow("", e,
+                  ec ? ": size unknown" : ": " + std::string(kindOfFile(e)) + ", " + std::to_string(sizeBytes) + " bytes.");
+    }
+    if (!countText_.empty()) {
+      ShowBoxTextRow(screen_, kCountTextRow, countText_);
+      countText_.clear();
     }
     if (tunCount_ != -1) {
-      if (tunCount_ == 0) {
-        ShowTextRow(screen_, kCountTextRow, "No TUNs" + std::string(39, ' '));
-      } else {
-        ShowTextRow(screen_, kCountTextRow, std::to_string(tunCount_) + " TUNs" + std::string(37, ' '));
-      }
+      // Worlds and archives are counted only where there are any, so a folder
+      // of TUN files shows the count as it always has.
+      const std::string others = otherFiles_ > 0 ? ", " + std::to_string(otherFiles_) + " worlds/ZIPs" : "";
+      std::string text = (tunCount_ == 0 ? std::string("No") : std::to_string(tunCount_)) + " TUNs" + others;
+      text.resize(std::max<std::size_t>(text.size(), kCountRowCells), ' ');
+      ShowTextRow(screen_, kCountTextRow, text);
       tunCount_ = -1;
     }
   }
@@ -196,7 +248,15 @@ class FileBrowser {
     } else if (key == keys::kDelete) {
       return deleteSelected();
     } else if (key == "\r" || key == "\n") {
-      const std::string& e = entry(std::clamp(selected_, 1, count()));
+      const std::string e = entry(std::clamp(selected_, 1, count()));
+      if (!archive_.empty()) {
+        if (isDirectoryEntry(e)) {
+          archive_.clear();
+          return Outcome::Relist;
+        }
+        chosen = (fs::path(archive_) / e).string();
+        return Outcome::Return;
+      }
       if (isDirectoryEntry(e)) {
         enterDirectory(e.substr(0, e.size() - 1));
         return Outcome::Relist;
@@ -206,6 +266,10 @@ class FileBrowser {
       if (OpenRegularFile(e, FileAccess::Read).notRegular) {
         showInfoRow("Can't read ", e, ": not a regular file");
         return Outcome::Stay;
+      }
+      if (world::IsArchiveFileName(e)) {
+        archive_ = e;
+        return Outcome::Relist;
       }
       chosen = e;
       return Outcome::Return;
@@ -220,6 +284,12 @@ class FileBrowser {
     const std::string e = entry(std::clamp(selected_, 1, count()));
     if (isDirectoryEntry(e)) {
       showInfoRow("Can't delete directory");
+      return Outcome::Stay;
+    }
+    // A world or an archive is never deleted by the player, nor a world
+    // inside an archive.
+    if (!archive_.empty() || !endsWithTunIgnoringCase(e)) {
+      showInfoRow("Only TUN files are deleted here, not ", e, "");
       return Outcome::Stay;
     }
     showInfoRow("Delete file ", e, " (y/N)?");
@@ -258,6 +328,10 @@ class FileBrowser {
   int previous_ = 0;
   int firstColumn_ = 0;
   std::string notice_;  // shown once on the information row instead of the entry's details
+  int otherFiles_ = 0;   // worlds and archives of the listing
+  std::string archive_;  // the ZIP file being shown as a folder, or ""
+  std::vector<world::ArchiveMember> archiveMembers_;
+  std::string countText_;  // shown once on the count row instead of the TUN count
 };
 
 }  // namespace
@@ -267,15 +341,18 @@ std::vector<std::string> ListBrowserEntries(const std::string& directory, int& t
   // Any entry that is not a directory counts by its name, links that cannot
   // be followed included.
   const DirectoryListing listing =
-      ListDirectory(directory, [](const std::string& name, bool) { return endsWithTunIgnoringCase(name); });
+      ListDirectory(directory, [](const std::string& name, bool) { return isListedFile(name); });
   if (listingError) *listingError = listing.error;
 
   std::vector<std::string> entries;
   entries.reserve(1 + listing.directories.size() + listing.files.size());
   entries.push_back(std::string("..") + kDirectoryMark);
   for (const auto& d : listing.directories) entries.push_back(d + kDirectoryMark);
-  for (const auto& f : listing.files) entries.push_back(f);
-  tunCount = static_cast<int>(listing.files.size());
+  tunCount = 0;
+  for (const auto& f : listing.files) {
+    entries.push_back(f);
+    if (endsWithTunIgnoringCase(f)) ++tunCount;
+  }
   return entries;
 }
 

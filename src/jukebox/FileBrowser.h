@@ -18,10 +18,11 @@ namespace melotar {
 inline constexpr char kDirectoryMark = '\xFF';
 
 // The entries of one listing of `directory`: "..", then the sub-directories,
-// then the files whose names end in ".tun" in any case, each group sorted by
+// then the files whose names end in ".tun", ".zzt", ".szt", ".sav" or ".zip"
+// in any case (TUN files, worlds, saved games, archives), each group sorted by
 // name without regard to case; names that start with "." are left out.
 // Directory entries carry kDirectoryMark at their end. Returns the number of
-// file entries through `tunCount`. Bytes compare as unsigned, so names with
+// TUN files through `tunCount`. Bytes compare as unsigned, so names with
 // bytes of 128 and above (CP437 letters, UTF-8) sort after the ASCII ones.
 // When the directory cannot be read (wholly or part way), `listingError`, if
 // given, receives the error and the entries hold what could be read.

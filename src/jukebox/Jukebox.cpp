@@ -7,6 +7,7 @@
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
+#include "world/WorldCollection.h"
 
 namespace melotar {
 namespace {
@@ -29,6 +30,10 @@ JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& random
       try {
         outcome = StartUp(*state, io, randomSeed(), firstStart ? firstCollection : std::string());
       } catch (const TooManyLines& error) {
+        return {1,
+                {"The file " + FullPath(state->collectionFileName) + " cannot be played: " + error.what() + ".", "",
+                 FarewellLine(), ""}};
+      } catch (const world::WorldNotPlayable& error) {
         return {1,
                 {"The file " + FullPath(state->collectionFileName) + " cannot be played: " + error.what() + ".", "",
                  FarewellLine(), ""}};

@@ -5,10 +5,12 @@
 // constant tables loaded at start-up.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "music/SongNavigation.h"
+#include "platform/MemoryFile.h"
 
 namespace melotar {
 
@@ -41,6 +43,9 @@ struct PlayerState : CollectionPlayState {
 
   std::string startDirectory;
   std::string collectionFileName;
+  // A world (or a world in an archive) played as the collection made of it
+  // in memory; the library reads that file, and nothing is ever written.
+  std::unique_ptr<MemoryFile> worldCollection;
   int savedCursorRow = 1;
   int savedCursorCol = 1;
 

@@ -8,6 +8,8 @@
 #include "jukebox/Meters.h"
 #include "jukebox/Widgets.h"
 #include "music/Drums.h"
+#include "platform/LocalTime.h"
+#include "world/WorldCollection.h"
 #include "music/SongNavigation.h"
 
 namespace melotar {
@@ -46,7 +48,13 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   TextScreen& screen = io.screen;
   SongLibrary& library = state.library;
   state.collectionFileName = fileName;
-  library.OpenLibrary(fileName);
+  if (world::IsPlayableWorldPath(fileName)) {
+    const auto [dateText, timeText] = LocalDateAndTime();
+    state.worldCollection = std::make_unique<MemoryFile>(world::PlayerCollectionText(fileName, dateText, timeText));
+    library.OpenLibrary(state.worldCollection->path());
+  } else {
+    library.OpenLibrary(fileName);
+  }
   library.ReadHeaders();
   // Cut before the repeat label, which shares the row from column 48.
   ShowTextRow(screen, 2, FitName("Title: ", library.collectionTitle(), "", kCollectionTitleWidth));

@@ -1,0 +1,58 @@
+#include "world/WorldCollection.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "common/RunTimeError.h"
+#include "common/TextFile.h"
+#include "music/WorldFile.h"
+#include "world/ArchiveWorlds.h"
+#include "world/WorldFileNames.h"
+#include "world/WorldMusic.h"
+
+namespace melotar::world {
+
+std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
+  std::filesystem::path prefix;
+  for (auto part = path.begin(); part != path.end(); ++part) {
+    prefix /= *part;
+    if (std::next(part) == path.end() || !IsArchiveFileName(prefix)) continue;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(prefix, ec)) continue;
+    std::filesystem::path member;
+    for (auto rest = std::next(part); rest != path.end(); ++rest) member /= *rest;
+    return ArchivePath{prefix, member.generic_string()};
+  }
+  return std::nullopt;
+}
+
+bool IsPlayableWorldPath(const std::filesystem::path& path) { return IsWorldFileName(path); }
+
+std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
+                                 const std::string& timeText) {
+  std::string bytes;
+  try {
+    if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
+      bytes = ReadArchiveWorld(inArchive->archive.string(), inArchive->member);
+    } else {
+      // Only a regular file is read: a FIFO of that name would block.
+      const RegularFileOpen opened = OpenRegularFileForReading(path.string());
+      if (opened.fd >= 0) ::close(opened.fd);
+      if (opened.notRegular) throw WorldNotPlayable("not a regular file");
+      WorldFile source(path.string());
+      if (source.sizeBytes() > kMaxWorldBytes) throw WorldTooLarge();
+      bytes = ReadWholeWorld(source);
+    }
+  } catch (const WorldNotPlayable&) {
+    throw;
+  } catch (const RunTimeError&) {
+    throw;  // the file's own error, reported as for a collection
+  } catch (const std::runtime_error& error) {
+    throw WorldNotPlayable(error.what());
+  }
+  if (bytes.empty()) throw WorldNotPlayable("it is empty");
+  return MakePlayerCollection(bytes, path.stem().string(), dateText, timeText).text;
+}
+
+}  // namespace melotar::world
