@@ -70,7 +70,8 @@ bool isListedFile(const std::string& name) {
 
 class FileBrowser {
  public:
-  FileBrowser(TextScreen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
+  FileBrowser(TextScreen& screen, Terminal& terminal, std::string archive)
+      : screen_(screen), terminal_(terminal), archive_(std::move(archive)) {}
 
   std::string run() {
     open();
@@ -361,8 +362,8 @@ bool IsReadOnlyFile(const std::string& name) {
   return look.status.kind != FileKind::Missing && !look.status.anyWriteBit;
 }
 
-std::string ChooseFile(TextScreen& screen, Terminal& terminal) {
-  FileBrowser browser(screen, terminal);
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive) {
+  FileBrowser browser(screen, terminal, archive);
   return browser.run();
 }
 

@@ -36,6 +36,8 @@ bool IsReadOnlyFile(const std::string& name);
 
 // Runs the browser on the current directory. Saves the visible page to spare
 // page 1 and restores it on return; the cursor is left hidden.
-std::string ChooseFile(TextScreen& screen, Terminal& terminal);
+// With `archive`, a ZIP file in the current directory, the browser starts
+// showing the worlds inside it.
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive = {});
 
 }  // namespace melotar

@@ -10,6 +10,7 @@
 #include "music/Drums.h"
 #include "platform/LocalTime.h"
 #include "world/WorldCollection.h"
+#include "world/WorldFileNames.h"
 #include "music/SongNavigation.h"
 
 namespace melotar {
@@ -98,7 +99,11 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
   std::error_code ec;
   state.startDirectory = std::filesystem::current_path(ec).string();
 
-  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal) : givenFile;
+  // A ZIP given at the start opens in the browser like a folder of its worlds.
+  const bool givenArchive = !givenFile.empty() && world::IsArchiveFileName(givenFile);
+  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal)
+                             : givenArchive    ? ChooseFile(screen, io.terminal, givenFile)
+                                               : givenFile;
   if (chosen.empty()) {
     screen.setColor(7, 0);
     screen.clear();

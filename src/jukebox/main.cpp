@@ -18,6 +18,7 @@
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerIo.h"
+#include "world/WorldFileNames.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/StandardOutput.h"
@@ -25,10 +26,11 @@
 
 namespace {
 
-constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN]",
+constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN | WORLD | GAME.ZIP]",
                                      "Plays ZZT song collections (TUN files) on a full-screen 80x25 player.\n"
                                      "Without an argument the file browser lists the current directory; with\n"
                                      "DIR it lists DIR; FILE.TUN is played at once (L still opens the browser).\n"
+                                     "A ZZT or Super ZZT world is played as its songs; a ZIP lists its worlds.\n"
                                      "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH;\n"
                                      "MELOTAR_VOLUME=0..100 sets its level in percent (+ and - change it).\n"
                                      "Keys and the rest: man jukebox.\n"};
@@ -42,6 +44,13 @@ bool ApplyStartArgument(const std::string& operand, std::string& firstCollection
   const fs::file_status status = fs::status(operand, ec);
   if (fs::is_directory(status)) {
     fs::current_path(operand, ec);
+  } else if (!ec && fs::is_regular_file(status) && melotar::world::IsArchiveFileName(operand)) {
+    // A ZIP opens like a folder of its worlds, ".." leading to the folder
+    // that holds it.
+    const fs::path archive(operand);
+    if (archive.has_parent_path()) fs::current_path(archive.parent_path(), ec);
+    firstCollection = archive.filename().string();
+    if (!ec) return true;
   } else if (!ec && fs::exists(status)) {
     firstCollection = operand;
     return true;

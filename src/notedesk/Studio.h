@@ -4,12 +4,14 @@
 // MemoryTerminal, a manual clock and a recording tone output.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "notedesk/HandOffFile.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
+#include "platform/MemoryFile.h"
 
 namespace melotar {
 class ToneOutput;
@@ -53,6 +55,9 @@ struct Studio {
 
   // The collection that Play reads again for every song; empty until a load.
   std::string collectionPath;
+  // The collection made in memory of a world that was opened; collectionPath
+  // names it then.
+  std::unique_ptr<MemoryFile> worldCollection;
   // The song each entry of lstSongs plays, entry by entry.
   std::vector<int> entrySongNumbers;
 

@@ -1,5 +1,7 @@
 #include "notedesk/frmMain.h"
 
+#include <memory>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,9 @@
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
 #include "notedesk/Studio.h"
+#include "platform/LocalTime.h"
+#include "platform/MemoryFile.h"
+#include "world/WorldCollection.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
@@ -126,13 +131,25 @@ double LocalSecondsSinceMidnight() {
 void LoadCollectionIntoList(Studio& studio, std::string_view path) {
   ListBox& lstSongs = *studio.forms.lstSongs;
   Label& lblMusicTitle = *studio.forms.lblMusicTitle;
-  const std::string collectionPath = CollectionPathFor(path);
+  // A world keeps its name; only a collection gets ".tun" added.
+  const bool isWorld = world::IsPlayableWorldPath(std::string(path));
+  const std::string collectionPath = isWorld ? std::string(path) : CollectionPathFor(path);
   try {
     // The whole file is read before the list or the path changes, so a
     // failed load leaves the list, its count, the title and the path of the
     // songs listed as they were.
-    const LoadedCollection collection = ReadCollectionEntries(collectionPath);
-    studio.collectionPath = collectionPath;
+    // A world (or an archive of worlds) is listed from the collection made
+    // of it in memory; the world itself is only read.
+    std::unique_ptr<MemoryFile> worldCollection;
+    if (isWorld) {
+      const auto [dateText, timeText] = LocalDateAndTime();
+      worldCollection =
+          std::make_unique<MemoryFile>(world::PlayerCollectionText(collectionPath, dateText, timeText));
+    }
+    const LoadedCollection collection =
+        ReadCollectionEntries(worldCollection ? worldCollection->path() : collectionPath);
+    studio.worldCollection = std::move(worldCollection);
+    studio.collectionPath = studio.worldCollection ? studio.worldCollection->path() : collectionPath;
     const int oldCount = SongCountFromTag(lstSongs.tag());
     for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
     studio.entrySongNumbers.clear();
@@ -143,6 +160,8 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     }
     lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));
   } catch (const RunTimeError&) {
+    messageBox(studio.app, "Error in program!");
+  } catch (const world::WorldNotPlayable&) {
     messageBox(studio.app, "Error in program!");
   }
 }

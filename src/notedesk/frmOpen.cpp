@@ -57,7 +57,8 @@ FrmOpen BuildFrmOpen(Application& app, HandOffPlace& handOff) {
   dirMain.setTabIndex(3);
   FileList& fileMain = frmOpen.add<FileList>("fileMain", {3, 18, 9, 17});
   fileMain.setTabIndex(5);
-  fileMain.setPattern("*.TUN");
+  // Worlds, saved games and ZIP archives of worlds open as collections too.
+  fileMain.setPattern("*.TUN;*.ZZT;*.SZT;*.SAV;*.ZIP");
   CommandButton& cmdOk = frmOpen.add<CommandButton>("cmdOk", {12, 4, 3, 10});
   cmdOk.setCaption("&Ok");
   cmdOk.setTabIndex(6);

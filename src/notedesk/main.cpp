@@ -24,10 +24,11 @@
 
 namespace {
 
-constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN]",
+constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN | WORLD]",
                                      "A forms-based player for ZZT song collections (TUN files): File > Open\n"
                                      "picks a collection, its titled songs are listed and Play plays one.\n"
-                                     "FILE.TUN is loaded at start as if chosen in the Open form.\n"
+                                     "FILE.TUN is loaded at start as if chosen in the Open form; a ZZT or\n"
+                                     "Super ZZT world lists its songs by board and object.\n"
                                      "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
                                      "Keys and the rest: man notedesk.\n"};
 

@@ -27,7 +27,9 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-bool IsPlayableWorldPath(const std::filesystem::path& path) { return IsWorldFileName(path); }
+bool IsPlayableWorldPath(const std::filesystem::path& path) {
+  return IsWorldFileName(path) || IsArchiveFileName(path);
+}
 
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText) {
@@ -35,6 +37,11 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
   try {
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
       bytes = ReadArchiveWorld(inArchive->archive.string(), inArchive->member);
+    } else if (IsArchiveFileName(path)) {
+      // An archive opened as a collection plays its first world.
+      const std::vector<ArchiveMember> members = ListArchiveWorlds(path.string(), nullptr);
+      if (members.empty()) throw WorldNotPlayable("it holds no world");
+      bytes = ReadArchiveWorld(path.string(), members.front().name);
     } else {
       // Only a regular file is read: a FIFO of that name would block.
       const RegularFileOpen opened = OpenRegularFileForReading(path.string());
