@@ -9,11 +9,11 @@
 #include "common/RunTimeError.h"
 #include "jukebox/Commands.h"
 #include "jukebox/Widgets.h"
-#include "world/ArchiveWorlds.h"
-#include "world/WorldFileNames.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileAccess.h"
 #include "platform/Keys.h"
+#include "world/ArchiveWorlds.h"
+#include "world/WorldFileNames.h"
 
 namespace melotar {
 namespace {
@@ -328,7 +328,7 @@ class FileBrowser {
   int selected_ = -1;
   int previous_ = 0;
   int firstColumn_ = 0;
-  std::string notice_;  // shown once on the information row instead of the entry's details
+  std::string notice_;   // shown once on the information row instead of the entry's details
   int otherFiles_ = 0;   // worlds and archives of the listing
   std::string archive_;  // the ZIP file being shown as a folder, or ""
   std::vector<world::ArchiveMember> archiveMembers_;

@@ -8,10 +8,10 @@
 #include "jukebox/Meters.h"
 #include "jukebox/Widgets.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
 #include "world/WorldCollection.h"
 #include "world/WorldFileNames.h"
-#include "music/SongNavigation.h"
 
 namespace melotar {
 namespace {

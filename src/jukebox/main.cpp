@@ -18,11 +18,11 @@
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerIo.h"
-#include "world/WorldFileNames.h"
 #include "platform/NcursesTerminal.h"
 #include "platform/SpeakerFactory.h"
 #include "platform/StandardOutput.h"
 #include "platform/TextScreen.h"
+#include "world/WorldFileNames.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "notedesk/frmMain.h"
 
-#include <memory>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
@@ -14,12 +13,12 @@
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
 #include "notedesk/Studio.h"
-#include "platform/LocalTime.h"
-#include "platform/MemoryFile.h"
-#include "world/WorldCollection.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
+#include "platform/LocalTime.h"
+#include "platform/MemoryFile.h"
+#include "world/WorldCollection.h"
 
 namespace melotar::studio {
 
@@ -143,8 +142,7 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     std::unique_ptr<MemoryFile> worldCollection;
     if (isWorld) {
       const auto [dateText, timeText] = LocalDateAndTime();
-      worldCollection =
-          std::make_unique<MemoryFile>(world::PlayerCollectionText(collectionPath, dateText, timeText));
+      worldCollection = std::make_unique<MemoryFile>(world::PlayerCollectionText(collectionPath, dateText, timeText));
     }
     const LoadedCollection collection =
         ReadCollectionEntries(worldCollection ? worldCollection->path() : collectionPath);

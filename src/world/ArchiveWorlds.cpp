@@ -25,16 +25,21 @@ std::string ErrorText(archive* a) {
   return text ? text : "unreadable";
 }
 
-// The ZIP's central directory names every member and where it starts, so a
-// damaged member is passed over by a seek and the next one is read: the time
-// stays linear in the number of members, however many are damaged.
-ArchiveHandle OpenArchive(const std::string& path, std::string& problem) {
+// Read by its central directory, a ZIP names every member and where it
+// starts, so members already handled are passed over by a seek. An archive
+// whose central directory is lost (cut short) is read as a stream of local
+// headers instead, which finds the members before the cut.
+ArchiveHandle OpenArchive(const std::string& path, bool streaming, std::string& problem) {
   ArchiveHandle a(archive_read_new());
   if (!a) {
     problem = "out of memory";
     return nullptr;
   }
-  archive_read_support_format_zip_seekable(a.get());
+  if (streaming) {
+    archive_read_support_format_zip_streamable(a.get());
+  } else {
+    archive_read_support_format_zip_seekable(a.get());
+  }
   if (archive_read_open_filename(a.get(), path.c_str(), kReadBlockBytes) != ARCHIVE_OK) {
     problem = ErrorText(a.get());
     return nullptr;
@@ -101,9 +106,14 @@ int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
   const Utf8Names utf8Names;
   int worldsRead = 0;
   std::size_t handled = 0;
+  bool streaming = false;
   for (;;) {
     std::string problem;
-    ArchiveHandle a = OpenArchive(archivePath, problem);
+    ArchiveHandle a = OpenArchive(archivePath, streaming, problem);
+    if (!a && !streaming && handled == 0) {
+      streaming = true;
+      continue;
+    }
     if (!a) {
       visitor.problem("", problem);
       return worldsRead;
@@ -113,6 +123,11 @@ int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
     for (std::size_t index = 0; !reopen; ++index) {
       const int status = archive_read_next_header(a.get(), &entry);
       if (status == ARCHIVE_EOF) return worldsRead;
+      if ((status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) && !streaming && index == 0) {
+        streaming = true;
+        reopen = true;
+        continue;
+      }
       if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
         visitor.problem("", "damaged after " + std::to_string(index) + " members: " + ErrorText(a.get()));
         return worldsRead;

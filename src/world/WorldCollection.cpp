@@ -27,9 +27,7 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-bool IsPlayableWorldPath(const std::filesystem::path& path) {
-  return IsWorldFileName(path) || IsArchiveFileName(path);
-}
+bool IsPlayableWorldPath(const std::filesystem::path& path) { return IsWorldFileName(path) || IsArchiveFileName(path); }
 
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText) {
