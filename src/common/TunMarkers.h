@@ -2,6 +2,8 @@
 // The marker texts of the song-collection (TUN) file. Writers and readers of
 // every program take them from here, so the file format is spelt once.
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace melotar::tun {
@@ -49,6 +51,18 @@ inline std::string_view FirstMarkerIn(std::string_view text) {
     if (text.find(marker) != std::string_view::npos) return marker;
   }
   return {};
+}
+
+// The whole "; $SONG TITLE n name" line, line end included, as jukebox's
+// naming and melotar's extract --titles write it. A line end inside the name
+// would split the line and could forge marker lines: it is written as a blank.
+inline std::string SongTitleLine(std::int64_t songNumber, std::string_view name) {
+  std::string line(kSongTitleLine);
+  line += std::to_string(songNumber);
+  line += ' ';
+  for (const char c : name) line += (c == '\r' || c == '\n') ? ' ' : c;
+  line += kLineEnd;
+  return line;
 }
 
 // The player keeps songs 1 to this number.

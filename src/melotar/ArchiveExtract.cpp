@@ -15,8 +15,8 @@ namespace {
 
 ExtractionResult ExtractMember(std::string_view bytes, const std::filesystem::path& member,
                                const std::filesystem::path& output, const BatchOptions& options, std::string& note) {
-  if (!options.overwrite && std::filesystem::symlink_status(output).type() != std::filesystem::file_type::not_found)
-    throw RunTimeError(err::kFileAlreadyExists, output.string());
+  // Checked before the member is converted, with the rule OutputFile applies.
+  CheckOutputTarget(output, options.overwrite);
   if (bytes.empty()) throw RunTimeError(err::kFileNotFound, member.string());
   const world::WorldTun tun = world::MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
   OutputFile file(output, options.overwrite);

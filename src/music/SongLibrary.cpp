@@ -287,13 +287,7 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
     addsLineEnd = ::pread(fd_, &last, 1, oldSize - 1) == 1 && last != kCR && last != kLF;
     if (addsLineEnd) record += tun::kLineEnd;
   }
-  record += tun::kSongTitleLine;
-  record += std::to_string(songNumber);
-  record += ' ';
-  // A line end inside the name would split the title line and could forge
-  // marker lines; it is written as a blank.
-  for (char c : name) record += (c == kCR || c == kLF) ? ' ' : c;
-  record += tun::kLineEnd;
+  record += tun::SongTitleLine(songNumber, name);
 
   ssize_t written = ::write(out, record.data(), record.size());
   int writeErrno = errno;

@@ -49,11 +49,7 @@ std::string SongTitleLines(const std::vector<PlacedLine>& placed, std::string_vi
   for (const PlacedLine& line : placed) {
     if (line.line.song == named) continue;
     named = line.line.song;
-    lines += tun::kSongTitleLine;
-    lines += std::to_string(named);
-    lines += ' ';
-    lines += SongName(line.source, fallback);
-    lines += tun::kLineEnd;
+    lines += tun::SongTitleLine(named, SongName(line.source, fallback));
   }
   return lines;
 }

@@ -229,6 +229,28 @@ TEST(MelotarArchives, OneTunFilePerWorldInsideAsTunemineWritesItUnpacked) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 2);
 }
 
+// A world's TUN file aimed at a folder is refused by the one output check,
+// with the same words whether the world comes from an archive or not, forced
+// or not.
+TEST(MelotarArchives, AnOutputNameHeldByAFolderIsADirectoryForEveryWorld) {
+  TempDirectory dir;
+  WriteZip(dir / "game.zip", {{"HALL.ZZT", HallWorld(WorldFormat::Zzt)}});
+  writeFile(dir / "HALL.ZZT", HallWorld(WorldFormat::Zzt));
+  std::filesystem::create_directories(dir / "out" / "HALL.tun");
+  for (const std::string input : {"game.zip", "HALL.ZZT"}) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(input + (force ? " --force" : ""));
+      std::vector<std::string> args = {"extract", "-d", (dir / "out").string(), (dir / input).string()};
+      if (force) args.push_back("--force");
+      const CliRun run = RunCli(args);
+      EXPECT_NE(run.exitCode, 0);
+      EXPECT_NE(run.err.find("HALL.tun: is a directory"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("use --force"), std::string::npos) << run.err;
+      EXPECT_TRUE(std::filesystem::is_directory(dir / "out" / "HALL.tun"));
+    }
+  }
+}
+
 TEST(MelotarArchives, ADamagedMemberIsReportedAndTheOthersGoOn) {
   TempDirectory dir;
   const std::vector<Member> members = {{"ONE.ZZT", HallWorld(WorldFormat::Zzt)},
