@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/RunTimeError.h"
@@ -33,16 +35,33 @@ void AddVerbosityOptions(CLI::App& command, Verbosity& verbosity) {
   command.add_flag("-v,--verbose", verbosity.verbose, "Also print a line per world or song")->excludes(quiet);
 }
 
+// A whole number (or any number) from `least` to `most`, refused in words
+// that say what was wrong: "abc is not a number", "0 is below 1".
+template <typename Number>
+CLI::Validator NumberFrom(Number least, Number most) {
+  return CLI::Validator(
+      [least, most](std::string& text) -> std::string {
+        Number value{};
+        if (!CLI::detail::lexical_cast(text, value)) {
+          return text + " is not " + (std::is_integral_v<Number> ? "a whole number" : "a number");
+        }
+        if (value < least) return text + " is below " + CLI::detail::to_string(least);
+        if (value > most) return text + " is above " + CLI::detail::to_string(most);
+        return {};
+      },
+      "NUMBER");
+}
+
 // The output options render and line share: type, rate, quality.
 void AddSoundOptions(CLI::App& command, std::string& type, int& sampleRate, std::optional<double>& quality) {
   std::vector<std::string> types;
   for (const std::string_view name : kOutputTypeNames) types.emplace_back(name);
   command.add_option("-t,--type", type, "Output type where the name does not tell it")->check(CLI::IsMember(types));
-  command.add_option("--rate", sampleRate, "Sample rate in Hz (default 48000)")->check(CLI::Range(8000, 192000));
+  command.add_option("--rate", sampleRate, "Sample rate in Hz (default 48000)")->check(NumberFrom(8000, 192000));
   command
       .add_option("--quality", quality,
                   "Encoding quality of ogg, opus and mp3, 0 (smallest) to 10 (best); default about 105 kbit/s")
-      ->check(CLI::Range(kLowestQuality, kBestQuality));
+      ->check(NumberFrom(kLowestQuality, kBestQuality));
 }
 
 CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
@@ -76,8 +95,11 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   CLI::App* render =
       AddCommand(app, "render", "Render songs of a collection into a WAV, FLAC, Ogg Vorbis, Opus, MP3 or MIDI file");
   render->add_option("file", renderArgs.file, "TUN file (- reads standard input)")->required();
-  render->add_option("-s,--song", renderArgs.songs, "Song number to render (repeatable; default every song)")
-      ->check(CLI::Range(1, SongLibrary::kMaxSongs))
+  render
+      ->add_option("-s,--song", renderArgs.songs, "Song number to render (repeatable; default every song)")
+      // Songs above 500 exist for notedesk's translator; whether a song
+      // exists is the render's question.
+      ->check(NumberFrom<std::int32_t>(1, std::numeric_limits<std::int32_t>::max()))
       ->allow_extra_args(false);
   render
       ->add_option("-o,--output", renderArgs.output,
@@ -87,8 +109,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   AddSoundOptions(*render, renderArgs.type, renderArgs.sampleRate, renderArgs.quality);
   render->add_flag("--split", renderArgs.split,
                    "One file per song, named by -o with {n} the song number and {title} its title");
-  render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per core)")
-      ->check(CLI::Range(1u, 1024u));
+  render->add_option("-j,--jobs", renderArgs.jobs, "Songs rendered at once (default: one per usable core)")
+      ->check(NumberFrom(1u, 1024u));
   render->add_option("--volume", renderArgs.volumePercent, "Level in percent of the normal loudness (default 100)")
       ->check(CLI::Range(0, 100));
   render->add_flag("-f,--force", renderArgs.force,
@@ -118,8 +140,8 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
                     "After the songs, a title line per song naming its board and object, as jukebox names songs");
   extract->add_flag("--any-case", extractArgs.anyCase,
                     "Take \"#play\" in any case (\"#PLAY\"), as the game and the players read worlds");
-  extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per core)")
-      ->check(CLI::Range(1u, 1024u));
+  extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per usable core)")
+      ->check(NumberFrom(1u, 1024u));
   AddVerbosityOptions(*extract, extractArgs.verbosity);
 
   std::string helpTopic;
@@ -146,7 +168,16 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    err << "melotar: " << VisibleText(e.what()) << " (see melotar --help)\n";
+    const CLI::App* command = argc > 1 ? findCommand(argv[1]) : nullptr;
+    const std::string seeHelp =
+        command != nullptr && command != help ? "melotar " + command->get_name() + " --help" : "melotar --help";
+    err << "melotar: " << VisibleText(e.what());
+    if (command == line && dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && argc > 2) {
+      // CLI11 takes a line such as "-cde" for options.
+      err << " (a music line that begins with '-' goes after --: melotar line -- " << VisibleText(argv[argc - 1])
+          << ")";
+    }
+    err << " (see " << seeHelp << ")\n";
     return kExitUsage;
   }
 
@@ -157,7 +188,9 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "melotar: no command '" << VisibleText(helpTopic) << "' (commands: info, render, line, extract)\n";
         return kExitUsage;
       }
-      out << (topic == &app ? app.help() : topic->help(app.get_name()));
+      // App::help would show the help of the command just parsed: "help".
+      out << (topic == &app ? app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal)
+                            : topic->help(app.get_name()));
       return 0;
     }
     if (*info) return RunInfo(infoArgs, out, err);

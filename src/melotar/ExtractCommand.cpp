@@ -15,7 +15,9 @@ namespace melotar::cli {
 
 int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   if (!std::filesystem::is_directory(args.directory)) {
-    throw CommandFailure(args.directory + ": no such directory");
+    std::error_code error;
+    const bool present = std::filesystem::exists(args.directory, error);
+    throw CommandFailure(args.directory + (present ? ": is not a directory" : ": no such directory"));
   }
   BatchOptions options;
   std::vector<std::filesystem::path> archives;

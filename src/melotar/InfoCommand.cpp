@@ -100,6 +100,8 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
     }
   }
   for (const std::string& problem : problems) err << "melotar: " << VisibleText(problem) << "\n";
+  // -q: the exit status alone tells whether every file could be read.
+  if (args.verbosity.quiet) return problems.empty() ? 0 : kExitFailure;
   if (args.json) out << "[";
   bool first = true;
   for (const auto& entry : infos) {
