@@ -88,7 +88,8 @@ TEST(MelotarCommandLine, HelpCommandQuietVerboseAndNamesAfterDoubleDash) {
   };
   const std::string out = (dir / "o.wav").string();
   const std::vector<Case> cases = {
-      {{"info", "-q", "--", dashed.filename().string()}, "Title:      Dash"},
+      {{"info", "-q", "--", dashed.filename().string()}, ""},
+      {{"info", "--", dashed.filename().string()}, "Title:      Dash"},
       {{"render", "-q", "-o", out, "--", dashed.filename().string()}, ""},
       {{"render", "-v", "-f", "-o", out, "--", dashed.filename().string()}, "song 1\nWrote "},
       {{"extract", "-q", "-d", dir.path().string(), "--", world.filename().string()}, ""},
