@@ -1,36 +1,45 @@
 #include "melotar/SampleStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace melotar::cli {
 
-SampleBlock::SampleBlock(SampleSink sink) : sink_(std::move(sink)) { samples_.reserve(kBlockSamples); }
+SampleBlock::SampleBlock(SampleSink sink) : sink_(std::move(sink)), samples_(kBlockSamples) {}
+
+void SampleBlock::render(SquareWaveSynth& synth, int frequencyHz, std::int64_t count) {
+  while (count > 0) {
+    const std::size_t run = std::min(static_cast<std::size_t>(count), kBlockSamples - filled_);
+    synth.renderPcm(frequencyHz, std::span<std::int16_t>(samples_.data() + filled_, run));
+    filled_ += run;
+    count -= static_cast<std::int64_t>(run);
+    if (filled_ == kBlockSamples) flush();
+  }
+}
 
 void SampleBlock::flush() {
-  if (samples_.empty()) return;
-  sink_(samples_);
-  samples_.clear();
+  if (filled_ == 0) return;
+  sink_(std::span<const std::int16_t>(samples_.data(), filled_));
+  filled_ = 0;
 }
 
 SegmentSampleRenderer::SegmentSampleRenderer(int sampleRate, SampleSink sink, float gain)
-    : clock_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
+    : sampleRate_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
   synth_.setGain(gain);
 }
 
+void SegmentSampleRenderer::renderTicks(std::int64_t endTick, int frequencyHz) {
+  if (endTick <= ticksDone_) return;
+  // Tick n begins on sample samplesForTicks(n), as the speaker's tick clock has it.
+  const std::int64_t endSample = samplesForTicks(endTick, sampleRate_);
+  block_.render(synth_, frequencyHz, endSample - samplesDone_);
+  samplesDone_ = endSample;
+  ticksDone_ = endTick;
+}
+
 void SegmentSampleRenderer::renderUntil(std::int64_t endTick, std::int64_t fromTick, int frequencyHz) {
-  for (;;) {
-    if (!sampleLooked_) {
-      tickDue_ = clock_.advanceSample();
-      sampleLooked_ = true;
-    }
-    if (tickDue_) {
-      if (tick_ + 1 >= endTick) return;
-      ++tick_;
-      frequencyHz_ = tick_ >= fromTick ? frequencyHz : 0;
-    }
-    block_.push(toPcm16(synth_.next(frequencyHz_)));
-    sampleLooked_ = false;
-  }
+  renderTicks(std::min(fromTick, endTick), 0);
+  renderTicks(endTick, frequencyHz);
 }
 
 void SegmentSampleRenderer::add(const SoundSegment& segment) {
@@ -51,7 +60,9 @@ void ZztSampleRenderer::add(const zzt::SpeakerSegment& segment) {
   endSeconds_ += segment.durationSeconds;
   const auto endSample = static_cast<std::int64_t>(std::llround(endSeconds_ * sampleRate_));
   const int frequencyHz = static_cast<int>(std::lround(segment.frequencyHz));
-  for (; samples_ < endSample; ++samples_) block_.push(toPcm16(synth_.next(frequencyHz)));
+  if (endSample <= samples_) return;
+  block_.render(synth_, frequencyHz, endSample - samples_);
+  samples_ = endSample;
 }
 
 }  // namespace melotar::cli

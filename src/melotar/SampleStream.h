@@ -19,16 +19,15 @@ using SampleSink = std::function<void(std::span<const std::int16_t>)>;
 class SampleBlock {
  public:
   explicit SampleBlock(SampleSink sink);
-  void push(std::int16_t sample) {
-    samples_.push_back(sample);
-    if (samples_.size() == kBlockSamples) flush();
-  }
+  // `count` samples of `synth` while `frequencyHz` sounds, straight into the block.
+  void render(SquareWaveSynth& synth, int frequencyHz, std::int64_t count);
   void flush();
 
  private:
   static constexpr std::size_t kBlockSamples = 16 * 1024;
   SampleSink sink_;
   std::vector<std::int16_t> samples_;
+  std::size_t filled_ = 0;
 };
 
 // The samples of tone-output segments, the same as renderSegments gives for
@@ -42,17 +41,17 @@ class SegmentSampleRenderer {
   void finish(std::int64_t totalTicks);
 
  private:
-  // Emits samples while their tick is below `endTick`; ticks from `fromTick`
-  // on sound at `frequencyHz`, those before it are silent.
+  // Emits the samples of the ticks below `endTick` not yet emitted; ticks
+  // from `fromTick` on sound at `frequencyHz`, those before it are silent.
   void renderUntil(std::int64_t endTick, std::int64_t fromTick, int frequencyHz);
+  // Emits the samples up to the first of tick `endTick` at `frequencyHz`.
+  void renderTicks(std::int64_t endTick, int frequencyHz);
 
-  TickClock clock_;
+  int sampleRate_;
   SquareWaveSynth synth_;
   SampleBlock block_;
-  std::int64_t tick_ = -1;
-  int frequencyHz_ = 0;
-  bool tickDue_ = false;       // the next sample starts tick_ + 1
-  bool sampleLooked_ = false;  // tickDue_ holds for the next sample
+  std::int64_t ticksDone_ = 0;  // ticks whose samples are all emitted
+  std::int64_t samplesDone_ = 0;
 };
 
 // The samples of the game engine's segments, each edge on the nearest sample

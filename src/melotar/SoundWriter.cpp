@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -68,6 +69,12 @@ class WavWriter : public SoundWriter {
     writeAll(fd_, WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_), name_);
   }
   void write(std::span<const std::int16_t> samples) override {
+    if constexpr (std::endian::native == std::endian::little) {
+      // The samples in memory are already WAV's little-endian bytes.
+      writeAll(fd_, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), name_);
+      frames_ += static_cast<std::int64_t>(samples.size());
+      return;
+    }
     bytes_.resize(samples.size() * kBytesPerSample);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const auto value = static_cast<std::uint16_t>(samples[i]);

@@ -89,9 +89,109 @@ float SquareWaveSynth::next(int frequencyHz) {
   return low;
 }
 
-std::int16_t toPcm16(float sample) {
-  float clamped = std::clamp(sample, -1.0f, 1.0f);
-  return static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
+namespace {
+// The sample rounded to nearest, halves away from zero, as lround does: in
+// double the added half is exact for every float of this range, and the
+// conversion truncates, so no library call or branch is needed.
+inline std::int16_t pcmOf(float sample) {
+  const float clamped = std::min(1.0f, std::max(-1.0f, sample));
+  const auto scaled = static_cast<double>(clamped * 32767.0f);
+  return static_cast<std::int16_t>(static_cast<int>(scaled + std::copysign(0.5, scaled)));
+}
+}  // namespace
+
+std::int16_t toPcm16(float sample) { return pcmOf(sample); }
+
+void SquareWaveSynth::renderPcm(int frequencyHz, std::span<std::int16_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (frequencyHz > 0 && envelope_ == 1.0f && soundingHz_ == frequencyHz) {
+      renderSteadyPcm(out.subspan(done));
+      return;
+    }
+    if (frequencyHz <= 0 && envelope_ == 0.0f) {
+      done += renderSilentPcm(out.subspan(done));
+      if (done < out.size()) std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::int16_t{0});
+      return;
+    }
+    // Fading in or out, or the filters settling: one sample at a time.
+    out[done++] = pcmOf(next(frequencyHz));
+  }
+}
+
+std::size_t SquareWaveSynth::renderSilentPcm(std::span<std::int16_t> out) {
+  // next() with the speaker off and faded out: the filters settle towards
+  // zero. Once every state is zero the output stays zero, which the caller fills in.
+  const float dry = 0.0f;
+  const float highPassCoefficient = highPassCoefficient_;
+  const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
+  float highPassIn = highPassIn_, highPassOut = highPassOut_;
+  float lowPassIn1 = lowPassIn1_, lowPassIn2 = lowPassIn2_, lowPassOut1 = lowPassOut1_, lowPassOut2 = lowPassOut2_;
+  std::size_t done = 0;
+  for (; done < out.size(); ++done) {
+    if (highPassIn == 0.0f && highPassOut == 0.0f && lowPassIn1 == 0.0f && lowPassIn2 == 0.0f && lowPassOut1 == 0.0f &&
+        lowPassOut2 == 0.0f)
+      break;
+    const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
+    highPassIn = dry;
+    highPassOut = high;
+    const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
+    lowPassIn2 = lowPassIn1;
+    lowPassIn1 = high;
+    lowPassOut2 = lowPassOut1;
+    lowPassOut1 = low;
+    if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
+    if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
+    out[done] = pcmOf(low);
+  }
+  highPassIn_ = highPassIn;
+  highPassOut_ = highPassOut;
+  lowPassIn1_ = lowPassIn1;
+  lowPassIn2_ = lowPassIn2;
+  lowPassOut1_ = lowPassOut1;
+  lowPassOut2_ = lowPassOut2;
+  return done;
+}
+
+void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
+  // next() with the envelope at 1 and the frequency fixed, its state held in
+  // locals; every operation is the one next() does, in the same order.
+  const double cycles = static_cast<double>(soundingHz_) / sampleRate_;
+  const bool belowOneCycle = cycles < 1.0;
+  const float volume = volume_;
+  const float gain = gain_;
+  const float highPassCoefficient = highPassCoefficient_;
+  const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
+  double phase = phase_;
+  float highPassIn = highPassIn_, highPassOut = highPassOut_;
+  float lowPassIn1 = lowPassIn1_, lowPassIn2 = lowPassIn2_, lowPassOut1 = lowPassOut1_, lowPassOut2 = lowPassOut2_;
+  for (std::int16_t& sample : out) {
+    const double end = phase + cycles;
+    // Below one cycle per sample, floor(end) is 0 or 1.
+    const double endPhase = belowOneCycle ? (end >= 1.0 ? end - 1.0 : end) : end - std::floor(end);
+    const double level = (squareIntegral(endPhase) - squareIntegral(phase)) / cycles;
+    phase = endPhase;
+    const float dry = static_cast<float>(level) * volume * gain;
+
+    const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
+    highPassIn = dry;
+    highPassOut = high;
+    const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
+    lowPassIn2 = lowPassIn1;
+    lowPassIn1 = high;
+    lowPassOut2 = lowPassOut1;
+    lowPassOut1 = low;
+    if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
+    if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
+    sample = pcmOf(low);
+  }
+  phase_ = phase;
+  highPassIn_ = highPassIn;
+  highPassOut_ = highPassOut;
+  lowPassIn1_ = lowPassIn1;
+  lowPassIn2_ = lowPassIn2;
+  lowPassOut1_ = lowPassOut1;
+  lowPassOut2_ = lowPassOut2;
 }
 
 std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate) {

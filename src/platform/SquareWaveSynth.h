@@ -33,6 +33,10 @@ class SquareWaveSynth {
   explicit SquareWaveSynth(int sampleRate, float volume = kDefaultVolume);
   // One sample (about -1..1) while `frequencyHz` sounds (0: speaker off).
   float next(int frequencyHz);
+  // out.size() samples while `frequencyHz` sounds, as 16-bit PCM: the very
+  // samples that toPcm16(next(frequencyHz)) gives one at a time, computed a
+  // run at a time (a steady tone in one tight loop, silence at rest as zeros).
+  void renderPcm(int frequencyHz, std::span<std::int16_t> out);
   // The user's level on top of the volume: 1 normal, 0 silent. It scales the
   // wave before the filters, so a change never clicks.
   void setGain(float gain) { gain_ = gain; }
@@ -40,6 +44,11 @@ class SquareWaveSynth {
 
  private:
   float averageLevel(double cycles);
+  // Samples of a tone that has faded in fully and goes on at soundingHz_.
+  void renderSteadyPcm(std::span<std::int16_t> out);
+  // Samples with the speaker off and faded out, until every filter state is
+  // zero (from then on the output is zero); returns how many it made.
+  std::size_t renderSilentPcm(std::span<std::int16_t> out);
 
   int sampleRate_;
   float volume_;

@@ -23,7 +23,5 @@ melotar_add_test(test_cli_messages SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliMessag
 # Runs every program with its standard output full or closed.
 melotar_add_test(test_cli_standard_output SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StandardOutputTest.cpp LIBS melotar_melotar)
 add_dependencies(test_cli_standard_output melotar tunemine jukebox notedesk)
-# Playing times computed from the queued notes against the virtual clock.
-melotar_add_test(test_cli_playing_time SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayingTimeTest.cpp LIBS melotar_melotar)
 # The command line's messages and the exporter's small cases.
 melotar_add_test(test_cli_exporter SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliExporterTest.cpp LIBS melotar_melotar)

@@ -1,0 +1,4 @@
+# Playing times computed from the queued notes against the virtual clock.
+melotar_add_test(test_cli_playing_time SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayingTimeTest.cpp LIBS melotar_melotar)
+# The block-wise synthesis against the sample-by-sample reference.
+melotar_add_test(test_cli_sample_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/SampleStreamTest.cpp LIBS melotar_melotar)
