@@ -113,6 +113,28 @@ bool QueuedToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) 
 
 std::chrono::microseconds QueuedToneOutput::now() const { return speaker_.now(); }
 
+void QueuedToneOutput::setWaitWatch(std::function<void()> watch, std::chrono::microseconds interval) {
+  std::lock_guard lock(mutex_);
+  waitWatch_ = std::move(watch);
+  waitWatchInterval_ = std::max(interval, std::chrono::microseconds(1));
+}
+
+void QueuedToneOutput::waitWatched(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready) {
+  if (!waitWatch_) {
+    speaker_.waitUntil(lock, changed_, ready, std::nullopt);
+    return;
+  }
+  // A copy: the watch may end the watching from inside.
+  const std::function<void()> watch = waitWatch_;
+  while (!speaker_.waitUntil(lock, changed_, ready, speaker_.now() + waitWatchInterval_)) {
+    // Without the lock, so that the watch may call on this output (to empty
+    // the queue) and the tick goes on meanwhile.
+    lock.unlock();
+    watch();
+    lock.lock();
+  }
+}
+
 bool QueuedToneOutput::waitUntilIdle(std::chrono::microseconds timeout) {
   std::unique_lock lock(mutex_);
   if (!playing_) return true;
@@ -185,8 +207,7 @@ TickOutcome QueuedToneOutput::onTick() {
 void QueuedToneOutput::appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry) {
   if (view().full()) {
     startPlayback();
-    speaker_.waitUntil(
-        lock, changed_, [this] { return !view().full(); }, std::nullopt);
+    waitWatched(lock, [this] { return !view().full(); });
   }
   queue_.push(entry);
 }
@@ -194,8 +215,7 @@ void QueuedToneOutput::appendWaitingForRoom(std::unique_lock<std::mutex>& lock, 
 void QueuedToneOutput::waitForLastNote(std::unique_lock<std::mutex>& lock) {
   if (view().lastNoteNearlyDone()) return;
   std::uint64_t seen = nearlyDoneCount_;
-  speaker_.waitUntil(
-      lock, changed_, [&] { return nearlyDoneCount_ != seen || view().lastNoteNearlyDone(); }, std::nullopt);
+  waitWatched(lock, [&] { return nearlyDoneCount_ != seen || view().lastNoteNearlyDone(); });
 }
 
 void QueuedToneOutput::startPlayback() {

@@ -34,6 +34,7 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   int pendingNotes() const override;
   bool waitForNoPendingNotes(std::chrono::microseconds timeout) override;
   std::chrono::microseconds now() const override;
+  void setWaitWatch(std::function<void()> watch, std::chrono::microseconds interval) override;
 
   // Blocks until the speaker has played all that was queued (its tick has
   // stopped) or `timeout` has passed on the output's clock; true when idle.
@@ -62,6 +63,8 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
 
   void appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry);
   void waitForLastNote(std::unique_lock<std::mutex>& lock);
+  // Waits until ready() holds, calling the wait watch between slices.
+  void waitWatched(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
   // The queue as the program sees it: leadTicks_ ticks ahead of the tick.
   ToneQueue::View view() const;  // with mutex_ held
   void startPlayback();          // with mutex_ held
@@ -81,6 +84,8 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   std::uint64_t viewEntriesStarted_ = 0;  // as the last tick saw it
   int endAfterTicks_ = -1;                // while ending: ticks the speaker still plays
   MusicSettings settings_;                // program side only
+  std::function<void()> waitWatch_;       // program side only
+  std::chrono::microseconds waitWatchInterval_{0};
 };
 
 }  // namespace melotar

@@ -4,6 +4,7 @@
 // goes on. This header is the interface the programs use; the queue itself is
 // QueuedToneOutput (QueuedToneOutput.h), and tests may stand in a recorder.
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 namespace melotar {
@@ -34,6 +35,14 @@ class ToneOutput {
   // speakers, virtual time for the virtual clock. Lets callers pace redraws
   // in the same time base as the sound.
   virtual std::chrono::microseconds now() const = 0;
+
+  // While `watch` is set, a wait inside playMusic or playTone (for a note to
+  // start, for room in the queue) calls it every `interval` on the output's
+  // clock, so that a program can mind its keys and its screen while a long
+  // note sounds. `watch` may throw to abandon the call; what was queued stays
+  // queued. An empty `watch` ends the watching. Outputs that never wait
+  // ignore it.
+  virtual void setWaitWatch(std::function<void()> /*watch*/, std::chrono::microseconds /*interval*/) {}
 };
 
 }  // namespace melotar

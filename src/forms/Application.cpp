@@ -136,6 +136,12 @@ bool Application::processEvent(std::chrono::milliseconds maxWait) {
     return true;
   }
   inputFirst_ = false;
+  if (!heldInput_.empty()) {
+    const InputEvent event = std::move(heldInput_.front());
+    heldInput_.pop_front();
+    dispatch(event);
+    return true;
+  }
   if (const auto event = terminal_.waitEvent(waitLimit(maxWait))) {
     dispatch(*event);
     return true;
@@ -145,6 +151,18 @@ bool Application::processEvent(std::chrono::milliseconds maxWait) {
     return true;
   }
   return false;
+}
+
+bool Application::takeInputWhileBusy(std::string_view stopKey) {
+  bool stop = false;
+  while (auto event = terminal_.waitEvent(std::chrono::milliseconds(0))) {
+    if (!stop && event->kind == InputEvent::Kind::Key && event->key == stopKey) {
+      stop = true;
+      continue;
+    }
+    heldInput_.push_back(std::move(*event));
+  }
+  return stop;
 }
 
 std::chrono::milliseconds Application::waitLimit(std::chrono::milliseconds maxWait) const {

@@ -4,6 +4,7 @@
 // that dispatches keys, mouse clicks and timer ticks one at a time.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,13 @@ class Application {
   // script more input here).
   void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
+  // For a handler that runs long (a song that plays): takes the input that
+  // waits now, so the terminal's size and signals are looked after, and keeps
+  // it for the event loop, which dispatches it in the order it came once the
+  // handler has returned. True when a key equal to `stopKey` came; that key is
+  // taken out, and what came before and after it is kept.
+  bool takeInputWhileBusy(std::string_view stopKey);
+
   // Redraws every visible form over the fill and presents the screen.
   void refresh();
   TextScreen& screen() const { return screen_; }
@@ -102,6 +110,7 @@ class Application {
   Form* active_ = nullptr;
   ScreenFill fill_;
   std::function<void()> idleHook_;
+  std::deque<InputEvent> heldInput_;  // taken while a handler was busy
   bool quitting_ = false;
   bool idleStopRequested_ = false;
   bool idleReached_ = false;

@@ -9,6 +9,7 @@
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
+#include "common/ToneOutput.h"
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
@@ -16,6 +17,7 @@
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
+#include "platform/Keys.h"
 #include "platform/LocalTime.h"
 #include "platform/MemoryFile.h"
 #include "world/WorldCollection.h"
@@ -29,6 +31,40 @@ namespace {
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 constexpr ScreenFill kScreenFill{4, 14, 1};  // a diamond, yellow on blue
 constexpr int kClockIntervalMs = 1000;
+// How often a playing song looks at the keys and the terminal's size: well
+// inside the tenth of a second in which Esc stops it and a resize repaints.
+constexpr std::chrono::milliseconds kPlaybackWatchInterval{20};
+
+// Thrown from the tone output's wait when Esc stops the song.
+struct PlaybackStopped {};
+
+// While a song or a test line plays: the terminal is looked at every
+// kPlaybackWatchInterval, so a resize repaints at once; Esc stops the
+// playing; every other key and click waits for the form until the playing
+// has ended, in the order it came.
+class PlaybackWatch {
+ public:
+  explicit PlaybackWatch(Studio& studio) : studio_(studio) {
+    studio_.tones.setWaitWatch(
+        [&app = studio_.app] {
+          if (app.takeInputWhileBusy(keys::kEsc)) throw PlaybackStopped{};
+        },
+        kPlaybackWatchInterval);
+  }
+  ~PlaybackWatch() { studio_.tones.setWaitWatch({}, kPlaybackWatchInterval); }
+  PlaybackWatch(const PlaybackWatch&) = delete;
+  PlaybackWatch& operator=(const PlaybackWatch&) = delete;
+
+ private:
+  Studio& studio_;
+};
+
+// After Esc: the queue emptied and silent, the bars down, the line gone.
+void endStoppedPlayback(Studio& studio) {
+  studio.tones.playTone(0, 0.0f);
+  ClearVmu(studio.app, studio.forms.frmVmu);
+  studio.forms.lblPlaying->setCaption("");
+}
 
 // Plays one line, showing nothing else. A string the tone output refuses
 // (an illegal function call) ends the line there and the next line plays;
@@ -50,13 +86,20 @@ void playSelectedSong(Studio& studio) {
   if (studio.collectionPath.empty()) return;
   const int songNumber = studio.entrySongNumbers[static_cast<std::size_t>(entry)];
   int errorNumber = 0;
-  const bool opened = ForEachSongLine(
-      studio.collectionPath, songNumber,
-      [&](const std::string& line) {
-        lblPlaying.setCaption(line);
-        playLine(studio, line);
-      },
-      &errorNumber);
+  bool opened = true;
+  try {
+    const PlaybackWatch watch(studio);
+    opened = ForEachSongLine(
+        studio.collectionPath, songNumber,
+        [&](const std::string& line) {
+          lblPlaying.setCaption(line);
+          playLine(studio, line);
+        },
+        &errorNumber);
+  } catch (const PlaybackStopped&) {
+    endStoppedPlayback(studio);
+    return;
+  }
   // The file went away or changed into something else since it was loaded.
   if (!opened) {
     const std::string name = fileNameForScreen(std::filesystem::path(studio.collectionPath).filename().string());
@@ -67,7 +110,12 @@ void playSelectedSong(Studio& studio) {
 void testLine(Studio& studio) {
   Label& lblPlaying = *studio.forms.lblPlaying;
   lblPlaying.setCaption(studio.forms.txtPlayLine->text());
-  playLine(studio, lblPlaying.caption());
+  try {
+    const PlaybackWatch watch(studio);
+    playLine(studio, lblPlaying.caption());
+  } catch (const PlaybackStopped&) {
+    endStoppedPlayback(studio);
+  }
 }
 
 void openCollection(Studio& studio) {

@@ -41,6 +41,16 @@ FrmVmu BuildFrmVmu(Application& app) {
   return built;
 }
 
+void ClearVmu(Application& app, const FrmVmu& vmu) {
+  if (vmu.form == nullptr) return;
+  app.beginUpdate();
+  for (Label* lblVMU : vmu.lblVMU) {
+    lblVMU->setTag("");
+    lblVMU->setCaption("");
+  }
+  app.endUpdate();
+}
+
 void VmuStriker::strike(std::string_view value) {
   if (vmu_.form == nullptr) return;
   const auto& bars = vmu_.lblVMU;

@@ -25,6 +25,9 @@ struct FrmVmu {
 };
 FrmVmu BuildFrmVmu(forms::Application& app);
 
+// Every bar of frmVmu empty at once, as when a song is stopped.
+void ClearVmu(forms::Application& app, const FrmVmu& vmu);
+
 // strike on frmVmu: the bars' buffers live in their labels' tags; each
 // caption is set to its buffer.
 class VmuStriker : public NoteStriker {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/QueuedToneOutput.h"
 #include "forms/Forms.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
 #include "platform/Keys.h"
 #include "platform/MemoryTerminal.h"
 #include "platform/TextScreen.h"
+#include "platform/VirtualClockSpeaker.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 
@@ -524,6 +526,66 @@ TEST(FormatTimeOfDayTest, RoundsToTheNearestSecond) {
   EXPECT_EQ(FormatTimeOfDay(3600 * 9 + 60 * 5 + 7.4), "09:05:07");
   EXPECT_EQ(FormatTimeOfDay(3600 * 9 + 60 * 5 + 7.5), "09:05:08");
   EXPECT_EQ(FormatTimeOfDay(86399.7), "00:00:00");
+}
+
+}  // namespace
+}  // namespace melotar::studio
+
+namespace melotar::studio {
+namespace {
+
+// notedesk playing on a virtual clock: the waits of the tone output run the
+// ticks at once, and the watch sees the scripted keys as they come.
+class NotedeskPlayingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frmMain_ = &BuildNotedesk(studio_);
+    terminal_.setIdleLimit(1000);
+    frmMain_->show();
+    app_.runUntilIdle();
+  }
+  forms::Label& lblPlaying() { return *studio_.forms.lblPlaying; }
+  std::string vmuBars() {
+    std::string bars;
+    for (const forms::Label* bar : studio_.forms.frmVmu.lblVMU) bars += bar->caption();
+    return bars;
+  }
+
+  TextScreen screen_;
+  MemoryTerminal terminal_;
+  forms::ManualClock clock_;
+  forms::Application app_{terminal_, screen_, clock_.eventClock()};
+  VirtualClockSpeaker speaker_;
+  QueuedToneOutput tones_{speaker_};
+  Studio studio_{app_, tones_};
+  forms::Form* frmMain_ = nullptr;
+};
+
+TEST_F(NotedeskPlayingTest, EscStopsATestLineAtOnceAndOtherKeysWaitTheirTurn) {
+  // Five whole notes: ten seconds of music.
+  studio_.forms.txtPlayLine->setText("wcdefg");
+  terminal_.pushKeys({keys::altKey('T'), keys::altKey('F'), keys::kEsc});
+  app_.runUntilIdle();
+  // The Esc was seen within the first watch: no more than a tenth of a second
+  // of the first note sounded.
+  EXPECT_LT(speaker_.elapsedTicks(), 59);
+  EXPECT_EQ(tones_.queuedEntries(), 0);
+  EXPECT_FALSE(tones_.playing());
+  EXPECT_EQ(lblPlaying().caption(), "");
+  EXPECT_EQ(vmuBars(), "");
+  // Alt+F, pressed while the line played, opened the menu afterwards.
+  EXPECT_TRUE(frmMain_->menuBar().active());
+}
+
+TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
+  studio_.forms.txtPlayLine->setText("qcd");
+  terminal_.pushKeys({keys::altKey('T'), keys::altKey('F')});
+  app_.runUntilIdle();
+  // Two quarter notes at tempo 120, 0.4 s each: the line returns as the last
+  // one nearly ends.
+  EXPECT_GE(ticksToMicroseconds(speaker_.elapsedTicks()), std::chrono::milliseconds(750));
+  EXPECT_EQ(lblPlaying().caption(), "qcd");
+  EXPECT_TRUE(frmMain_->menuBar().active());
 }
 
 }  // namespace
