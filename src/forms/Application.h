@@ -76,14 +76,11 @@ class Application {
   // Redraws every visible form over the fill and presents the screen.
   void refresh();
   TextScreen& screen() const { return screen_; }
-  Terminal& terminal() const { return terminal_; }
   std::chrono::milliseconds now() const { return clock_(); }
 
   // ---- engine side
   // The form that takes keys: the top modal form, else the active one.
   Form* activeForm() const;
-  // Visible forms, bottom first.
-  const std::vector<Form*>& zOrder() const { return zOrder_; }
   void formShown(Form& form);
   void formHidden(Form& form);
   void activate(Form& form);
@@ -105,7 +102,7 @@ class Application {
   TextScreen& screen_;
   EventClock clock_;
   std::vector<std::unique_ptr<Form>> forms_;
-  std::vector<Form*> zOrder_;
+  std::vector<Form*> zOrder_;  // visible forms, bottom first
   std::vector<Form*> modalStack_;
   Form* active_ = nullptr;
   ScreenFill fill_;

@@ -89,9 +89,7 @@ class Form {
   T* find(std::string_view name, int index = kNoIndex) const {
     return dynamic_cast<T*>(findControl(name, index));
   }
-  // Every control in creation order.
-  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
-  // The timers among them, in creation order: each registers itself, so the
+  // The timers among the controls, in creation order: each registers itself, so the
   // event loop looks at these alone.
   const std::vector<class Timer*>& timers() const { return timers_; }
   void addTimer(class Timer& timer) { timers_.push_back(&timer); }

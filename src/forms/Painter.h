@@ -31,8 +31,6 @@ class Painter {
                int maxWidth = -1) const;
 
   TextScreen& screen() const { return *screen_; }
-  int originRow() const { return originRow_; }
-  int originCol() const { return originCol_; }
 
  private:
   TextScreen* screen_;

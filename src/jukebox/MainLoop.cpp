@@ -12,6 +12,14 @@
 #include "platform/Keys.h"
 
 namespace melotar {
+namespace {
+
+// Every song end that finds no music behind it gets an idle pass, so keys
+// are read between empty (or vanished) songs instead of only after a whole
+// round of them, while their rests pile up unheard.
+constexpr std::int32_t kSongEndsBeforeIdlePass = 1;
+
+}  // namespace
 
 std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed) {
   const auto opensPrompt = [](const std::string& key) { return UpperCaseKey(key) == "N"; };
@@ -85,14 +93,10 @@ void LineLoop::TakeKeysAtLineStart() {
 
 bool LineLoop::HandleSongEnds(LoopExit& exit) {
   const auto atSongEnd = [this] { return state_.currentMusicLine.find(tun::kSongEndsMarker) != std::string::npos; };
-  // Every song end that finds no music behind it gets an idle pass, so keys
-  // are read between empty (or vanished) songs instead of only after a whole
-  // round of them, while their rests pile up unheard.
-  const auto emptyLimit = [] { return 1; };
   while (atSongEnd()) {
     // Stop before the next song end when it would need an idle pass the
     // budget has no room for, so the screen stays as the last pass drew it.
-    if (songEndsWithoutMusic_ >= emptyLimit() && BudgetSpent()) {
+    if (songEndsWithoutMusic_ >= kSongEndsBeforeIdlePass && BudgetSpent()) {
       exit = LoopExit::PassLimit;
       return false;
     }
@@ -109,7 +113,7 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
     GoToSongStart(state_, state_.currentSong);
     state_.currentMusicLine = ReadMusicLine(state_);
 
-    if (atSongEnd() && songEndsWithoutMusic_ >= emptyLimit()) {
+    if (atSongEnd() && songEndsWithoutMusic_ >= kSongEndsBeforeIdlePass) {
       // Nothing but empty songs in sight: keep reading keys at the pace of
       // one silent clock tick, as Stop does.
       if (BudgetSpent()) {

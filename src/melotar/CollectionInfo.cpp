@@ -152,13 +152,4 @@ void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
   out << "]}";
 }
 
-void WriteInfoJson(std::ostream& out, const std::vector<CollectionInfo>& infos) {
-  out << "[";
-  for (std::size_t i = 0; i < infos.size(); ++i) {
-    out << (i ? ",\n " : "\n ");
-    WriteCollectionJson(out, infos[i]);
-  }
-  out << (infos.empty() ? "]\n" : "\n]\n");
-}
-
 }  // namespace melotar::cli

@@ -49,10 +49,8 @@ std::string FormatPlayingTime(double seconds);
 
 // A readable block per collection; a failed one is its error line.
 void WriteInfoText(std::ostream& out, const CollectionInfo& info);
-// One JSON array of collection objects, texts in UTF-8; a failed one is an
+// One collection as a JSON object, texts in UTF-8; a failed one is an
 // object with its file and error.
-void WriteInfoJson(std::ostream& out, const std::vector<CollectionInfo>& infos);
-// One collection object of that array.
 void WriteCollectionJson(std::ostream& out, const CollectionInfo& info);
 
 // Seconds as a JSON number with three decimals.

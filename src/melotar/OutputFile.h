@@ -36,7 +36,6 @@ class OutputFile {
   // nothing through write() then).
   int descriptor() const { return file_.descriptor(); }
 
-  const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temporaryPath() const { return temporary_; }
 
  private:

@@ -32,7 +32,6 @@ class WorldFile : public ByteSource {
 
   // The identity of the file (device and inode), to recognise it under
   // another name.
-  const FileIdentity& identity() const { return identity_; }
   std::uint64_t device() const { return identity_.device; }
   std::uint64_t inode() const { return identity_.inode; }
 

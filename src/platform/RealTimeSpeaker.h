@@ -27,7 +27,6 @@ class RealTimeSpeaker : public Speaker {
 
  protected:
   RealTimeSpeaker();
-  std::chrono::steady_clock::time_point origin() const { return origin_; }
 
  private:
   std::chrono::steady_clock::time_point origin_;

@@ -31,7 +31,6 @@ void SoundFileWriter::write(std::span<const std::int16_t> samples) {
   sf_count_t count = static_cast<sf_count_t>(samples.size());
   if (sf_write_short(asFile(file_), samples.data(), count) != count)
     throw RunTimeError(err::kDeviceIoError, "sound file");
-  frames_ += count;
 }
 
 void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,

@@ -20,11 +20,9 @@ class SoundFileWriter {
 
   // Throws RunTimeError 57 when the write fails.
   void write(std::span<const std::int16_t> samples);
-  std::int64_t framesWritten() const { return frames_; }
 
  private:
   void* file_ = nullptr;  // SNDFILE*
-  std::int64_t frames_ = 0;
 };
 
 void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,

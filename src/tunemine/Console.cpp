@@ -46,8 +46,6 @@ void Console::emitColours() {
   out_ << 'm';
 }
 
-void Console::setColumns(int columns) { mode_.columns = columns > 0 ? columns : 1; }
-
 void Console::track(std::string_view text) {
   for (char c : text) {
     if (c == '\n') {

@@ -42,14 +42,10 @@ class Console {
   // Clears from the cursor to the end of its row (terminal only).
   void eraseToLineEnd();
 
-  // The terminal's width changed (rows written before keep their count).
-  void setColumns(int columns);
-
   // 1-based row and column of the cursor, counted from the last clear and
   // following the terminal's wrap at its last column. The column is one past
   // the last one while a full row waits for its wrap.
   int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }
   void placeCursor(int row, int column);
 
   // One line of input without its line end; nullopt at the end of input.
