@@ -1,50 +1,93 @@
 #!/usr/bin/env bash
-# The bash completion of melotar, driven as bash drives it (COMP_WORDS,
-# COMP_CWORD, then the completion function) against the built melotar, in a
-# folder of a few files. Each case: the words typed so far, what is offered.
-# Usage: completion_test.sh SOURCE-DIR PATH-TO-MELOTAR
+# The bash completions of the four programs, driven as bash drives them
+# (COMP_WORDS, COMP_CWORD, then the completion function) with the built
+# programs on PATH, in a folder of a few files. Every option that melotar's
+# --help lists is completed after: a flag must leave the command's file
+# names to complete, an option with a value its own values.
+# Usage: completion_test.sh SOURCE-DIR BIN-DIR
 set -u
 SOURCE="$1"
-MELOTAR="$2"
+BIN="$2"
+export PATH="$BIN:$PATH"
 work=$(mktemp -d "${TMPDIR:-/tmp}/melotar-completion.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.tun B.TUN c.wav d.flac e.ZZT f.zip notes.txt
+touch a.tun B.TUN c.wav d.flac e.ZZT f.zip g.ogg h.opus i.MP3 j.mid k.szt notes.txt
 mkdir Tunes
-# shellcheck source=/dev/null
-source "$SOURCE/completions/melotar"
+for program in melotar jukebox notedesk tunemine; do
+  # shellcheck source=/dev/null
+  source "$SOURCE/completions/$program"
+done
 
 failures=0
-offered() { # words...: prints the offers, one a line, sorted
+offered() { # function words...: prints the offers, sorted, on one line
+  local function=$1
+  shift
   COMP_WORDS=("$@")
   COMP_CWORD=$(($# - 1))
   COMPREPLY=()
-  _melotar
+  "$function"
   printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
 }
-check() { # expected | words...
-  local expected=$1
-  shift
+check() { # expected | program words...
+  local expected=$1 program=$2
+  shift 2
   local got
-  got=$(offered "$MELOTAR" "$@")
-  if [ "$got" = "$expected" ]; then echo "ok   melotar $*"; else
-    echo "FAIL melotar $*: offered [$got], not [$expected]"
+  got=$(offered "_$program" "$program" "$@")
+  if [ "$got" = "$expected" ]; then echo "ok   $program $*"; else
+    echo "FAIL $program $*: offered [$got], not [$expected]"
     failures=$((failures + 1))
   fi
 }
 
-check "--help --version extract info line render" ""
-check "render" re
-check "--translator" render a.tun --tr
-check "jukebox studio" render a.tun --translator ""
-check "zzt" line cde --engine ""
-check "B.TUN Tunes a.tun" render ""
-check "Tunes c.wav d.flac" render a.tun -o ""
-check "Tunes e.ZZT f.zip" extract ""
-check "Tunes" extract -d ""
-check "B.TUN Tunes a.tun e.ZZT f.zip" info ""
-check "--force" extract --fo
-check "" render a.tun --song ""
-check "" line ""
+check "--help --version extract help info line render" melotar ""
+check "render" melotar re
+check "extract info line render" melotar help ""
+check "--translator" melotar render a.tun --tr
+check "--force" melotar extract --fo
+check "" melotar line ""
+
+# What follows each option of each command: a flag leaves the command's
+# files (FILES), a value option its values. Every option the help lists
+# must be here.
+tuns="B.TUN Tunes a.tun"
+declare -A files=([info]="$tuns Tunes e.ZZT f.zip k.szt" [render]="$tuns" [line]="" [extract]="Tunes e.ZZT f.zip k.szt")
+files[info]=$(tr ' ' '\n' <<<"${files[info]}" | sort -u | tr '\n' ' ' | sed 's/ $//')
+outputs="Tunes c.wav d.flac g.ogg h.opus i.MP3 j.mid"
+declare -A after=(
+  [--json]=FILES [-q]=FILES [--quiet]=FILES [-v]=FILES [--verbose]=FILES [-f]=FILES [--force]=FILES
+  [--split]=FILES [--titles]=FILES [--any-case]=FILES
+  [-o]="$outputs" [--output]="$outputs" [-d]=Tunes [--directory]=Tunes
+  [-t]="flac mid mp3 ogg opus wav" [--type]="flac mid mp3 ogg opus wav"
+  [--translator]="jukebox studio" [--engine]=zzt
+  [-s]="" [--song]="" [--rate]="" [--quality]="" [-j]="" [--jobs]="" [--min-length]="" [--volume]=""
+)
+for command in info render line extract; do
+  options=$(melotar "$command" --help | sed -n '/^Options:/,$p' | grep -o '^ *-[^ ]*' | tr ',' '\n' | sed 's/^ *//')
+  [ -n "$options" ] || { echo "FAIL melotar $command --help lists no options"; failures=$((failures + 1)); }
+  for option in $options; do
+    case $option in -h | --help | --version) continue ;; esac
+    if [ -z "${after[$option]+set}" ]; then
+      echo "FAIL melotar $command $option: not in this test's table"
+      failures=$((failures + 1))
+      continue
+    fi
+    expected=${after[$option]}
+    [ "$expected" = FILES ] && expected=${files[$command]}
+    check "$expected" melotar "$command" "$option" ""
+  done
+done
+# A flag between a value option and the file, and a value already given.
+check "$tuns" melotar render -o out.ogg --split ""
+check "$tuns" melotar render --quality 5 -f ""
+check "${files[info]}" melotar info --json -q ""
+
+check "--help --version" jukebox --
+check "B.TUN Tunes a.tun e.ZZT f.zip k.szt" jukebox ""
+check "" jukebox a.tun ""
+check "B.TUN Tunes a.tun e.ZZT k.szt" notedesk ""
+check "Tunes e.ZZT k.szt" tunemine ""
+check "B.TUN Tunes a.tun" tunemine e.ZZT ""
+check "" tunemine e.ZZT out.tun ""
 
 [ $failures = 0 ] && echo PASS || { echo "$failures failure(s)"; exit 1; }

@@ -18,7 +18,8 @@ version=$(sed -n 's/^project(melotar VERSION \([0-9.]*\).*/\1/p' "$SOURCE/CMakeL
 # The files of an installation, relative to its prefix.
 expected_files() {
   printf '%s\n' bin/jukebox bin/melotar bin/notedesk bin/tunemine \
-    share/bash-completion/completions/melotar share/doc/melotar/README.md \
+    share/bash-completion/completions/jukebox share/bash-completion/completions/melotar \
+    share/bash-completion/completions/notedesk share/bash-completion/completions/tunemine share/doc/melotar/README.md \
     share/man/man1/jukebox.1 share/man/man1/melotar.1 share/man/man1/notedesk.1 share/man/man1/tunemine.1
   (cd "$SOURCE/samples" && find . -type f | sed 's|^\./|share/melotar/samples/|')
 }
