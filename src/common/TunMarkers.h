@@ -68,6 +68,11 @@ inline std::string SongTitleLine(std::int64_t songNumber, std::string_view name)
 // The player keeps songs 1 to this number.
 inline constexpr int kMaxSongs = 500;
 
+// The most of a header or title line any reader keeps: more than any screen
+// shows of it, or a JSON reader needs, so a line of any length costs no more
+// memory than this. Its full length is kept beside it.
+inline constexpr std::size_t kMostKeptTextBytes = 4096;
+
 // Longest song name jukebox's naming prompt takes: the prompt and the name
 // fill one text row of its main box.
 inline constexpr std::size_t kMaxSongNameLength = 48;

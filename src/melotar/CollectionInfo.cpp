@@ -16,6 +16,7 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
   CollectionInfo info;
   info.path = path;
   info.title = state.library.collectionTitle();
+  info.titleBytes = state.library.collectionTitleBytes();
   info.generationDate = state.library.generationDate();
   info.generationTime = state.library.generationTime();
   info.songCount = state.library.songCount();
@@ -57,6 +58,8 @@ std::string FormatPlayingTime(double seconds) {
 
 namespace {
 
+bool TitleWasCut(const CollectionInfo& info) { return info.titleBytes > static_cast<std::int64_t>(info.title.size()); }
+
 // "2, 4-6, 9": runs of numbers as ranges.
 std::string NumberRanges(const std::vector<std::int32_t>& numbers) {
   std::string text;
@@ -79,7 +82,9 @@ void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
     return;
   }
   out << VisibleText(info.path) << "\n";
-  out << "  Title:      " << cp437ToUtf8(info.title) << "\n";
+  out << "  Title:      " << cp437ToUtf8(info.title);
+  if (TitleWasCut(info)) out << "... (" << info.titleBytes << " bytes)";
+  out << "\n";
   out << "  Generated:  " << cp437ToUtf8(info.generationDate) << " " << cp437ToUtf8(info.generationTime) << "\n";
   out << "  Songs:      " << info.songs.size() << "\n";
   if (!info.missingSongs.empty()) out << "  Missing:    " << NumberRanges(info.missingSongs) << "\n";
@@ -138,8 +143,9 @@ void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
     out << ", \"error\": " << JsonString(*info.error) << "}";
     return;
   }
-  out << ", \"title\": " << JsonString(cp437ToUtf8(info.title))
-      << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
+  out << ", \"title\": " << JsonString(cp437ToUtf8(info.title));
+  if (TitleWasCut(info)) out << ", \"titleBytes\": " << info.titleBytes;
+  out << ", \"generationDate\": " << JsonString(cp437ToUtf8(info.generationDate))
       << ", \"generationTime\": " << JsonString(cp437ToUtf8(info.generationTime))
       << ", \"songCount\": " << info.songs.size() << ", \"missingSongs\": [";
   for (std::size_t k = 0; k < info.missingSongs.size(); ++k) out << (k ? ", " : "") << info.missingSongs[k];

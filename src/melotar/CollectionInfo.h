@@ -25,6 +25,9 @@ struct SongInfo {
 struct CollectionInfo {
   std::string path;
   std::string title;
+  // The whole title's length; more than title holds when a hostile file's
+  // title was cut to what is kept of it.
+  std::int64_t titleBytes = 0;
   std::string generationDate;
   std::string generationTime;
   std::int32_t songCount = 0;    // start markers jukebox counts (at most 500)

@@ -67,11 +67,11 @@ std::int64_t SongStartMarkers(CollectionPlayState& state) {
   std::int64_t markers = 0;
   library.GotoLine(1);
   while (!library.AtEnd()) {
-    const std::string line = library.ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
-    if (line.find(tun::kSongsMarker) != std::string::npos) {
-      if (SongLibrary::WordAfter(line, tun::kSongsWordMarker) == tun::kEndWord) break;
-    } else if (line.find(tun::kSongMarker) != std::string::npos) {
-      const std::string word = SongLibrary::WordAfter(line, tun::kSongMarker);
+    const ScannedLine line = library.ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
+    if (line.holds(tun::kSongsMarker)) {
+      if (line.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) break;
+    } else if (line.holds(tun::kSongMarker)) {
+      const std::string word = line.wordAfter(tun::kSongMarker);
       if (word != tun::kEndsWord && word != tun::kTitleWord) ++markers;
     }
   }

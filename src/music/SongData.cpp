@@ -95,6 +95,16 @@ std::optional<std::string> ReadShortTrimmedLine(TextLineReader& reader, std::siz
   return text;
 }
 
+// The current line trimmed, as far as `keptBytes` of it; the line is read to
+// its end either way.
+std::string ReadTrimmedLineStart(TextLineReader& reader, std::size_t keptBytes) {
+  std::string text;
+  ReadTrimmedLine(reader, kSongLinePieceBytes, [&](std::string_view piece) {
+    if (text.size() < keptBytes) text.append(piece.substr(0, keptBytes - text.size()));
+  });
+  return text;
+}
+
 // The longest song number a start line can carry.
 constexpr std::size_t kMaxSongNumberDigits = 9;
 
@@ -112,10 +122,11 @@ std::string CollectionPathFor(std::string_view path) {
 LoadedCollection ReadCollectionEntries(const std::string& collectionPath) {
   TextLineReader reader(collectionPath);
   LoadedCollection collection;
-  std::string line;
-  while (reader.next(line)) {
-    const std::string_view trimmed = trimBlanks(line);
-    const std::string upper = asciiUpperCase(trimmed);
+  while (!reader.atEnd()) {
+    // A line of any length costs what a title can show of it.
+    const std::string line = ReadTrimmedLineStart(reader, tun::kMostKeptTextBytes);
+    const std::string_view trimmed = line;
+    const std::string upper = asciiUpperCase(trimmed.substr(0, tun::kSongTitleLine.size()));
     if (startsWith(upper, tun::kTitleLine)) {
       collection.title = std::string(trimmed.substr(tun::kTitleLine.size()));
     }

@@ -23,12 +23,6 @@ constexpr std::size_t kTitleCut = tun::kTitleLine.size();
 // "; $SONG TITLE " + n + " " is cut off a song-title line: 15 + length of n.
 constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
 
-bool contains(std::string_view text, std::string_view marker) { return text.find(marker) != std::string_view::npos; }
-
-std::string dropFirst(std::string_view text, std::size_t count) {
-  return count >= text.size() ? std::string{} : std::string(text.substr(count));
-}
-
 }  // namespace
 
 SongLibrary::~SongLibrary() { closeFile(); }
@@ -128,45 +122,43 @@ std::string SongLibrary::ReadLine() {
   return line;
 }
 
-bool SongLibrary::restOfLineHolds(std::initializer_list<std::string_view> markers, std::string window, bool ended) {
-  std::size_t longest = 1;
-  for (std::string_view marker : markers) longest = std::max(longest, marker.size());
-  for (;;) {
-    for (std::string_view marker : markers) {
-      if (contains(window, marker)) return true;
-    }
-    if (ended) return false;
-    // What is kept can begin a marker but not hold one whole.
-    if (window.size() >= longest) window.erase(0, window.size() - (longest - 1));
-    ended = readLinePart(&window, kLineBlockBytes);
-  }
-}
-
-std::string SongLibrary::ReadMarkerLine(std::initializer_list<std::string_view> markers) {
+ScannedLine SongLibrary::ScanLine(std::initializer_list<std::string_view> markers, std::size_t keptBytes) {
   checkLineStart();
   inLine_ = false;
-  const std::int64_t start = readOffset();
-  const std::int32_t startLine = lineCounter_;
-  std::string line;
-  if (readLinePart(&line, kLineBlockBytes)) return line;
-  if (!restOfLineHolds(markers, std::move(line), false)) return {};
-  // A long line that holds a marker is one the caller takes apart: it is read whole.
-  seekTo(start);
-  lineCounter_ = startLine;
-  return ReadLine();
+  ScannedLine line(markers, keptBytes);
+  std::string block;
+  for (bool ended = false; !ended;) {
+    block.clear();
+    ended = readLinePart(&block, kLineBlockBytes);
+    line.add(block);
+  }
+  return line;
 }
 
 bool SongLibrary::NextLineHolds(std::string_view marker) {
-  checkLineStart();
-  inLine_ = false;
   const std::int64_t start = readOffset();
   const std::int32_t startLine = lineCounter_;
-  std::string window;
-  const bool ended = readLinePart(&window, kLineBlockBytes);
-  const bool holds = restOfLineHolds({marker}, std::move(window), ended);
+  const bool holds = ScanLine({marker}, 0).holds(marker);
   seekTo(start);
   lineCounter_ = startLine;
   return holds;
+}
+
+bool SongLibrary::RestOfLineHolds(std::string_view carried, std::string_view marker) {
+  if (!inLine_) return false;
+  const std::int64_t start = readOffset();
+  const std::int32_t startLine = lineCounter_;
+  ScannedLine rest({marker}, 0);
+  rest.add(carried);
+  std::string block;
+  for (bool ended = false; !ended && !rest.holds(marker);) {
+    block.clear();
+    ended = readLinePart(&block, kLineBlockBytes);
+    rest.add(block);
+  }
+  seekTo(start);
+  lineCounter_ = startLine;
+  return rest.holds(marker);
 }
 
 bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
@@ -196,19 +188,20 @@ void SongLibrary::ReadHeaders() {
   // An empty file has no first line; reading one would be input past the
   // end, where a collection without songs deserves its own clear message.
   if (AtEnd()) return;
-  firstLine_ = ReadLine();
+  firstLine_ = ScanLine({}).head();
   while (!AtEnd()) {
-    const std::string t =
-        ReadMarkerLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker});
-    if (contains(t, tun::kTitleMarker)) {
-      collectionTitle_ = TildeToSpace(dropFirst(t, kTitleCut));
-    } else if (contains(t, tun::kGenDateMarker)) {
-      generationDate_ = TildeToSpace(WordAfter(t, tun::kGenDateMarker));
-    } else if (contains(t, tun::kGenTimeMarker)) {
-      generationTime_ = TildeToSpace(WordAfter(t, tun::kGenTimeMarker));
-    } else if (contains(t, tun::kSongTitleMarker)) {
-      std::string n = WordAfter(t, tun::kSongTitleNumberMarker);
-      setSongTitle(NumericValue(n), TildeToSpace(dropFirst(t, kSongTitleCutBase + n.size())));
+    const ScannedLine t = ScanLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker,
+                                    tun::kSongTitleNumberMarker});
+    if (t.holds(tun::kTitleMarker)) {
+      collectionTitle_ = TildeToSpace(t.withoutFirst(kTitleCut));
+      collectionTitleBytes_ = std::max<std::int64_t>(t.lengthBytes() - static_cast<std::int64_t>(kTitleCut), 0);
+    } else if (t.holds(tun::kGenDateMarker)) {
+      generationDate_ = TildeToSpace(t.wordAfter(tun::kGenDateMarker));
+    } else if (t.holds(tun::kGenTimeMarker)) {
+      generationTime_ = TildeToSpace(t.wordAfter(tun::kGenTimeMarker));
+    } else if (t.holds(tun::kSongTitleMarker)) {
+      std::string n = t.wordAfter(tun::kSongTitleNumberMarker);
+      setSongTitle(NumericValue(n), TildeToSpace(t.withoutFirst(kSongTitleCutBase + n.size())));
     }
   }
 }
@@ -216,11 +209,11 @@ void SongLibrary::ReadHeaders() {
 void SongLibrary::IndexSongs() {
   GotoLine(1);
   while (!AtEnd()) {
-    const std::string t = ReadMarkerLine({tun::kSongsMarker, tun::kSongMarker});
-    if (contains(t, tun::kSongsMarker)) {
-      if (WordAfter(t, tun::kSongsWordMarker) == tun::kEndWord) return;
-    } else if (contains(t, tun::kSongMarker)) {
-      std::string w = WordAfter(t, tun::kSongMarker);
+    const ScannedLine t = ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
+    if (t.holds(tun::kSongsMarker)) {
+      if (t.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) return;
+    } else if (t.holds(tun::kSongMarker)) {
+      std::string w = t.wordAfter(tun::kSongMarker);
       if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
       std::int32_t song = NumericValue(w);
       // Numbers outside the tables are not songs of this collection; a
@@ -235,7 +228,7 @@ void SongLibrary::IndexSongs() {
 std::int32_t SongLibrary::CountSongLines() {
   std::int32_t count = 0;
   while (!AtEnd()) {
-    if (contains(ReadMarkerLine({tun::kSongEndsMarker}), tun::kSongEndsMarker)) break;
+    if (ScanLine({tun::kSongEndsMarker}, 0).holds(tun::kSongEndsMarker)) break;
     ++count;
   }
   return count;
@@ -258,6 +251,9 @@ void SongLibrary::IndexAndMeasureSongs() {
 void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
   if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
   std::int32_t rememberedLine = lineCounter_;
+  // A line being read in pieces goes on from where it was.
+  const bool wasInLine = inLine_;
+  const std::int64_t rememberedOffset = readOffset();
 
   // Without blocking: a FIFO put in the file's place must not hold the
   // player up (it is refused below as another file).
@@ -312,7 +308,11 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   // The cached bytes end at the old end of the file; read the rest afresh.
   bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
   bufferPos_ = bufferEnd_ = 0;
-  GotoLine(rememberedLine);
+  if (wasInLine) {
+    seekTo(rememberedOffset);
+  } else {
+    GotoLine(rememberedLine);
+  }
   setSongTitle(songNumber, std::string(name));
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/TunMarkers.h"
+#include "music/ScannedLine.h"
 
 namespace melotar {
 
@@ -65,20 +66,24 @@ class SongLibrary {
   // and TooManyLines before reading a line beyond maxLines.
   std::string ReadLine();
 
-  // The next line as ReadLine returns it when it is short or holds one of
-  // `markers`; a long line without any of them gives "" and is only read
-  // block by block, never held. Callers that look at nothing but these
-  // markers see what ReadLine would show them.
-  std::string ReadMarkerLine(std::initializer_list<std::string_view> markers);
+  // The next line read block by block and kept only as far as `markers`
+  // ask (ScannedLine): what the passes need of a line of any length, in
+  // memory that does not grow with it. Throws what ReadLine throws.
+  ScannedLine ScanLine(std::initializer_list<std::string_view> markers,
+                       std::size_t keptBytes = tun::kMostKeptTextBytes);
 
   // Whether the next line holds `marker`, read block by block; the position
   // and the line counter stay where they were.
   bool NextLineHolds(std::string_view marker);
 
+  // Whether the rest of the line being read in pieces, after `carried` (the
+  // last bytes read of it), holds `marker`; reading then goes on where it was.
+  bool RestOfLineHolds(std::string_view carried, std::string_view marker);
+
   // The next line in pieces: appends at most `maxBytes` of it to `piece` and
-  // returns true once the line and its line end have been read (the counter
-  // then names the next line, as after ReadLine). The first piece of a line
-  // throws what ReadLine throws.
+  // returns true once the line and its line end have been read. From its
+  // first piece on, the line counter names the line after it, as after
+  // ReadLine. The first piece of a line throws what ReadLine throws.
   bool ReadLinePiece(std::string& piece, std::size_t maxBytes);
 
   // True when no byte of the file is left to read.
@@ -131,10 +136,15 @@ class SongLibrary {
   // Values read by the passes.
   const std::string& fileName() const { return fileName_; }
   const std::string& firstLine() const { return firstLine_; }
+  // The collection title as far as it is kept (tun::kMostKeptTextBytes),
+  // and the length of the whole title.
   const std::string& collectionTitle() const { return collectionTitle_; }
+  std::int64_t collectionTitleBytes() const { return collectionTitleBytes_; }
   const std::string& generationDate() const { return generationDate_; }
   const std::string& generationTime() const { return generationTime_; }
-  std::int32_t lineCounter() const { return lineCounter_; }
+  std::int32_t lineCounter() const { return inLine_ ? lineCounter_ + 1 : lineCounter_; }
+  // Whether a line is being read in pieces (ReadLinePiece has not reached its end).
+  bool InLine() const { return inLine_; }
   std::int32_t songCount() const { return songCount_; }
   void setSongCount(std::int32_t count) { songCount_ = count; }
 
@@ -153,9 +163,6 @@ class SongLibrary {
   // Reads on in the current line, appending at most `maxBytes` to `into`
   // (nothing when null); true when the line end was reached and passed.
   bool readLinePart(std::string* into, std::size_t maxBytes);
-  // Whether the line, from `window` (what was read of it) on, holds one of
-  // `markers`; reads on block by block, keeping only a marker's length.
-  bool restOfLineHolds(std::initializer_list<std::string_view> markers, std::string window, bool ended);
   std::int64_t readOffset() const { return bufferOffset_ + static_cast<std::int64_t>(bufferPos_); }
   void seekTo(std::int64_t offset);
   void closeFile();
@@ -169,6 +176,7 @@ class SongLibrary {
 
   std::string firstLine_;
   std::string collectionTitle_;
+  std::int64_t collectionTitleBytes_ = 0;
   std::string generationDate_;
   std::string generationTime_;
   std::int32_t songCount_ = 0;

@@ -22,6 +22,20 @@ struct CollectionPlayState : TranslatorState {
   std::int32_t currentSong = 0;  // 1..song count once a song is chosen
 };
 
+// How much of a music line jukebox holds at a time. A line up to this long is
+// held whole; a longer one is held as a window that moves on with the play
+// position, so a line of any length (a file of NULs, a line without an end)
+// plays in memory that does not grow with it.
+inline constexpr std::size_t kMusicLineWindowBytes = 64 * 1024;
+
+// Where the held part of a music line lies in the whole line.
+struct MusicLinePlace {
+  std::int64_t offset = 0;      // bytes of the line before the held text
+  bool toTheEnd = true;         // the held text reaches the line's end
+  std::int32_t lineNumber = 0;  // the line's number in the file
+  std::string start;            // the line's first bytes (screen width), for showing it
+};
+
 // Positions the collection so that the next ReadMusicLine returns the first
 // line of `song`. A song without a start marker has no lines.
 void GoToSongStart(CollectionPlayState& state, std::int32_t song);
@@ -30,5 +44,19 @@ void GoToSongStart(CollectionPlayState& state, std::int32_t song);
 // without a start marker, read as "; $SONG ENDS", so the last song of a file
 // ends like any other.
 std::string ReadMusicLine(CollectionPlayState& state);
+
+// The same as far as a window holds it: the whole line when it is at most
+// kMusicLineWindowBytes long, otherwise its first window, with `place`
+// saying where it lies. A long line that holds the song end marker anywhere
+// is read as "; $SONG ENDS" too.
+std::string ReadMusicLine(CollectionPlayState& state, MusicLinePlace& place);
+
+// Keeps the symbol at `position` (1-based into `held`) and the one after it
+// in the window, moving the window on through the line (and `position` with
+// it; it never comes back to 1).
+void FollowMusicLine(CollectionPlayState& state, std::string& held, MusicLinePlace& place, std::int32_t& position);
+
+// Holds the line from its first byte again, as a stop needs it.
+void RewindMusicLine(CollectionPlayState& state, std::string& held, MusicLinePlace& place);
 
 }  // namespace melotar

@@ -6,10 +6,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "common/ToneOutput.h"
+#include "common/TunMarkers.h"
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
@@ -78,6 +80,60 @@ void playLine(Studio& studio, std::string_view line) {
   }
 }
 
+// A song line as it is read in pieces: its start (as much as the caption of
+// lblPlaying can take) is shown before it plays, the rest plays as it comes,
+// so a line of any length is never held. A string the tone output refuses
+// ends the line there, as in playLine.
+class PlayingLine {
+ public:
+  PlayingLine(Studio& studio, Label& lblPlaying) : studio_(studio), lblPlaying_(lblPlaying) {}
+
+  void piece(std::string_view text) {
+    if (refused_) return;
+    if (!started_) {
+      start_.append(text);
+      if (start_.size() >= tun::kMostKeptTextBytes) begin();
+      return;
+    }
+    play([&] { player_->feed(text); });
+  }
+
+  void end() {
+    if (!started_) begin();
+    if (!refused_) play([&] { player_->finish(); });
+    started_ = refused_ = false;
+    start_.clear();
+    player_.reset();
+  }
+
+ private:
+  void begin() {
+    started_ = true;
+    lblPlaying_.setCaption(start_);
+    player_.emplace(studio_.tones, striker_);
+    play([&] { player_->feed(start_); });
+    start_.clear();
+  }
+
+  template <typename Action>
+  void play(const Action& action) {
+    try {
+      action();
+    } catch (const RunTimeError& error) {
+      if (error.number() != err::kIllegalFunctionCall) throw;
+      refused_ = true;
+    }
+  }
+
+  Studio& studio_;
+  Label& lblPlaying_;
+  VmuStriker striker_{studio_.app, studio_.forms.frmVmu};
+  std::optional<MusicLinePlayer> player_;
+  std::string start_;
+  bool started_ = false;
+  bool refused_ = false;
+};
+
 void playSelectedSong(Studio& studio) {
   const ListBox& lstSongs = *studio.forms.lstSongs;
   Label& lblPlaying = *studio.forms.lblPlaying;
@@ -89,13 +145,10 @@ void playSelectedSong(Studio& studio) {
   bool opened = true;
   try {
     const PlaybackWatch watch(studio);
-    opened = ForEachSongLine(
-        studio.collectionPath, songNumber,
-        [&](const std::string& line) {
-          lblPlaying.setCaption(line);
-          playLine(studio, line);
-        },
-        &errorNumber);
+    PlayingLine playing(studio, lblPlaying);
+    opened = ForEachSongLineInPieces(
+        studio.collectionPath, songNumber, [&](std::string_view piece) { playing.piece(piece); },
+        [&] { playing.end(); }, &errorNumber);
   } catch (const PlaybackStopped&) {
     endStoppedPlayback(studio);
     return;

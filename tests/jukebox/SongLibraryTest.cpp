@@ -475,8 +475,10 @@ TEST_F(SongLibraryTest, MarkersInLongLinesAreReadAsInShortOnes) {
       fresh.ReadHeaders();
       fresh.IndexAndMeasureSongs();
       const std::string where = "marker at " + std::to_string(at) + ", line end " + std::to_string(lineEnd.size());
-      EXPECT_EQ(fresh.collectionTitle(), title.substr(9)) << where;
-      EXPECT_EQ(fresh.songTitle(2), songTitle.substr(16)) << where;
+      // A title is kept up to what any screen or JSON shows; its length is known.
+      EXPECT_EQ(fresh.collectionTitle(), title.substr(9, tun::kMostKeptTextBytes - 9)) << where;
+      EXPECT_EQ(fresh.collectionTitleBytes(), static_cast<std::int64_t>(title.size() - 9)) << where;
+      EXPECT_EQ(fresh.songTitle(2), songTitle.substr(16, tun::kMostKeptTextBytes - 16)) << where;
       EXPECT_EQ(fresh.songCount(), 2) << where;
       EXPECT_EQ(fresh.songStartLine(1), 5) << where;
       EXPECT_EQ(fresh.songLength(1), 2) << where;
@@ -505,7 +507,8 @@ TEST_F(SongLibraryTest, ALineReadInPiecesIsTheWholeLine) {
       std::string joined;
       int pieces = 0;
       while (!library.ReadLinePiece(joined, pieceBytes)) {
-        ASSERT_EQ(library.lineCounter(), 2);
+        // From the first piece on, the counter names the line after it.
+        ASSERT_EQ(library.lineCounter(), 3);
         ASSERT_LE(joined.size(), ++pieces * pieceBytes);
       }
       EXPECT_EQ(joined, line) << length << " in pieces of " << pieceBytes;
@@ -542,6 +545,51 @@ TEST(SongLibraryText, NumericValueIsTheLeadingNumber) {
   EXPECT_EQ(SongLibrary::NumericValue(""), 0);
   EXPECT_GT(SongLibrary::NumericValue("99999999999999"), SongLibrary::kMaxSongs);
   EXPECT_EQ(SongLibrary::TildeToSpace("a~b~~c"), "a b  c");
+}
+
+}  // namespace
+}  // namespace melotar
+
+namespace melotar {
+namespace {
+
+// A line scanned in pieces of any size answers as the whole line does, and
+// keeps no more than it was told to.
+TEST(ScannedLineTest, PiecesOfAnySizeAnswerAsTheWholeLine) {
+  const std::vector<std::string> lines = {
+      "; $TITLE Old~Town",    "; $SONG TITLE 12 Evening walk",
+      "xx$SONGSX $SONGS END",  // "$SONGS" first stands before "$SONGS "
+      "$SONG $SONG 7",        "  $GENDATE   1999~01~31 later", "no marker at all", "$GENDATE", "",
+  };
+  const std::initializer_list<std::string_view> markers = {tun::kTitleMarker,           tun::kGenDateMarker,
+                                                           tun::kSongTitleNumberMarker, tun::kSongsWordMarker,
+                                                           tun::kSongsMarker,           tun::kSongMarker};
+  for (const std::string& line : lines) {
+    for (const std::size_t pieceBytes : {1, 2, 3, 7, 1000}) {
+      ScannedLine scanned(markers, 64);
+      for (std::size_t at = 0; at < line.size(); at += pieceBytes)
+        scanned.add(std::string_view(line).substr(at, pieceBytes));
+      const std::string where = line + " in pieces of " + std::to_string(pieceBytes);
+      for (std::string_view marker : markers) {
+        EXPECT_EQ(scanned.holds(marker), line.find(marker) != std::string::npos) << where << ", " << marker;
+        EXPECT_EQ(scanned.wordAfter(marker), SongLibrary::WordAfter(line, marker)) << where << ", " << marker;
+      }
+      EXPECT_EQ(scanned.head(), line) << where;
+      EXPECT_EQ(std::string(scanned.withoutFirst(9)), line.size() > 9 ? line.substr(9) : "") << where;
+      EXPECT_EQ(scanned.lengthBytes(), static_cast<std::int64_t>(line.size())) << where;
+    }
+  }
+}
+
+TEST(ScannedLineTest, KeepsOnlyTheStartAndTheTextAfterEachMarker) {
+  const std::string line = "; $TITLE " + std::string(1000, 'a') + " $GENDATE " + std::string(1000, 'd');
+  ScannedLine scanned({tun::kTitleMarker, tun::kGenDateMarker}, 16);
+  for (std::size_t at = 0; at < line.size(); at += 100) scanned.add(std::string_view(line).substr(at, 100));
+  EXPECT_EQ(scanned.head(), line.substr(0, 16));
+  EXPECT_TRUE(scanned.cut());
+  EXPECT_EQ(scanned.lengthBytes(), static_cast<std::int64_t>(line.size()));
+  EXPECT_EQ(scanned.wordAfter(tun::kTitleMarker), std::string(16, 'a'));
+  EXPECT_EQ(scanned.wordAfter(tun::kGenDateMarker), std::string(16, 'd'));
 }
 
 }  // namespace
