@@ -40,7 +40,7 @@ LoopExit LineLoop::Run(std::int64_t maxPasses) {
       LoopExit exit = LoopExit::PassLimit;
       if (!StartLine(exit)) return exit;
     }
-    while (state_.symbolPosition <= lineLength_) {
+    while (LineGoesOn()) {
       if (BudgetSpent()) return LoopExit::PassLimit;
       const PassEnd end = RunPass();
       ++passCount_;
@@ -48,9 +48,18 @@ LoopExit LineLoop::Run(std::int64_t maxPasses) {
       if (end == PassEnd::NextLine) break;
       ++state_.symbolPosition;
     }
-    state_.currentMusicLine = ReadMusicLine(state_);
+    state_.currentMusicLine = ReadMusicLine(state_, state_.currentMusicLinePlace);
     inLine_ = false;
   }
+}
+
+bool LineLoop::LineGoesOn() {
+  // A line longer than the window is read on as it plays.
+  FollowMusicLine(state_, state_.currentMusicLine, state_.currentMusicLinePlace, state_.symbolPosition);
+  if (!state_.currentMusicLinePlace.toTheEnd || state_.currentMusicLinePlace.offset > 0) {
+    lineLength_ = static_cast<std::int32_t>(state_.currentMusicLine.size());
+  }
+  return state_.symbolPosition <= lineLength_;
 }
 
 bool LineLoop::StartLine(LoopExit& exit) {
@@ -111,7 +120,7 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
     if (state_.currentSong > songCount) state_.currentSong = 1;
     ClearSongRow(io_.screen);
     GoToSongStart(state_, state_.currentSong);
-    state_.currentMusicLine = ReadMusicLine(state_);
+    state_.currentMusicLine = ReadMusicLine(state_, state_.currentMusicLinePlace);
 
     if (atSongEnd() && songEndsWithoutMusic_ >= kSongEndsBeforeIdlePass) {
       // Nothing but empty songs in sight: keep reading keys at the pace of
@@ -128,7 +137,7 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
       }
       if (end == PassEnd::NextLine) {
         songEndsWithoutMusic_ = 0;
-        state_.currentMusicLine = ReadMusicLine(state_);
+        state_.currentMusicLine = ReadMusicLine(state_, state_.currentMusicLinePlace);
       }
     }
   }
@@ -165,6 +174,7 @@ LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
 LineLoop::PassEnd LineLoop::RunPass() {
   if (state_.playMode == PlayMode::Stop) {
     state_.symbolPosition = 1;
+    RewindMusicLine(state_, state_.currentMusicLine, state_.currentMusicLinePlace);
   } else if (state_.playMode == PlayMode::Pause && state_.symbolPosition != 1) {
     --state_.symbolPosition;
   }

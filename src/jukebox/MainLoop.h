@@ -68,7 +68,9 @@ class LineLoop {
   PlayerState& state_;
   PlayerIo& io_;
   bool inLine_ = false;          // StartLine done for the current line
-  std::int32_t lineLength_ = 0;  // taken once when the line starts
+  std::int32_t lineLength_ = 0;  // taken once when the line starts, or the window's
+  // Whether the line has a symbol at the position, moving a long line's window on.
+  bool LineGoesOn();
   // A command ended the line before its last symbol: the keys waiting were
   // all pressed mid-line.
   bool lineCutShort_ = false;

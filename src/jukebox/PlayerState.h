@@ -38,7 +38,10 @@ struct PlayerState : CollectionPlayState {
   std::array<std::int16_t, kMeterCount + 1> sparkRows{};
   MeterTables meterTables;
 
+  // The music line being played, whole or the window of it that is held
+  // (kMusicLineWindowBytes), and where that lies in the line.
   std::string currentMusicLine;
+  MusicLinePlace currentMusicLinePlace;
   std::int32_t symbolPosition = 1;  // 1-based into currentMusicLine
 
   std::string startDirectory;

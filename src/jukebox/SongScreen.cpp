@@ -118,8 +118,11 @@ void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen) {
 void ShowLineRows(const PlayerState& state, TextScreen& screen) {
   ShowLineRowsWithoutMusic(state, screen);
 
-  const std::string& line = state.currentMusicLine;
-  const std::int32_t position = state.symbolPosition;
+  // A long line held as a moving window shows its start, and the position
+  // counts from the line's first byte.
+  const MusicLinePlace& place = state.currentMusicLinePlace;
+  const std::string_view line = place.offset > 0 ? std::string_view(place.start) : state.currentMusicLine;
+  const std::int64_t position = place.offset + state.symbolPosition;
   switch (state.playMode) {
     case PlayMode::Pause:
       screen.locate(kMusicRow, kTextColumn);
@@ -132,8 +135,8 @@ void ShowLineRows(const PlayerState& state, TextScreen& screen) {
       PrintWithinScreen(screen, line);
       screen.locate(kMusicRow, kTextColumn);
       screen.setColor(8, 7);
-      const std::size_t played = static_cast<std::size_t>(std::max<std::int32_t>(0, position - 1));
-      PrintWithinScreen(screen, std::string_view(line).substr(0, std::min(played, line.size())));
+      const auto played = static_cast<std::size_t>(std::max<std::int64_t>(0, position - 1));
+      PrintWithinScreen(screen, line.substr(0, std::min(played, line.size())));
       if (position >= 2 && static_cast<std::size_t>(position - 2) < line.size()) {
         // The symbol just played, in white; a line longer than the row wraps
         // and the mark follows it.
@@ -142,7 +145,7 @@ void ShowLineRows(const PlayerState& state, TextScreen& screen) {
         if (WrappedPosition(kMusicRow, kTextColumn, position - 1, row, col)) {
           screen.locate(row, col);
           screen.setColor(15, 7);
-          screen.print(std::string_view(line).substr(static_cast<std::size_t>(position - 2), 1));
+          screen.print(line.substr(static_cast<std::size_t>(position - 2), 1));
         }
       }
       break;

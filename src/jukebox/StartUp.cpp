@@ -77,7 +77,7 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   state.repeatMode = RepeatMode::All;
   DrawButtonBar(screen, PlayerButtonLabels(), static_cast<int>(state.playMode));
   GoToSongStart(state, state.currentSong);
-  state.currentMusicLine = ReadMusicLine(state);
+  state.currentMusicLine = ReadMusicLine(state, state.currentMusicLinePlace);
   return StartUpOutcome::Ready;
 }
 

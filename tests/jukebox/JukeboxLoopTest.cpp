@@ -716,3 +716,76 @@ TEST_F(SoundingLoopTest, RightAfterARunOfEmptySongsActsWithoutABacklogOfSilence)
 
 }  // namespace
 }  // namespace melotar
+
+#include "music/NotationTranslator.h"
+
+namespace melotar {
+namespace {
+
+using testing::RecordingToneOutput;
+using testing::ToneOutputCall;
+
+// A line longer than the window jukebox holds plays symbol for symbol as the
+// whole line would, across every window edge, and the window never grows.
+TEST_F(LoopTest, ALineLongerThanTheWindowPlaysAsTheWholeLine) {
+  std::string line;
+  for (int k = 0; line.size() < 2 * kMusicLineWindowBytes + 777; ++k) line += "c#8d.e3fgi9q-ab+x ";
+  Load({Song{{line}}, Song{{"cdefg"}}});
+  terminal.setIdleLimit(0);  // a pass per symbol, no key pressed
+  // What the translator sends for the whole line, held whole.
+  TranslatorState translator = *state;
+  RecordingToneOutput whole;
+  StartMusicLine(translator, whole);
+  for (std::int32_t position = 1; position <= static_cast<std::int32_t>(line.size()); ++position) {
+    PlaySymbol(translator, whole, line, position, {});
+  }
+  const std::vector<ToneOutputCall> expected = whole.calls();
+  std::int64_t furthestOffset = 0;
+  while (state->currentSong == 1 && tone.calls().size() < expected.size()) {
+    ASSERT_EQ(Passes(1000), LoopExit::PassLimit);
+    ASSERT_LE(state->currentMusicLine.size(), kMusicLineWindowBytes);
+    furthestOffset = std::max(furthestOffset, state->currentMusicLinePlace.offset);
+  }
+  EXPECT_GT(furthestOffset, static_cast<std::int64_t>(kMusicLineWindowBytes));
+  const std::vector<ToneOutputCall> played = tone.calls();
+  ASSERT_GE(played.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(played[k], expected[k]) << "call " << k;
+}
+
+// A stop in the middle of a long line plays it again from its first symbol;
+// the screen shows the line's start and the line number counts it once.
+TEST_F(LoopTest, AStopInALongLineStartsItAgainFromItsFirstSymbol) {
+  const std::string line = "t" + std::string(kMusicLineWindowBytes * 2, 'c');
+  Load({Song{{"d", line, "e"}}});
+  terminal.setIdleLimit(0);  // a pass per symbol, no key pressed
+  ASSERT_EQ(Passes(static_cast<std::int64_t>(kMusicLineWindowBytes) + 100), LoopExit::PassLimit);
+  ASSERT_GT(state->currentMusicLinePlace.offset, 0);
+  EXPECT_EQ(TextRow(7, 8), "Line: 2 ");
+  EXPECT_EQ(TextRow(8, 4), "tccc");
+  ASSERT_EQ(Press("S", 2), LoopExit::PassLimit);
+  EXPECT_EQ(state->currentMusicLinePlace.offset, 0);
+  EXPECT_EQ(state->currentMusicLine.substr(0, 3), "tcc");
+  EXPECT_EQ(TextRow(7, 8), "Line: 2 ");
+  // Played again, it starts with its first symbol, the "t" (length 32).
+  tone.clearCalls();
+  ASSERT_EQ(Press("P", 1), LoopExit::PassLimit);
+  ASSERT_FALSE(tone.calls().empty());
+  EXPECT_EQ(std::get<testing::MusicCall>(tone.calls().back()).text, "L32");
+}
+
+// A long line whose song end marker stands past the window ends the song,
+// as the whole line would.
+TEST_F(LoopTest, ALongLineWithTheEndMarkerPastTheWindowEndsTheSong) {
+  const std::string line = std::string(kMusicLineWindowBytes + 10, 'x') + "; $SONG ENDS";
+  Load({Song{{"c", line, "d"}}, Song{{"e"}}});
+  bool reachedSong2 = false;
+  for (int pass = 0; pass < 20; ++pass) {
+    ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+    ASSERT_NE(state->currentMusicLine.substr(0, 1), "x") << "pass " << pass;
+    reachedSong2 = reachedSong2 || state->currentSong == 2;
+  }
+  EXPECT_TRUE(reachedSong2);
+}
+
+}  // namespace
+}  // namespace melotar
