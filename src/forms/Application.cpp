@@ -153,16 +153,10 @@ bool Application::processEvent(std::chrono::milliseconds maxWait) {
   return false;
 }
 
-bool Application::takeInputWhileBusy(std::string_view stopKey) {
-  bool stop = false;
+void Application::takeInputWhileBusy(const std::function<bool(const InputEvent&)>& actNow) {
   while (auto event = terminal_.waitEvent(std::chrono::milliseconds(0))) {
-    if (!stop && event->kind == InputEvent::Kind::Key && event->key == stopKey) {
-      stop = true;
-      continue;
-    }
-    heldInput_.push_back(std::move(*event));
+    if (!actNow(*event)) heldInput_.push_back(std::move(*event));
   }
-  return stop;
 }
 
 std::chrono::milliseconds Application::waitLimit(std::chrono::milliseconds maxWait) const {

@@ -67,11 +67,11 @@ class Application {
   void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
   // For a handler that runs long (a song that plays): takes the input that
-  // waits now, so the terminal's size and signals are looked after, and keeps
-  // it for the event loop, which dispatches it in the order it came once the
-  // handler has returned. True when a key equal to `stopKey` came; that key is
-  // taken out, and what came before and after it is kept.
-  bool takeInputWhileBusy(std::string_view stopKey);
+  // waits now, so the terminal's size and signals are looked after. Each
+  // event goes to `actNow` first; what it does not act on (returns false) is
+  // kept for the event loop, which dispatches it in the order it came once
+  // the handler has returned.
+  void takeInputWhileBusy(const std::function<bool(const InputEvent&)>& actNow);
 
   // Redraws every visible form over the fill and presents the screen.
   void refresh();

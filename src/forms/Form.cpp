@@ -228,6 +228,7 @@ void Form::handleKey(const std::string& key) {
   }
   Control* control = focused_;
   if (control != nullptr && control->handleKey(key)) return;
+  if (onOtherKey && onOtherKey(key)) return;
   if (key == keys::kEnter || key == keys::kEsc) {
     if (Control* button = buttonWhere(key == keys::kEsc)) button->click();
     return;

@@ -96,6 +96,10 @@ class Form {
 
   // Handlers of the form itself.
   Handler onLoad;
+  // A key that neither the menus, the focus keys nor the focused control
+  // took, before the form's own use of Enter, Esc and letters: true when the
+  // program acted on it (then nothing else does).
+  std::function<bool(const std::string&)> onOtherKey;
 
   bool loaded() const { return loaded_; }
   bool visible() const { return visible_; }

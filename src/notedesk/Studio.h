@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SoundLevel.h"
 #include "notedesk/HandOffFile.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
@@ -21,6 +22,7 @@ class Form;
 class Label;
 class ListBox;
 class TextBox;
+class Timer;
 }  // namespace forms
 }  // namespace melotar
 
@@ -38,6 +40,8 @@ struct NotedeskForms {
   forms::Label* lblMusicTitle = nullptr;
   forms::Label* lblPlaying = nullptr;
   forms::TextBox* txtPlayLine = nullptr;
+  forms::Label* lblVolume = nullptr;  // the level, for a moment after + or -
+  forms::Timer* timerVolume = nullptr;
   FrmVmu frmVmu;
   FrmOpen frmOpen;
   forms::Form* frmAbout = nullptr;
@@ -52,6 +56,9 @@ struct Studio {
   // or a fallback folder that main names when that one cannot be written.
   HandOffPlace handOff;
   TimeOfDaySource secondsSinceMidnight = LocalSecondsSinceMidnight;
+
+  // The level + and - change; main ties it to the speaker.
+  SoundLevel volume;
 
   // The collection that Play reads again for every song; empty until a load.
   std::string collectionPath;

@@ -37,27 +37,63 @@ constexpr int kClockIntervalMs = 1000;
 // inside the tenth of a second in which Esc stops it and a resize repaints.
 constexpr std::chrono::milliseconds kPlaybackWatchInterval{20};
 
+// How long the level shows after + or -.
+constexpr int kVolumeShownMs = 2000;
+
+// + (or =) and - step the level and show it for a moment in the empty
+// stretch of frmMain between the Play button and the test field; false for
+// any other key.
+bool changeVolume(Studio& studio, std::string_view key) {
+  if (key == "+" || key == "=") {
+    studio.volume.raise();
+  } else if (key == "-") {
+    studio.volume.lower();
+  } else {
+    return false;
+  }
+  studio.forms.lblVolume->setCaption("Volume " + std::to_string(studio.volume.percent()) + "%");
+  studio.forms.timerVolume->setTimerEnabled(true);
+  return true;
+}
+
+void hideVolume(Studio& studio) {
+  studio.forms.timerVolume->setTimerEnabled(false);
+  studio.forms.lblVolume->setCaption("");
+}
+
 // Thrown from the tone output's wait when Esc stops the song.
 struct PlaybackStopped {};
 
 // While a song or a test line plays: the terminal is looked at every
 // kPlaybackWatchInterval, so a resize repaints at once; Esc stops the
-// playing; every other key and click waits for the form until the playing
-// has ended, in the order it came.
+// playing, + and - change the level at once; every other key and click waits
+// for the form until the playing has ended, in the order it came.
 class PlaybackWatch {
  public:
   explicit PlaybackWatch(Studio& studio) : studio_(studio) {
-    studio_.tones.setWaitWatch(
-        [&app = studio_.app] {
-          if (app.takeInputWhileBusy(keys::kEsc)) throw PlaybackStopped{};
-        },
-        kPlaybackWatchInterval);
+    studio_.tones.setWaitWatch([this] { look(); }, kPlaybackWatchInterval);
   }
   ~PlaybackWatch() { studio_.tones.setWaitWatch({}, kPlaybackWatchInterval); }
   PlaybackWatch(const PlaybackWatch&) = delete;
   PlaybackWatch& operator=(const PlaybackWatch&) = delete;
 
  private:
+  void look() {
+    bool stop = false;
+    studio_.app.takeInputWhileBusy([&](const InputEvent& event) {
+      if (event.kind != InputEvent::Kind::Key) return false;
+      if (event.key == keys::kEsc && !stop) {
+        stop = true;
+        return true;
+      }
+      return changeVolume(studio_, event.key);
+    });
+    // The timer cannot fire while the song holds the event loop.
+    const Timer& timerVolume = *studio_.forms.timerVolume;
+    if (timerVolume.running() && timerVolume.dueAt() <= studio_.app.now()) hideVolume(studio_);
+    if (stop) throw PlaybackStopped{};
+  }
+
   Studio& studio_;
 };
 
@@ -287,6 +323,11 @@ Form& BuildFrmMain(Studio& studio) {
   auto& cmdTestLine = addControl<CommandButton>(frmMain, "cmdTestLine", {14, 45, 3, 8}, 3, "&Test");
   addControl<Label>(frmMain, "lblCurrentLinePlaying", {17, 0, 1, 13}, 0, "Current line:");
   auto& lblPlaying = addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
+  auto& lblVolume = addControl<Label>(frmMain, "lblVolume", {9, 1, 1, 12}, 9);
+  lblVolume.setUseMnemonic(false);
+  auto& timerVolume = frmMain.add<Timer>("timerVolume");
+  timerVolume.setIntervalMs(kVolumeShownMs);
+  timerVolume.setTimerEnabled(false);
   lblPlaying.setUseMnemonic(false);
   lblPlaying.setControlBytesAsGlyphs(true);
   auto& timerUpdateTime = frmMain.add<Timer>("timerUpdateTime");
@@ -297,6 +338,10 @@ Form& BuildFrmMain(Studio& studio) {
   lstSongs.onDoubleClick = [&cmdPlay] { cmdPlay.click(); };
   cmdTestLine.onClick = [&studio] { testLine(studio); };
   timerUpdateTime.onTimer = [&studio] { showClock(studio); };
+  timerVolume.onTimer = [&studio] { hideVolume(studio); };
+  // + and - where the focused control has no use for them (a list, a
+  // button); in the test field they are typed.
+  frmMain.onOtherKey = [&studio](const std::string& key) { return changeVolume(studio, key); };
   frmMain.onLoad = [&studio, &lstSongs] {
     lstSongs.setTag(SongCountTag(0));
     studio.forms.frmVmu.form->show();
@@ -307,6 +352,8 @@ Form& BuildFrmMain(Studio& studio) {
   studio.forms.lblMusicTitle = &lblMusicTitle;
   studio.forms.lblPlaying = &lblPlaying;
   studio.forms.txtPlayLine = &txtPlayLine;
+  studio.forms.lblVolume = &lblVolume;
+  studio.forms.timerVolume = &timerVolume;
   return frmMain;
 }
 

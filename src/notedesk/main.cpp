@@ -29,8 +29,9 @@ constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN | WORLD]",
                                      "picks a collection, its titled songs are listed and Play plays one.\n"
                                      "FILE.TUN is loaded at start as if chosen in the Open form; a ZZT or\n"
                                      "Super ZZT world lists its songs by board and object.\n"
-                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH.\n"
-                                     "Keys and the rest: man notedesk.\n"};
+                                     "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH;\n"
+                                     "MELOTAR_VOLUME=0..100 sets its level in percent (+ and - change it).\n"
+                                     "Esc stops a song that plays. Keys and the rest: man notedesk.\n"};
 
 // The path the Open form would hand over for `operand`: absolute, as its
 // directory list shows directories.
@@ -64,6 +65,7 @@ int RunProgram(int argc, char** argv) {
     TextScreen screen;
     forms::Application app(terminal, screen);
     studio::Studio studio(app, tones);
+    studio.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
     studio.handOff = studio::HandOffPlace(std::filesystem::path(studio::kHandOffFileName),
                                           studio::HandOffFallbackFolders(std::getenv("XDG_RUNTIME_DIR")));
     forms::Form& frmMain = studio::BuildNotedesk(studio);

@@ -577,6 +577,31 @@ TEST_F(NotedeskPlayingTest, EscStopsATestLineAtOnceAndOtherKeysWaitTheirTurn) {
   EXPECT_TRUE(frmMain_->menuBar().active());
 }
 
+TEST_F(NotedeskPlayingTest, PlusAndMinusStepTheLevelWhilePlayingAndWhereNoFieldTakesThem) {
+  studio_.forms.txtPlayLine->setText("wcdefg");
+  terminal_.pushKeys({keys::altKey('T'), "-", "-", "-", "+", keys::kEsc});
+  app_.runUntilIdle();
+  EXPECT_EQ(studio_.volume.percent(), 80);
+  EXPECT_EQ(studio_.forms.lblVolume->caption(), "Volume 80%");
+  // Not typed into the field afterwards.
+  EXPECT_EQ(studio_.forms.txtPlayLine->text(), "wcdefg");
+  // It goes after two seconds.
+  clock_.advance(std::chrono::milliseconds(2000));
+  app_.runUntilIdle();
+  EXPECT_EQ(studio_.forms.lblVolume->caption(), "");
+
+  // Idle, in the test field they are typed; on a button they step the level.
+  studio_.forms.txtPlayLine->setText("");
+  frmMain_->setFocus(studio_.forms.txtPlayLine);
+  terminal_.pushKeys({"+", "c", "-"});
+  app_.runUntilIdle();
+  EXPECT_EQ(studio_.forms.txtPlayLine->text(), "+c-");
+  EXPECT_EQ(studio_.volume.percent(), 80);
+  terminal_.pushKeys({keys::kTab, "="});  // to the Test button
+  app_.runUntilIdle();
+  EXPECT_EQ(studio_.volume.percent(), 90);
+}
+
 TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
   studio_.forms.txtPlayLine->setText("qcd");
   terminal_.pushKeys({keys::altKey('T'), keys::altKey('F')});
