@@ -34,6 +34,9 @@ if(TARGET jukebox AND TARGET notedesk)
   melotar_add_fault_test(e2e_faults_odd_collections faults_collections.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>)
 endif()
 if(TARGET jukebox AND TARGET notedesk AND TARGET tunemine)
-  melotar_add_fault_test(e2e_terminals terminals_test.sh $<TARGET_FILE:jukebox> $<TARGET_FILE:notedesk>
-                         $<TARGET_FILE:tunemine>)
+  # One entry per group of cases, so that they run side by side.
+  foreach(part sizes small types signals line_end_keys tunemine)
+    melotar_add_fault_test(e2e_terminals_${part} terminals_test.sh ${part} $<TARGET_FILE:jukebox>
+                           $<TARGET_FILE:notedesk> $<TARGET_FILE:tunemine>)
+  endforeach()
 endif()

@@ -96,28 +96,24 @@ faults_check_restored() {
   e2e_check "$1: tty modes restored" [ "$(e2e_tty_modes_before)" = "$(e2e_tty_modes_after)" ]
 }
 
-# jukebox keeps only the latest of the keys pending when a music line starts,
-# and a loaded machine can be slow to show a key's effect, so a test presses
-# again until the key shows it.
-# faults_jukebox_press KEY TEXT [SECONDS]: KEY until TEXT shows (3 tries of
-# SECONDS, default 3).
+# A key is pressed once: a loaded machine can be slow to show its effect, so
+# the test waits longer instead of pressing again, and a key that is really
+# lost fails.
+# faults_jukebox_press KEY TEXT [SECONDS]: KEY, then up to SECONDS (default
+# 15) for TEXT to show.
 faults_jukebox_press() {
-  local key="$1" text="$2" seconds="${3:-3}" try
-  for try in 1 2 3; do
-    e2e_send "$key"
-    e2e_wait_for "$text" "$seconds" 2>/dev/null && return 0
-  done
-  echo "pressing $key three times did not show: $text" >&2
+  local key="$1" text="$2" seconds="${3:-15}"
+  e2e_send "$key"
+  e2e_wait_for "$text" "$seconds" 2>/dev/null && return 0
+  echo "pressing $key did not show within ${seconds}s: $text" >&2
   return 1
 }
-# Escape until jukebox ends (3 tries of 3 s); sets E2E_EXIT_STATUS.
+# Escape, then up to SECONDS (default 20) for jukebox to end; sets
+# E2E_EXIT_STATUS.
 faults_jukebox_quit() {
-  # A busy machine slows everything down: press again.
-  local try
-  for try in 1 2 3 4 5; do
-    e2e_send Escape
-    e2e_wait_exit 4 2>/dev/null && return 0
-  done
-  echo "Escape five times did not end jukebox" >&2
+  local seconds="${1:-20}"
+  e2e_send Escape
+  e2e_wait_exit "$seconds" 2>/dev/null && return 0
+  echo "Escape did not end jukebox within ${seconds}s" >&2
   return 1
 }

@@ -2,9 +2,9 @@
 # The world changes while a song plays: the collection file is truncated,
 # overwritten or replaced under jukebox; SIGTERM and SIGHUP reach jukebox and
 # notedesk; the terminal shrinks below 80x25 and grows back. Each time the
-# result is defined (playback goes on, or the end of the file ends the songs
-# and the keys still work, or the program ends the way the signal asks), the
-# terminal is restored, and no file is left half-written.
+# result is defined (playback goes on, or a read past the end of the file
+# ends jukebox with its run-time error, or the program ends the way the
+# signal asks), the terminal is restored, and no file is left half-written.
 # Usage: faults_playing.sh PATH-TO-JUKEBOX PATH-TO-NOTEDESK
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -19,16 +19,20 @@ command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write t
 source "$(dirname "$0")/faults_playing_lib.sh"
 
 # 1. Truncated to nothing in the middle of song 1. The bytes already read
-# ahead play on; past them the end of the file ends every song, and the
-# player waits for keys. Load then finds a collection without songs and
-# says so.
-fresh_collection
+# ahead play on; going to a song that starts past them reads past the end of
+# the file, which ends jukebox with its run-time error. Started again, the
+# browser shows the file empty, and loading it finds no songs and says so.
+large_collection
 start_jukebox "truncated"
 : >"$TUN"
-e2e_check "truncated: songs past the bytes read ahead end, and playback stops" right_until_silent
-e2e_check "truncated: the player keeps running" still_running
-faults_jukebox_press l "File Selection" || e2e_fail "truncated: Load did not bring the browser back"
-e2e_wait_for "1 TUNs" 5 || e2e_fail "truncated: the browser did not list the file"
+e2e_send Right
+e2e_wait_exit 15 || e2e_fail "truncated: going to song 2 past the end of the file did not end jukebox"
+e2e_check "truncated: status 1" [ "$E2E_EXIT_STATUS" = 1 ]
+e2e_check "truncated: the message names the error and the file" \
+  e2e_wait_for "JUKEBOX stopped: Input past end of file (error 62) in Set.tun" 2
+faults_check_restored "truncated, Right"
+e2e_start "$DIR" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "truncated: tmux could not start jukebox again"
+e2e_wait_for "1 TUNs" 10 || e2e_fail "truncated: the browser did not list the file"
 e2e_send Down
 e2e_wait_for "Set.tun: JUKEBOX file, 0 bytes." 5 || e2e_fail "truncated: the info row did not show 0 bytes"
 e2e_send Enter

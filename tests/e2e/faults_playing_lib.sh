@@ -7,6 +7,8 @@ mkdir -p "$DIR"
 TUN="$DIR/Set.tun"
 # Three songs of 3,000 lines: about 90 KB, more than the player reads ahead.
 fresh_collection() { faults_tun "$TUN" 3 3000 tcdefgab; }
+# Three songs of 10,000 lines: each starts past what the player reads ahead.
+large_collection() { faults_tun "$TUN" 3 10000 tcdefgab; }
 # Three songs of 200 lines, whose progress bars stay on their row.
 short_collection() { faults_tun "$TUN" 3 200 tcdefgab; }
 
@@ -22,15 +24,6 @@ line_stands_still() {
   sleep 1.2
   b="$(faults_line_number)"
   [ -n "$a" ] && [ "$a" = "$b" ]
-}
-# Right until playback stops (a lost key is pressed again).
-right_until_silent() {
-  local try
-  for try in 1 2 3 4 5; do
-    e2e_send Right
-    line_stands_still && return 0
-  done
-  return 1
 }
 still_running() { [ -n "$(e2e_program_pid)" ]; }
 escape_ends_cleanly() {

@@ -56,11 +56,7 @@ e2e_send Down
 e2e_wait_for "Set.tun: JUKEBOX file," $W || e2e_fail "jukebox: the file was not highlighted again"
 e2e_send Enter
 e2e_wait_for "Song 1 of 3" $W || e2e_fail "jukebox: the collection did not open again"
-for try in 1 2 3 4 5; do
-  e2e_send Escape
-  e2e_wait_exit 10 2>/dev/null && break
-done
-[ -n "$E2E_EXIT_STATUS" ] || e2e_fail "jukebox: Escape did not end it under valgrind"
+faults_jukebox_quit 60 || e2e_fail "jukebox: Escape did not end it under valgrind"
 e2e_check "jukebox: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
 clean_log "jukebox" "$LOG"
 
