@@ -105,8 +105,8 @@ if [ $PERMISSIONS = 1 ]; then
   e2e_check "and the listing stays" e2e_wait_for "6 TUNs" 5
 fi
 e2e_send Down Down Down Down
-e2e_check "the info row shows the long name, cut to the row" \
-  e2e_wait_for "A very long name for a collection of tunes.tun: JU" 5
+e2e_check "the info row shows the long name, cut inside the box" \
+  e2e_wait_for "A very long name for a col~: JUKEBOX file," 5
 e2e_send Down
 e2e_check "the info row of a name that is not UTF-8" e2e_wait_for "bad- ■.tun: JUKEBOX file," 5
 e2e_send Down
