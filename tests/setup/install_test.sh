@@ -20,7 +20,8 @@ expected_files() {
   printf '%s\n' bin/jukebox bin/melotar bin/notedesk bin/tunemine \
     share/bash-completion/completions/jukebox share/bash-completion/completions/melotar \
     share/bash-completion/completions/notedesk share/bash-completion/completions/tunemine share/doc/melotar/README.md \
-    share/man/man1/jukebox.1 share/man/man1/melotar.1 share/man/man1/notedesk.1 share/man/man1/tunemine.1
+    share/doc/melotar/changelog.gz share/doc/melotar/copyright \
+    share/man/man1/jukebox.1.gz share/man/man1/melotar.1.gz share/man/man1/notedesk.1.gz share/man/man1/tunemine.1.gz
   (cd "$SOURCE/samples" && find . -type f | sed 's|^\./|share/melotar/samples/|')
 }
 expected_files | sort >"$work/expected"
@@ -36,19 +37,26 @@ for program in jukebox notedesk tunemine melotar; do
   [ -x "$prefix/bin/$program" ] || { fail "$program is not installed as a program"; continue; }
   [ "$("$prefix/bin/$program" --version </dev/null 2>&1)" = "$program $version" ] ||
     fail "installed $program --version is not '$program $version'"
-  page="$prefix/share/man/man1/$program.1"
+  page="$work/$program.1"
+  gzip -dc "$prefix/share/man/man1/$program.1.gz" >"$page" || fail "$program.1.gz is not gzip"
   head -n 1 "$page" | grep -qF "\"melotar $version\"" || fail "$program.1 does not name version $version: $(head -n 1 "$page")"
   for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
     grep -qx "\.SH $section\|\.SH \"$section\"" "$page" || fail "$program.1 has no $section section"
   done
+  if command -v mandoc >/dev/null 2>&1; then
+    lint=$(mandoc -Tlint -W style "$page" 2>&1)
+    [ -z "$lint" ] || fail "$program.1 is not clean under mandoc -Tlint: $lint"
+  else
+    echo "SKIP part: mandoc is missing, so $program.1 is not linted"
+  fi
   if command -v man >/dev/null 2>&1 && command -v groff >/dev/null 2>&1; then
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$program.1: $warnings"
   fi
 done
 for program in jukebox notedesk tunemine; do
-  grep -q '^\.SH KEYS\|^\.SH OPTIONS' "$prefix/share/man/man1/$program.1" || fail "$program.1 lists no options or keys"
-  grep -q 'MELOTAR_AUDIO\|NO_COLOR' "$prefix/share/man/man1/$program.1" || fail "$program.1 names no environment"
+  grep -q '^\.SH KEYS\|^\.SH OPTIONS' "$work/$program.1" || fail "$program.1 lists no options or keys"
+  grep -q 'MELOTAR_AUDIO\|NO_COLOR' "$work/$program.1" || fail "$program.1 names no environment"
 done
 cmp -s "$prefix/share/melotar/samples/classics.tun" "$SOURCE/samples/classics.tun" || fail "the samples are not installed as they are"
 
@@ -79,6 +87,13 @@ else
         fail "control: Depends lacks $owner, which holds $soname"
       fi
     done
+    grep -qE '^Maintainer: .+ <[^@ ]+@[^> ]+>$' <<<"$control" || fail "control: the Maintainer has no address"
+    if command -v lintian >/dev/null 2>&1; then
+      errors=$(lintian --no-tag-display-limit "$deb" 2>/dev/null | grep '^E:')
+      [ -z "$errors" ] && echo "ok   lintian finds no error" || fail "lintian: $errors"
+    else
+      echo "SKIP part: lintian is missing, so the package is not checked by it"
+    fi
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$work/contents"
     diff <(sed 's|^|usr/|' "$work/expected") "$work/contents" >"$work/diff" ||
       fail "package contents differ from the expected list:$(echo; cat "$work/diff")"
