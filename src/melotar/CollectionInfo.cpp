@@ -20,7 +20,7 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
   info.generationDate = state.library.generationDate();
   info.generationTime = state.library.generationTime();
   info.songCount = state.library.songCount();
-  info.songMarkers = info.songCount < SongLibrary::kMaxSongs ? info.songCount : SongStartMarkers(state);
+  info.songsHeld = state.library.CountSongsHeld();
   info.missingSongs = MissingSongNumbers(indexed);
   std::int64_t totalLines = 0;
   for (const IndexedSong& song : indexed) totalLines += song.lines;

@@ -30,8 +30,8 @@ struct CollectionInfo {
   std::int64_t titleBytes = 0;
   std::string generationDate;
   std::string generationTime;
-  std::int32_t songCount = 0;    // start markers jukebox counts (at most 500)
-  std::int64_t songMarkers = 0;  // start markers in the file, without that limit
+  std::int32_t songCount = 0;  // start markers jukebox counts (at most 500)
+  std::int64_t songsHeld = 0;  // songs with a start marker, without that limit (SongLibrary::CountSongsHeld)
   std::vector<SongInfo> songs;
   std::vector<std::int32_t> missingSongs;  // numbers below the highest without a song
   double totalSeconds = 0;

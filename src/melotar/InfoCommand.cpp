@@ -91,10 +91,9 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
       CollectionInfo info = DescribeOrExplain(file, translator, err, StderrIsTerminal() && !args.verbosity.quiet);
       if (info.error) {
         problems.push_back(*info.error);
-      } else if (info.songMarkers > SongLibrary::kMaxSongs && !args.verbosity.quiet) {
-        err << "melotar: warning: " << VisibleText(file) << " holds " << info.songMarkers
-            << " songs; jukebox plays only " << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs
-            << ")\n";
+      } else if (info.songsHeld > SongLibrary::kMaxSongs && !args.verbosity.quiet) {
+        err << "melotar: warning: " << VisibleText(file) << " holds " << info.songsHeld << " songs; jukebox plays only "
+            << SongLibrary::kMaxSongs << " (numbers 1 to " << SongLibrary::kMaxSongs << ")\n";
       }
       infos.emplace_back(std::move(info));
     }

@@ -62,22 +62,6 @@ std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, con
   return songs;
 }
 
-std::int64_t SongStartMarkers(CollectionPlayState& state) {
-  SongLibrary& library = state.library;
-  std::int64_t markers = 0;
-  library.GotoLine(1);
-  while (!library.AtEnd()) {
-    const ScannedLine line = library.ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
-    if (line.holds(tun::kSongsMarker)) {
-      if (line.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) break;
-    } else if (line.holds(tun::kSongMarker)) {
-      const std::string word = line.wordAfter(tun::kSongMarker);
-      if (word != tun::kEndsWord && word != tun::kTitleWord) ++markers;
-    }
-  }
-  return markers;
-}
-
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs) {
   std::vector<std::int32_t> missing;
   std::int32_t expected = 1;

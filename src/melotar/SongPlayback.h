@@ -39,10 +39,6 @@ struct IndexedSong {
 // a regular file with content, RunTimeError when the file cannot be read.
 std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const std::string& path);
 
-// Song start markers of the loaded collection as jukebox's index pass finds
-// them, without its limit of 500 (numbers outside 1..500 included).
-std::int64_t SongStartMarkers(CollectionPlayState& state);
-
 // The numbers from 1 up to the highest song that have no song.
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
 

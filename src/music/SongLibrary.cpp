@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
+// Song numbers past the tables gathered before they are made unique again.
+constexpr std::size_t kPastTablesBatch = 1024;
 // "; $TITLE " is cut off the collection title line whatever its first
 // characters are.
 constexpr std::size_t kTitleCut = tun::kTitleLine.size();
@@ -208,6 +210,8 @@ void SongLibrary::ReadHeaders() {
 
 void SongLibrary::IndexSongs() {
   GotoLine(1);
+  songsPastTables_.clear();
+  uniqueSongsPastTables_ = 0;
   while (!AtEnd()) {
     const ScannedLine t = ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
     if (t.holds(tun::kSongsMarker)) {
@@ -216,6 +220,7 @@ void SongLibrary::IndexSongs() {
       std::string w = t.wordAfter(tun::kSongMarker);
       if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
       std::int32_t song = NumericValue(w);
+      if (song > kMaxSongs) noteSongPastTables(song);
       // Numbers outside the tables are not songs of this collection; a
       // second marker for a number would move a song that is already found.
       if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) continue;
@@ -223,6 +228,24 @@ void SongLibrary::IndexSongs() {
       songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
     }
   }
+}
+
+void SongLibrary::noteSongPastTables(std::int32_t song) {
+  songsPastTables_.push_back(song);
+  if (songsPastTables_.size() >= 2 * uniqueSongsPastTables_ + kPastTablesBatch) makeSongsPastTablesUnique();
+}
+
+void SongLibrary::makeSongsPastTablesUnique() {
+  std::sort(songsPastTables_.begin(), songsPastTables_.end());
+  songsPastTables_.erase(std::unique(songsPastTables_.begin(), songsPastTables_.end()), songsPastTables_.end());
+  uniqueSongsPastTables_ = songsPastTables_.size();
+}
+
+std::int64_t SongLibrary::CountSongsHeld() {
+  makeSongsPastTablesUnique();
+  const auto inTables =
+      std::count_if(songStartLine_.begin() + 1, songStartLine_.end(), [](std::int32_t start) { return start > 0; });
+  return static_cast<std::int64_t>(inTables) + static_cast<std::int64_t>(songsPastTables_.size());
 }
 
 std::int32_t SongLibrary::CountSongLines() {

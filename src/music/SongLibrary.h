@@ -102,8 +102,13 @@ class SongLibrary {
   // the song count (set it to 0 beforehand) to the highest song number
   // marked, so every marked song can be reached and a number without a
   // marker is an empty song. Song numbers outside 1..500, and a second
-  // marker for a number, are skipped.
+  // marker for a number, are skipped; numbers past 500 are only noted, for
+  // CountSongsHeld.
   void IndexSongs();
+
+  // The songs the index pass found: every number with a start marker, those
+  // past 500 included, a number marked twice once.
+  std::int64_t CountSongsHeld();
 
   // From the current position, reads lines until one contains "$SONG ENDS"
   // or the file ends; returns how many lines came before that line.
@@ -167,6 +172,8 @@ class SongLibrary {
   void seekTo(std::int64_t offset);
   void closeFile();
   void rememberLineStart();
+  void noteSongPastTables(std::int32_t song);
+  void makeSongsPastTablesUnique();
 
   std::int32_t maxLines_;
   int fd_ = -1;
@@ -184,6 +191,10 @@ class SongLibrary {
   std::array<std::int32_t, kMaxSongs + 1> songStartLine_{};
   std::array<std::int32_t, kMaxSongs + 1> songLength_{};
   std::array<std::string, kMaxSongs + 1> songTitle_{};
+  // Song numbers past the tables that the index pass met, made unique from
+  // time to time so a number repeated many times takes little room.
+  std::vector<std::int32_t> songsPastTables_;
+  std::size_t uniqueSongsPastTables_ = 0;
 
   // Read buffer over the file: bytes [bufferPos_, bufferEnd_) of buffer_
   // start at file offset bufferOffset_ + bufferPos_.

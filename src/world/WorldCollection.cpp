@@ -1,12 +1,10 @@
 #include "world/WorldCollection.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
 #include "common/RunTimeError.h"
-#include "common/TextFile.h"
 #include "music/WorldFile.h"
+#include "platform/FileAccess.h"
 #include "world/ArchiveWorlds.h"
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
@@ -42,9 +40,7 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
       bytes = ReadArchiveWorld(path.string(), members.front().name);
     } else {
       // Only a regular file is read: a FIFO of that name would block.
-      const RegularFileOpen opened = OpenRegularFileForReading(path.string());
-      if (opened.fd >= 0) ::close(opened.fd);
-      if (opened.notRegular) throw WorldNotPlayable("not a regular file");
+      if (OpenRegularFile(path.string(), FileAccess::Read).notRegular) throw WorldNotPlayable("not a regular file");
       WorldFile source(path.string());
       if (source.sizeBytes() > kMaxWorldBytes) throw WorldTooLarge();
       bytes = ReadWholeWorld(source);

@@ -130,6 +130,65 @@ TEST(CollectionInfoWarnings, MoreSongsThanJukeboxPlaysAreCounted) {
   }
 }
 
+// info and jukebox count the songs of a collection by the same index pass:
+// info's songs and missing numbers make up jukebox's "of N", and info's
+// warning counts a song marked twice once.
+TEST(CollectionInfoWarnings, InfoCountsTheSongsJukeboxFinds) {
+  const auto song = [](int number) { return "; $SONG " + std::to_string(number) + "\r\nc\r\n; $SONG ENDS\r\n"; };
+  const auto songs = [&](int last) {
+    std::string text;
+    for (int number = 1; number <= last; ++number) text += song(number);
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string body;
+    std::int32_t jukeboxSongCount;  // jukebox's "Song n of N"
+    std::size_t infoSongs;          // info's "Songs:"
+    std::int64_t held;              // songs with a start marker, past 500 included
+  };
+  std::string repeatedPastTables;
+  for (int i = 0; i < 3000; ++i) repeatedPastTables += song(700 + i % 3);
+  const std::vector<Case> cases = {
+      {"three songs", songs(3), 3, 3, 3},
+      {"three numbers past 500, each marked a thousand times", songs(2) + repeatedPastTables, 2, 2, 5},
+      {"a song marked twice", songs(2) + song(2), 2, 2, 2},
+      {"a gap", song(1) + song(3), 3, 2, 2},
+      {"numbers past 500", songs(2) + song(600) + song(600) + song(601), 2, 2, 4},
+      {"markers after $SONGS END", song(1) + "; $SONGS END\r\n" + song(2), 1, 1, 1},
+      {"500 songs, one marked twice", songs(500) + song(7), 500, 500, 500},
+      {"501 songs", songs(501), 500, 500, 501},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const auto path = dir / "songs.tun";
+    writeFile(path, "; Melotar File v1.0\r\n; $TITLE Count\r\n; $SONGS BEGIN\r\n" + c.body + "; $SONGS END\r\n");
+
+    SongLibrary jukebox;
+    jukebox.OpenLibrary(path.string());
+    jukebox.ReadHeaders();
+    jukebox.IndexAndMeasureSongs();
+    EXPECT_EQ(jukebox.songCount(), c.jukeboxSongCount);
+
+    const cli::CollectionInfo info = cli::DescribeCollection(path.string());
+    EXPECT_EQ(info.songs.size(), c.infoSongs);
+    EXPECT_EQ(static_cast<std::int32_t>(info.songs.size() + info.missingSongs.size()), jukebox.songCount());
+    EXPECT_EQ(info.songsHeld, c.held);
+
+    const CliRun run = RunCli({"info", path.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Songs:      " + std::to_string(c.infoSongs) + "\n"), std::string::npos) << run.out;
+    const bool warns = c.held > SongLibrary::kMaxSongs;
+    EXPECT_EQ(run.err.find("holds " + std::to_string(c.held) + " songs; jukebox plays only 500") != std::string::npos,
+              warns)
+        << run.err;
+    if (!warns) {
+      EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    }
+  }
+}
+
 TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
 
 TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
