@@ -71,11 +71,7 @@ std::string FallbackTitleLines(std::int64_t songs, std::string_view name) {
   const std::string shown = SongName(std::nullopt, name);
   std::string lines;
   for (std::int64_t song = 1; song <= songs; ++song) {
-    lines += tun::kSongTitleLine;
-    lines += std::to_string(song);
-    lines += ' ';
-    lines += shown;
-    lines += tun::kLineEnd;
+    lines += tun::SongTitleLine(song, shown);
   }
   return lines;
 }
