@@ -2,3 +2,6 @@
 melotar_add_test(test_cli_playing_time SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayingTimeTest.cpp LIBS melotar_melotar)
 # The block-wise synthesis against the sample-by-sample reference.
 melotar_add_test(test_cli_sample_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/SampleStreamTest.cpp LIBS melotar_melotar)
+# Songs rendered on worker threads and written in order.
+melotar_add_test(test_cli_render_pipeline LABEL threads
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderPipelineTest.cpp LIBS melotar_melotar)

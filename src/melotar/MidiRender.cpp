@@ -1,0 +1,48 @@
+#include "melotar/MidiRender.h"
+
+#include "common/QueuedToneOutput.h"
+#include "melotar/RenderOutput.h"
+#include "platform/VirtualClockSpeaker.h"
+#include "platform/WriteAll.h"
+
+namespace melotar::cli {
+
+MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
+  MidiTrack track;
+  track.name = !job.title.empty() ? job.title : job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
+  if (translator == Translator::Zzt) {
+    std::int64_t tick = 0;
+    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) { tick = AddZztNotes(notes, tick, track.notes); });
+    track.lengthTicks = tick;
+    return track;
+  }
+  VirtualClockSpeaker speaker;
+  SegmentNoteReader reader(translator);
+  speaker.handSegmentsTo([&](const SoundSegment& segment) { reader.add(segment); });
+  QueuedToneOutput tone(speaker);
+  PlayJobThroughTranslator(job, translator, tone);
+  speaker.runUntilIdle();
+  speaker.flushSegment();
+  track.notes = reader.finish();
+  track.lengthTicks = speaker.segmentsEndTick();
+  return track;
+}
+
+double WriteMidi(const std::vector<SongJob>& jobs, const RenderRequest& request,
+                 const std::function<void(const SongJob&)>& jobWritten) {
+  std::vector<MidiTrack> tracks;
+  std::int64_t songStartTick = 0;
+  for (const SongJob& job : jobs) {
+    MidiTrack track = MidiTrackOf(job, request.translator);
+    track.startTick = songStartTick;
+    songStartTick += track.lengthTicks;
+    tracks.push_back(std::move(track));
+    if (jobWritten) jobWritten(job);
+  }
+  RenderTarget target(request);
+  writeAll(target.descriptor(), MidiFileBytes(tracks), OutputNameInErrors(request));
+  target.commit();
+  return PlaybackTicksToSeconds(songStartTick);
+}
+
+}  // namespace melotar::cli

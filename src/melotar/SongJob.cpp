@@ -1,0 +1,58 @@
+#include "melotar/SongJob.h"
+
+#include "common/QueuedToneOutput.h"
+#include "music/Drums.h"
+#include "music/SongLibrary.h"
+#include "music/SongNavigation.h"
+#include "platform/VirtualClockSpeaker.h"
+
+namespace melotar::cli {
+
+void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone) {
+  if (translator == Translator::Studio) {
+    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
+    if (!job.collectionPath.empty()) PlayStudioSongInPieces(tone, job.collectionPath, job.song);
+  } else {
+    TranslatorState state;
+    LoadDrumTable(state.drumTable);
+    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
+    if (!job.collectionPath.empty() && job.lineCount > 0) {
+      // A library of the job's own, so that songs on other threads read apart.
+      SongLibrary library;
+      library.OpenLibrary(job.collectionPath);
+      library.GotoLine(job.startLine);
+      for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, tone, library);
+    }
+    if (job.restAfter) tone.playMusic(kSongGapRest);
+  }
+}
+
+void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
+  for (const std::string& line : job.lines) useNotes(zzt::ParseZztLine(line));
+  if (job.collectionPath.empty() || job.lineCount == 0) return;
+  SongLibrary library;
+  library.OpenLibrary(job.collectionPath);
+  library.GotoLine(job.startLine);
+  for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
+}
+
+void RenderJobSamples(const SongJob& job, const JobSound& sound, const SampleSink& sink) {
+  if (sound.translator == Translator::Zzt) {
+    ZztSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
+    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) {
+      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) renderer.add(segment);
+    });
+    renderer.finish();
+    return;
+  }
+  VirtualClockSpeaker speaker(sound.sampleRate);
+  SegmentSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
+  speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
+  QueuedToneOutput tone(speaker);
+  PlayJobThroughTranslator(job, sound.translator, tone);
+  speaker.runUntilIdle();
+  speaker.flushSegment();
+  renderer.finish(speaker.segmentsEndTick());
+}
+
+}  // namespace melotar::cli

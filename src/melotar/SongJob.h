@@ -1,0 +1,54 @@
+#pragma once
+// One song's part of a render and how it sounds: its lines through the chosen
+// translator (or the game's engine) into samples, a block at a time.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/ToneOutput.h"
+#include "melotar/SampleStream.h"
+#include "melotar/SongPlayback.h"
+#include "music/ZztEngine.h"
+
+namespace melotar::cli {
+
+// A song's lines, read in the order of the file, and whether jukebox's rest
+// before the next song follows.
+struct SongJob {
+  std::int32_t song = 0;
+  std::string title;  // UTF-8, for a MIDI track's name
+  std::vector<std::string> lines;
+  // Songs of a collection are read from it as they play, so no line is held
+  // whole: for jukebox's translator and the game's lineCount lines from
+  // startLine, for notedesk's song `song` as notedesk finds it.
+  std::string collectionPath;
+  std::int32_t startLine = 0;
+  std::int32_t lineCount = 0;
+  bool restAfter = false;
+
+  std::int64_t linesToPlay() const {
+    return collectionPath.empty() ? static_cast<std::int64_t>(lines.size()) : lineCount;
+  }
+};
+
+// How the jobs of a render sound.
+struct JobSound {
+  Translator translator = Translator::Jukebox;
+  int sampleRate = 0;
+  float gain = 1.0f;  // 1 the normal level
+};
+
+// The job's lines through notedesk's or jukebox's translator into the tone
+// output, and jukebox's rest after a song that has one.
+void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone);
+
+// The game's notes of the job's lines, in order, a line or a piece of one at a time.
+void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
+
+// The job's samples, handed to `sink` block by block. A job renders from a
+// fresh state, so its samples do not depend on the songs before it.
+void RenderJobSamples(const SongJob& job, const JobSound& sound, const SampleSink& sink);
+
+}  // namespace melotar::cli
