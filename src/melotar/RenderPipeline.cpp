@@ -5,119 +5,107 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
-
-#include "common/RunTimeError.h"
-#include "platform/FileAccess.h"
-#include "platform/TemporaryFolder.h"
 
 namespace melotar::cli {
 namespace {
 
-// Thrown inside a worker's render when the render as a whole has failed.
+// Thrown inside a worker's render when the render as a whole has ended.
 struct RenderCancelled {};
-
-// One song's samples between its worker and the writer, in order: blocks
-// in memory up to a limit, then stretches of a spill file.
-class SongBuffer {
- public:
-  explicit SongBuffer(std::size_t memoryBlocks) : memoryBlocks_(memoryBlocks) {}
-
-  // The worker: the next samples of the song.
-  void push(std::span<const std::int16_t> samples) {
-    std::unique_lock lock(mutex_);
-    if (blocksInMemory_ < memoryBlocks_) {
-      pieces_.push_back(Piece{std::vector<std::int16_t>(samples.begin(), samples.end()), 0, 0});
-      ++blocksInMemory_;
-      changed_.notify_all();
-      return;
-    }
-    if (!spill_.isOpen()) spill_ = CreateUnnamedTemporaryFile();
-    const std::uint64_t offset = spillBytes_;
-    lock.unlock();
-    // The writer reads only stretches already listed, so this one is written
-    // without the lock.
-    spill_.writeAll(std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), "spill");
-    lock.lock();
-    spillBytes_ += samples.size_bytes();
-    if (!pieces_.empty() && pieces_.back().samples.empty() &&
-        pieces_.back().spillOffset + pieces_.back().spillBytes == offset) {
-      pieces_.back().spillBytes += samples.size_bytes();
-    } else {
-      pieces_.push_back(Piece{{}, offset, samples.size_bytes()});
-    }
-    changed_.notify_all();
-  }
-
-  // The worker: the song is complete, or failed with `failure`.
-  void finish(std::exception_ptr failure) {
-    const std::lock_guard lock(mutex_);
-    finished_ = true;
-    failure_ = std::move(failure);
-    changed_.notify_all();
-  }
-
-  // The writer: hands the song's samples to `sink` as they come, until the
-  // song is complete; rethrows the worker's failure.
-  void drainInto(const SampleSink& sink) {
-    std::vector<std::int16_t> block;
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !pieces_.empty() || finished_; });
-      if (pieces_.empty()) {
-        if (failure_) std::rethrow_exception(failure_);
-        return;
-      }
-      Piece piece = std::move(pieces_.front());
-      pieces_.pop_front();
-      if (!piece.samples.empty()) --blocksInMemory_;
-      lock.unlock();
-      if (!piece.samples.empty()) {
-        sink(piece.samples);
-      } else {
-        replaySpill(piece, block, sink);
-      }
-    }
-  }
-
- private:
-  struct Piece {
-    std::vector<std::int16_t> samples;  // a block in memory, or empty for a stretch of the spill file
-    std::uint64_t spillOffset = 0;
-    std::uint64_t spillBytes = 0;
-  };
-
-  void replaySpill(const Piece& piece, std::vector<std::int16_t>& block, const SampleSink& sink) {
-    block.resize(kReplaySamples);
-    std::uint64_t offset = piece.spillOffset;
-    const std::uint64_t end = piece.spillOffset + piece.spillBytes;
-    while (offset < end) {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kReplaySamples * 2));
-      const std::size_t got =
-          spill_.readAt(offset, std::span<char>(reinterpret_cast<char*>(block.data()), want), "spill");
-      if (got == 0) throw RunTimeError(err::kInputPastEndOfFile, "spill");
-      offset += got;
-      sink(std::span<const std::int16_t>(block.data(), got / sizeof(std::int16_t)));
-    }
-  }
-
-  static constexpr std::size_t kReplaySamples = 16 * 1024;
-  const std::size_t memoryBlocks_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Piece> pieces_;
-  std::size_t blocksInMemory_ = 0;
-  FileHandle spill_;
-  std::uint64_t spillBytes_ = 0;
-  bool finished_ = false;
-  std::exception_ptr failure_;
-};
 
 // A block as the renderers hand them on: 16 K samples of 2 bytes.
 constexpr std::size_t kBlockBytes = 32 * 1024;
+// Blocks the song being written may hold beyond the shared budget, so that
+// it streams on while songs ahead of it have taken all the rest.
+constexpr std::size_t kStreamingBlocks = 4;
+
+// One song's samples between its worker and the writer.
+struct SongBuffer {
+  std::deque<std::vector<std::int16_t>> blocks;
+  bool finished = false;
+  std::exception_ptr failure;
+};
+
+// What the workers and the writer share, all under one mutex: the songs'
+// buffers, the blocks they hold together, how far the writer has come.
+class RenderAhead {
+ public:
+  RenderAhead(std::size_t songs, std::size_t window, std::size_t budgetBlocks)
+      : buffers_(songs), window_(window), budgetBlocks_(budgetBlocks) {}
+
+  // A worker: waits until song `song` is within the window of songs that
+  // may be rendered; false when the render has ended.
+  bool waitForTurn(std::size_t song) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return cancelled_ || song < written_ + window_; });
+    return !cancelled_;
+  }
+
+  // A worker: the next samples of `song`, once the budget has room for them
+  // (the song being written always streams on).
+  void push(std::size_t song, std::span<const std::int16_t> samples) {
+    std::vector<std::int16_t> block(samples.begin(), samples.end());
+    std::unique_lock lock(mutex_);
+    SongBuffer& buffer = buffers_[song];
+    changed_.wait(lock, [&] {
+      return cancelled_ || blocksHeld_ < budgetBlocks_ || (song == written_ && buffer.blocks.size() < kStreamingBlocks);
+    });
+    if (cancelled_) throw RenderCancelled{};
+    buffer.blocks.push_back(std::move(block));
+    ++blocksHeld_;
+    changed_.notify_all();
+  }
+
+  // A worker: `song` is complete, or failed with `failure`.
+  void finish(std::size_t song, std::exception_ptr failure) {
+    const std::lock_guard lock(mutex_);
+    buffers_[song].finished = true;
+    buffers_[song].failure = std::move(failure);
+    changed_.notify_all();
+  }
+
+  // The writer: hands song `song`'s samples to `sink` as they come until the
+  // song is complete, rethrowing its worker's failure; then moves the window on.
+  void drainInto(std::size_t song, const SampleSink& sink) {
+    SongBuffer& buffer = buffers_[song];
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !buffer.blocks.empty() || buffer.finished; });
+      if (buffer.blocks.empty()) {
+        if (buffer.failure) std::rethrow_exception(buffer.failure);
+        written_ = song + 1;
+        changed_.notify_all();
+        return;
+      }
+      std::vector<std::int16_t> block = std::move(buffer.blocks.front());
+      buffer.blocks.pop_front();
+      --blocksHeld_;
+      changed_.notify_all();
+      lock.unlock();
+      sink(block);
+    }
+  }
+
+  // Ends the render: every waiting worker stops.
+  void cancel() {
+    {
+      const std::lock_guard lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<SongBuffer> buffers_;
+  const std::size_t window_;
+  const std::size_t budgetBlocks_;
+  std::size_t blocksHeld_ = 0;
+  std::size_t written_ = 0;  // songs handed to the writer completely
+  bool cancelled_ = false;
+};
 
 }  // namespace
 
@@ -131,71 +119,34 @@ void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, 
     return;
   }
   const std::size_t workerCount = std::min<std::size_t>(threads, jobs.size());
-  // Songs beyond the one being written that may be rendered at once.
-  const std::size_t window = 2 * workerCount;
-  const std::size_t memoryBlocks = std::max<std::size_t>(2, kRenderAheadMemoryBytes / kBlockBytes / (window + 1));
-
-  std::vector<std::unique_ptr<SongBuffer>> buffers;
-  buffers.reserve(jobs.size());
-  for (std::size_t i = 0; i < jobs.size(); ++i) buffers.push_back(std::make_unique<SongBuffer>(memoryBlocks));
-
-  std::mutex mutex;
-  std::condition_variable windowMoved;
-  std::size_t written = 0;  // jobs handed to the writer completely
-  std::atomic<bool> cancelled{false};
+  // Songs beyond the one being written that may be under way at once.
+  RenderAhead ahead(jobs.size(), 2 * workerCount, kRenderAheadMemoryBytes / kBlockBytes);
   std::atomic<std::size_t> nextJob{0};
-
   const auto work = [&] {
     for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
-      {
-        std::unique_lock lock(mutex);
-        windowMoved.wait(lock, [&] { return cancelled || i < written + window; });
-      }
-      if (cancelled) return;
-      SongBuffer& buffer = *buffers[i];
+      if (!ahead.waitForTurn(i)) return;
       try {
-        RenderJobSamples(jobs[i], sound, [&](std::span<const std::int16_t> samples) {
-          if (cancelled) throw RenderCancelled{};
-          buffer.push(samples);
-        });
-        buffer.finish(nullptr);
+        RenderJobSamples(jobs[i], sound, [&](std::span<const std::int16_t> samples) { ahead.push(i, samples); });
+        ahead.finish(i, nullptr);
       } catch (const RenderCancelled&) {
-        buffer.finish(nullptr);
         return;
       } catch (...) {
-        buffer.finish(std::current_exception());
+        ahead.finish(i, std::current_exception());
       }
     }
   };
 
-  {
-    std::vector<std::jthread> workers;
-    // Declared after the workers, so it ends first: whatever way this scope
-    // is left, the workers are told to stop before they are joined.
-    struct StopWorkers {
-      std::atomic<bool>& cancelled;
-      std::mutex& mutex;
-      std::condition_variable& windowMoved;
-      ~StopWorkers() {
-        {
-          const std::lock_guard lock(mutex);
-          cancelled = true;
-        }
-        windowMoved.notify_all();
-      }
-    } stopWorkers{cancelled, mutex, windowMoved};
-    for (std::size_t t = 0; t < workerCount; ++t) workers.emplace_back(work);
-
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-      buffers[i]->drainInto(intoWriter);
-      buffers[i].reset();
-      if (jobWritten) jobWritten(jobs[i]);
-      {
-        const std::lock_guard lock(mutex);
-        written = i + 1;
-      }
-      windowMoved.notify_all();
-    }
+  std::vector<std::jthread> workers;
+  // Ends before the workers are joined, whichever way this function is left.
+  struct CancelAtEnd {
+    RenderAhead& ahead;
+    ~CancelAtEnd() { ahead.cancel(); }
+  };
+  const CancelAtEnd cancelAtEnd{ahead};
+  for (std::size_t t = 0; t < workerCount; ++t) workers.emplace_back(work);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    ahead.drainInto(i, intoWriter);
+    if (jobWritten) jobWritten(jobs[i]);
   }
 }
 
