@@ -7,12 +7,13 @@
 
 namespace melotar::cli {
 
-MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
+MidiTrack MidiTrackOf(const SongJob& job, Translator translator, JobCollection& collection) {
   MidiTrack track;
   track.name = !job.title.empty() ? job.title : job.song > 0 ? "Song " + std::to_string(job.song) : "Line";
   if (translator == Translator::Zzt) {
     std::int64_t tick = 0;
-    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) { tick = AddZztNotes(notes, tick, track.notes); });
+    ForEachZztNotes(job, collection,
+                    [&](std::span<const zzt::ZztNote> notes) { tick = AddZztNotes(notes, tick, track.notes); });
     track.lengthTicks = tick;
     return track;
   }
@@ -20,7 +21,7 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator) {
   SegmentNoteReader reader(translator);
   speaker.handSegmentsTo([&](const SoundSegment& segment) { reader.add(segment); });
   QueuedToneOutput tone(speaker);
-  PlayJobThroughTranslator(job, translator, tone);
+  PlayJobThroughTranslator(job, translator, tone, collection);
   speaker.runUntilIdle();
   speaker.flushSegment();
   track.notes = reader.finish();
@@ -32,8 +33,9 @@ double WriteMidi(const std::vector<SongJob>& jobs, const RenderRequest& request,
                  const std::function<void(const SongJob&)>& jobWritten) {
   std::vector<MidiTrack> tracks;
   std::int64_t songStartTick = 0;
+  JobCollection collection;
   for (const SongJob& job : jobs) {
-    MidiTrack track = MidiTrackOf(job, request.translator);
+    MidiTrack track = MidiTrackOf(job, request.translator, collection);
     track.startTick = songStartTick;
     songStartTick += track.lengthTicks;
     tracks.push_back(std::move(track));

@@ -11,7 +11,7 @@ namespace melotar::cli {
 
 // A song's notes for a MIDI file, and how long it lasts in playback ticks
 // (with jukebox's rest before the next song).
-MidiTrack MidiTrackOf(const SongJob& job, Translator translator);
+MidiTrack MidiTrackOf(const SongJob& job, Translator translator, JobCollection& collection);
 
 // Writes the jobs as one MIDI file, each track starting where the one before
 // ended; returns the seconds of music. `jobWritten` hears of each job in order.

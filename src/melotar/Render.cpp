@@ -114,7 +114,9 @@ RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request
   SoundTags tags;
   tags.software = kSoftwareName;
   const std::unique_ptr<SoundWriter> writer = WriterFor(request, target.descriptor(), tags);
-  RenderJobSamples(job, SoundOf(request), [&](std::span<const std::int16_t> samples) { writer->write(samples); });
+  JobCollection collection;
+  RenderJobSamples(job, SoundOf(request), collection,
+                   [&](std::span<const std::int16_t> samples) { writer->write(samples); });
   writer->finish();
   target.commit();
   RenderReport report;

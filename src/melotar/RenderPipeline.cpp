@@ -112,8 +112,9 @@ class RenderAhead {
 void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
                        const SampleSink& intoWriter, const std::function<void(const SongJob&)>& jobWritten) {
   if (threads <= 1 || jobs.size() <= 1) {
+    JobCollection collection;
     for (const SongJob& job : jobs) {
-      RenderJobSamples(job, sound, intoWriter);
+      RenderJobSamples(job, sound, collection, intoWriter);
       if (jobWritten) jobWritten(job);
     }
     return;
@@ -123,10 +124,12 @@ void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, 
   RenderAhead ahead(jobs.size(), 2 * workerCount, kRenderAheadMemoryBytes / kBlockBytes);
   std::atomic<std::size_t> nextJob{0};
   const auto work = [&] {
+    JobCollection collection;
     for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
       if (!ahead.waitForTurn(i)) return;
       try {
-        RenderJobSamples(jobs[i], sound, [&](std::span<const std::int16_t> samples) { ahead.push(i, samples); });
+        RenderJobSamples(jobs[i], sound, collection,
+                         [&](std::span<const std::int16_t> samples) { ahead.push(i, samples); });
         ahead.finish(i, nullptr);
       } catch (const RenderCancelled&) {
         return;

@@ -8,7 +8,17 @@
 
 namespace melotar::cli {
 
-void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone) {
+SongLibrary& JobCollection::openAt(const std::string& path, std::int32_t line) {
+  if (!library_ || path_ != path) {
+    library_ = std::make_unique<SongLibrary>();
+    library_->OpenLibrary(path);
+    path_ = path;
+  }
+  library_->GotoLine(line);
+  return *library_;
+}
+
+void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection) {
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
     if (!job.collectionPath.empty()) PlayStudioSongInPieces(tone, job.collectionPath, job.song);
@@ -17,29 +27,26 @@ void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOut
     LoadDrumTable(state.drumTable);
     for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
     if (!job.collectionPath.empty() && job.lineCount > 0) {
-      // A library of the job's own, so that songs on other threads read apart.
-      SongLibrary library;
-      library.OpenLibrary(job.collectionPath);
-      library.GotoLine(job.startLine);
+      // The thread's own reader, so that songs on other threads read apart.
+      SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
       for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, tone, library);
     }
     if (job.restAfter) tone.playMusic(kSongGapRest);
   }
 }
 
-void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
+void ForEachZztNotes(const SongJob& job, JobCollection& collection,
+                     const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
   for (const std::string& line : job.lines) useNotes(zzt::ParseZztLine(line));
   if (job.collectionPath.empty() || job.lineCount == 0) return;
-  SongLibrary library;
-  library.OpenLibrary(job.collectionPath);
-  library.GotoLine(job.startLine);
+  SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
   for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
 }
 
-void RenderJobSamples(const SongJob& job, const JobSound& sound, const SampleSink& sink) {
+void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection, const SampleSink& sink) {
   if (sound.translator == Translator::Zzt) {
     ZztSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
-    ForEachZztNotes(job, [&](std::span<const zzt::ZztNote> notes) {
+    ForEachZztNotes(job, collection, [&](std::span<const zzt::ZztNote> notes) {
       for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) renderer.add(segment);
     });
     renderer.finish();
@@ -49,7 +56,7 @@ void RenderJobSamples(const SongJob& job, const JobSound& sound, const SampleSin
   SegmentSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
   speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
   QueuedToneOutput tone(speaker);
-  PlayJobThroughTranslator(job, sound.translator, tone);
+  PlayJobThroughTranslator(job, sound.translator, tone, collection);
   speaker.runUntilIdle();
   speaker.flushSegment();
   renderer.finish(speaker.segmentsEndTick());

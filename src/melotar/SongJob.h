@@ -3,6 +3,7 @@
 // translator (or the game's engine) into samples, a block at a time.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/ToneOutput.h"
 #include "melotar/SampleStream.h"
 #include "melotar/SongPlayback.h"
+#include "music/SongLibrary.h"
 #include "music/ZztEngine.h"
 
 namespace melotar::cli {
@@ -40,15 +42,29 @@ struct JobSound {
   float gain = 1.0f;  // 1 the normal level
 };
 
+// The collection kept open from one job to the next on one thread, so that
+// a song is found from the lines already passed instead of from the file's
+// first line (the reader remembers where it has been).
+class JobCollection {
+ public:
+  // The collection at `path`, positioned at line `line`.
+  SongLibrary& openAt(const std::string& path, std::int32_t line);
+
+ private:
+  std::unique_ptr<SongLibrary> library_;
+  std::string path_;
+};
+
 // The job's lines through notedesk's or jukebox's translator into the tone
 // output, and jukebox's rest after a song that has one.
-void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone);
+void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection);
 
 // The game's notes of the job's lines, in order, a line or a piece of one at a time.
-void ForEachZztNotes(const SongJob& job, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
+void ForEachZztNotes(const SongJob& job, JobCollection& collection,
+                     const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
 
 // The job's samples, handed to `sink` block by block. A job renders from a
 // fresh state, so its samples do not depend on the songs before it.
-void RenderJobSamples(const SongJob& job, const JobSound& sound, const SampleSink& sink);
+void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection, const SampleSink& sink);
 
 }  // namespace melotar::cli

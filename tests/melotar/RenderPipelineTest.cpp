@@ -83,8 +83,9 @@ TEST(RenderPipeline, JobsAreWrittenInOrder) {
   const std::vector<SongJob> jobs = LineJobs(12);
   const JobSound sound{Translator::Jukebox, 8000, 1.0f};
   std::vector<std::int16_t> expected;
+  JobCollection collection;
   for (const SongJob& job : jobs) {
-    RenderJobSamples(job, sound,
+    RenderJobSamples(job, sound, collection,
                      [&](std::span<const std::int16_t> s) { expected.insert(expected.end(), s.begin(), s.end()); });
   }
   for (const unsigned threads : {1u, 3u, 16u}) {
