@@ -68,6 +68,8 @@ bool TimingToneOutput::waitForNoPendingNotes(std::chrono::microseconds timeout) 
     const std::int64_t toNextStart = std::max(ticksLeft_, 1);
     if (elapsedTicks_ + toNextStart > deadlineTick) return waitTicks(Until::NoNotesWaiting, deadlineTick);
     elapsedTicks_ += toNextStart;
+    // The sounding entry's countdown ticks, run in one step, sounded on.
+    if (ticksLeft_ > 0) soundEndTick_ = elapsedTicks_ - 1;
     startNextEntry();
   }
   return true;
@@ -82,6 +84,14 @@ std::chrono::microseconds TimingToneOutput::now() const {
 
 void TimingToneOutput::runUntilIdle() {
   while (running_) runTicks(std::numeric_limits<std::int64_t>::max());
+  endStretch();
+}
+
+void TimingToneOutput::endStretch() {
+  if (!stretchOpen_) return;
+  stretchOpen_ = false;
+  sounding_.durationTicks = soundEndTick_ - sounding_.startTick;
+  if (stretchEnded_) stretchEnded_(sounding_);
 }
 
 std::int64_t TimingToneOutput::deadlineTickAfter(std::chrono::microseconds timeout) const {
@@ -161,6 +171,11 @@ void TimingToneOutput::startNextEntry() {
   --count_;
   if (next.isNote) --notesWaiting_;
   ticksLeft_ = entryTicks(next);
+  endStretch();
+  if (stretchEnded_) {
+    sounding_ = ToneStretch{next.frequencyHz, elapsedTicks_ - 1, 0};
+    stretchOpen_ = true;
+  }
   soundEndTick_ = elapsedTicks_;
 }
 

@@ -4,10 +4,12 @@
 // program, but each wait jumps from one queue entry to the next instead of
 // running every playback tick. A song of hours is timed in the time it takes
 // to read its notes, and the result is the tick the virtual clock's last
-// sound would end on. One thread only, no speaker, no samples.
+// sound would end on. It can hand on what sounded, one stretch per queue
+// entry, as the virtual clock records it. One thread only, no samples.
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "common/MusicMacro.h"
 #include "common/ToneOutput.h"
@@ -15,8 +17,20 @@
 
 namespace melotar {
 
+// One queue entry as it sounded: a frequency (0 = silent) from a tick on.
+struct ToneStretch {
+  int frequencyHz = 0;
+  std::int64_t startTick = 0;
+  std::int64_t durationTicks = 0;
+};
+
 class TimingToneOutput final : public ToneOutput {
  public:
+  TimingToneOutput() = default;
+  // Hands each stretch on once it has ended (runUntilIdle ends the last).
+  explicit TimingToneOutput(std::function<void(const ToneStretch&)> stretchEnded)
+      : stretchEnded_(std::move(stretchEnded)) {}
+
   void playMusic(std::string_view text) override;
   void playTone(int frequencyHz, float durationClockTicks) override;
   int pendingNotes() const override { return notesWaiting_; }
@@ -45,8 +59,10 @@ class TimingToneOutput final : public ToneOutput {
   std::int64_t ticksToNextChange(Until until) const;
   // Runs `ticks` ticks of the playback tick (fewer when it stops).
   void runTicks(std::int64_t ticks);
-  // With the clock at the tick that starts it: the queue's next entry sounds.
+  // With the clock just past the tick that starts it: the queue's next entry
+  // sounds, and the stretch of the one before has ended.
   void startNextEntry();
+  void endStretch();
   void append(const ToneEntry& entry);
   void startPlayback() { running_ = true; }
   std::int64_t deadlineTickAfter(std::chrono::microseconds timeout) const;
@@ -61,6 +77,9 @@ class TimingToneOutput final : public ToneOutput {
   std::int64_t elapsedTicks_ = 0;
   std::int64_t soundEndTick_ = 0;
   MusicSettings settings_;
+  std::function<void(const ToneStretch&)> stretchEnded_;
+  ToneStretch sounding_{};  // the entry that started last, while its stretch is open
+  bool stretchOpen_ = false;
 };
 
 }  // namespace melotar

@@ -1,8 +1,7 @@
 #include "melotar/MidiRender.h"
 
-#include "common/QueuedToneOutput.h"
+#include "common/TimingToneOutput.h"
 #include "melotar/RenderOutput.h"
-#include "platform/VirtualClockSpeaker.h"
 #include "platform/WriteAll.h"
 
 namespace melotar::cli {
@@ -17,15 +16,12 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator, JobCollection& 
     track.lengthTicks = tick;
     return track;
   }
-  VirtualClockSpeaker speaker;
   SegmentNoteReader reader(translator);
-  speaker.handSegmentsTo([&](const SoundSegment& segment) { reader.add(segment); });
-  QueuedToneOutput tone(speaker);
+  TimingToneOutput tone([&](const ToneStretch& stretch) { reader.add(SegmentOf(stretch)); });
   PlayJobThroughTranslator(job, translator, tone, collection);
-  speaker.runUntilIdle();
-  speaker.flushSegment();
+  tone.runUntilIdle();
   track.notes = reader.finish();
-  track.lengthTicks = speaker.segmentsEndTick();
+  track.lengthTicks = tone.soundEndTick();
   return track;
 }
 

@@ -1,12 +1,15 @@
 #include "melotar/SongJob.h"
 
-#include "common/QueuedToneOutput.h"
+#include "common/TimingToneOutput.h"
 #include "music/Drums.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
-#include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::cli {
+
+SoundSegment SegmentOf(const ToneStretch& stretch) {
+  return SoundSegment{stretch.frequencyHz, stretch.startTick, stretch.durationTicks};
+}
 
 SongLibrary& JobCollection::openAt(const std::string& path, std::int32_t line) {
   if (!library_ || path_ != path) {
@@ -52,14 +55,13 @@ void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& 
     renderer.finish();
     return;
   }
-  VirtualClockSpeaker speaker(sound.sampleRate);
+  // The timeline as the virtual clock would record it, worked out entry by
+  // entry instead of tick by tick.
   SegmentSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
-  speaker.handSegmentsTo([&](const SoundSegment& segment) { renderer.add(segment); });
-  QueuedToneOutput tone(speaker);
+  TimingToneOutput tone([&](const ToneStretch& stretch) { renderer.add(SegmentOf(stretch)); });
   PlayJobThroughTranslator(job, sound.translator, tone, collection);
-  speaker.runUntilIdle();
-  speaker.flushSegment();
-  renderer.finish(speaker.segmentsEndTick());
+  tone.runUntilIdle();
+  renderer.finish(tone.soundEndTick());
 }
 
 }  // namespace melotar::cli

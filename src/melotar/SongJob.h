@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TimingToneOutput.h"
 #include "common/ToneOutput.h"
 #include "melotar/SampleStream.h"
 #include "melotar/SongPlayback.h"
@@ -41,6 +42,9 @@ struct JobSound {
   int sampleRate = 0;
   float gain = 1.0f;  // 1 the normal level
 };
+
+// A stretch of the computed timeline as a speaker segment.
+SoundSegment SegmentOf(const ToneStretch& stretch);
 
 // The collection kept open from one job to the next on one thread, so that
 // a song is found from the lines already passed instead of from the file's

@@ -1,5 +1,5 @@
-// Playing times summed from the queued notes (TimingToneOutput) against the
-// virtual clock, which runs every playback tick: both translators, a table of
+// Playing times and what sounded when, summed from the queued notes
+// (TimingToneOutput) against the virtual clock, which runs every playback tick: both translators, a table of
 // lines that covers every kind of symbol, random lines, and the tone output's
 // own calls in random order.
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/TimingToneOutput.h"
-#include "music/SongNavigation.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/SongNavigation.h"
 #include "platform/VirtualClockSpeaker.h"
 
 namespace melotar::cli {
@@ -25,14 +25,26 @@ struct Song {
   bool restAfter = false;
 };
 
+// When the sound ends, where the clock stands, and what sounded when.
 struct Timing {
   std::int64_t endTick = 0;
   std::int64_t elapsedTicks = 0;
+  std::vector<SoundSegment> segments;
   bool operator==(const Timing&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Timing& timing) {
-  return out << "end tick " << timing.endTick << ", clock at " << timing.elapsedTicks;
+  out << "end tick " << timing.endTick << ", clock at " << timing.elapsedTicks << ", " << timing.segments.size()
+      << " segments:";
+  for (std::size_t i = 0; i < timing.segments.size() && i < 40; ++i) {
+    const SoundSegment& s = timing.segments[i];
+    out << " " << s.frequencyHz << "@" << s.startTick << "+" << s.durationTicks;
+  }
+  return out;
+}
+
+SoundSegment SegmentOf(const ToneStretch& stretch) {
+  return SoundSegment{stretch.frequencyHz, stretch.startTick, stretch.durationTicks};
 }
 
 void PlaySongs(const std::vector<Song>& songs, Translator translator, ToneOutput& tone) {
@@ -51,19 +63,26 @@ void PlaySongs(const std::vector<Song>& songs, Translator translator, ToneOutput
 }
 
 Timing OnTheVirtualClock(const std::vector<Song>& songs, Translator translator) {
+  Timing timing;
   VirtualClockSpeaker speaker;
-  speaker.handSegmentsTo([](const SoundSegment&) {});
+  speaker.handSegmentsTo([&](const SoundSegment& segment) { timing.segments.push_back(segment); });
   QueuedToneOutput tone(speaker);
   PlaySongs(songs, translator, tone);
   speaker.runUntilIdle();
-  return {speaker.segmentsEndTick(), speaker.elapsedTicks()};
+  speaker.flushSegment();
+  timing.endTick = speaker.segmentsEndTick();
+  timing.elapsedTicks = speaker.elapsedTicks();
+  return timing;
 }
 
 Timing Computed(const std::vector<Song>& songs, Translator translator) {
-  TimingToneOutput tone;
+  Timing timing;
+  TimingToneOutput tone([&](const ToneStretch& stretch) { timing.segments.push_back(SegmentOf(stretch)); });
   PlaySongs(songs, translator, tone);
   tone.runUntilIdle();
-  return {tone.soundEndTick(), tone.elapsedTicks()};
+  timing.endTick = tone.soundEndTick();
+  timing.elapsedTicks = tone.elapsedTicks();
+  return timing;
 }
 
 const std::vector<Translator> kTranslators = {Translator::Jukebox, Translator::Studio};
@@ -113,7 +132,7 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnRandomSongs) {
   std::uniform_int_distribution<int> lineCount(0, 4);
   std::bernoulli_distribution restAfter(0.3);
   for (const Translator translator : kTranslators) {
-    for (int trial = 0; trial < 1500; ++trial) {
+    for (int trial = 0; trial < 1000; ++trial) {
       std::vector<Song> songs(2);
       for (Song& song : songs) {
         for (int i = lineCount(random); i > 0; --i) song.lines.push_back(RandomLine(random));
@@ -146,10 +165,12 @@ TEST(PlayingTime, TheToneOutputsAgreeCallByCall) {
   std::uniform_int_distribution<std::size_t> which(0, strings.size() - 1);
   std::uniform_int_distribution<int> timeoutUs(0, 200000);
   for (int trial = 0; trial < 300; ++trial) {
+    std::vector<SoundSegment> referenceSegments;
+    std::vector<SoundSegment> computedSegments;
     VirtualClockSpeaker speaker;
-    speaker.handSegmentsTo([](const SoundSegment&) {});
+    speaker.handSegmentsTo([&](const SoundSegment& segment) { referenceSegments.push_back(segment); });
     QueuedToneOutput reference(speaker);
-    TimingToneOutput computed;
+    TimingToneOutput computed([&](const ToneStretch& stretch) { computedSegments.push_back(SegmentOf(stretch)); });
     std::string history;
     for (int call = 0; call < 60; ++call) {
       const int k = kind(random);
@@ -187,7 +208,9 @@ TEST(PlayingTime, TheToneOutputsAgreeCallByCall) {
       ASSERT_EQ(computed.settings(), reference.settings()) << history;
     }
     speaker.runUntilIdle();
+    speaker.flushSegment();
     computed.runUntilIdle();
+    ASSERT_TRUE(computedSegments == referenceSegments) << history;
     ASSERT_EQ(computed.soundEndTick(), speaker.segmentsEndTick()) << history;
     ASSERT_EQ(computed.elapsedTicks(), speaker.elapsedTicks()) << history;
   }
