@@ -3,7 +3,10 @@
 # the compiler and the libraries of the programs, the others the test tools too.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-CTEST = ctest --output-on-failure -j $(JOBS)
+# Each run also writes a JUnit report in its build directory, which
+# scripts/check-skips reads: a test skipped where it should have run fails.
+CTEST = ctest --output-on-failure -j $(JOBS) --output-junit ctest-junit.xml
+CHECK_SKIPS = bash scripts/check-skips
 PROGRAMS = jukebox notedesk tunemine melotar
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -53,9 +56,12 @@ test: build-all
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target thread_tests
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
+	$(CHECK_SKIPS) build-asan/ctest-junit.xml
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
+	$(CHECK_SKIPS) build-tsan/ctest-junit.xml
 	@if [ -x scripts/fuzz-smoke ]; then bash scripts/fuzz-smoke; fi
 	cd build && $(CTEST)
+	$(CHECK_SKIPS) build/ctest-junit.xml
 
 # The unit tests built with Clang (Release, warnings as errors) in build-clang:
 # the second compiler of CI, beside GCC's full run above.
@@ -63,6 +69,7 @@ test-clang: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-clang -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
 	cd build-clang && $(CTEST) -L unit
+	$(CHECK_SKIPS) build-clang/ctest-junit.xml
 
 # clang-tidy over src/ with .clang-tidy; any finding fails.
 lint: bootstrap
