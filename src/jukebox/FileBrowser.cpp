@@ -145,8 +145,9 @@ class FileBrowser {
     if (!problems.empty() && notice_.empty())
       notice_ = FitName("In ", fileNameForScreen(archive_), ": " + problems.front());
     tunCount_ = -1;
-    countText_ = FitName(std::to_string(archiveMembers_.size()) + (archiveMembers_.size() == 1 ? " world in " : " worlds in "),
-                         fileNameForScreen(archive_), "");
+    countText_ =
+        FitName(std::to_string(archiveMembers_.size()) + (archiveMembers_.size() == 1 ? " world in " : " worlds in "),
+                fileNameForScreen(archive_), "");
     firstColumn_ = 0;
     selected_ = -1;
     drawListing();
@@ -219,8 +220,9 @@ class FileBrowser {
     } else {
       std::error_code ec;
       const auto sizeBytes = fs::file_size(e, ec);
-      showInfoRow("", e,
-                  ec ? ": size unknown" : ": " + std::string(kindOfFile(e)) + ", " + std::to_string(sizeBytes) + " bytes.");
+      showInfoRow(
+          "", e,
+          ec ? ": size unknown" : ": " + std::string(kindOfFile(e)) + ", " + std::to_string(sizeBytes) + " bytes.");
     }
     if (!countText_.empty()) {
       ShowBoxTextRow(screen_, kCountTextRow, countText_);
