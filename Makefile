@@ -48,13 +48,23 @@ build-all: bootstrap
 	$(CONFIGURE_ALL) >/dev/null
 	cmake --build build -j $(JOBS)
 
+# The sanitizer trees are built with Clang, the second compiler of CI beside
+# GCC's full run (warnings are errors in both), at -O1 as the sanitizers
+# advise: their reports keep their stacks, and the tests run several times
+# faster than at -O0. A tree configured with another compiler is made afresh.
+SANITIZER_TREE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	-DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON
+CLANG_TREE = grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' $(1)/CMakeCache.txt || rm -rf $(1)
+
 # Release build with every test (unit and end-to-end), then the unit tests
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
 test: build-all
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_SANITIZE=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
-	cmake --build build-asan -j $(JOBS) --target unit_tests
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DMELOTAR_TSAN=ON -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target thread_tests
+	$(call CLANG_TREE,build-asan)
+	$(SANITIZER_TREE) -B build-asan -DMELOTAR_SANITIZE=ON >/dev/null
+	cmake --build build-asan -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
+	$(call CLANG_TREE,build-tsan)
+	$(SANITIZER_TREE) -B build-tsan -DMELOTAR_TSAN=ON >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target thread_tests 2>&1 | { $(QUIET); }
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
 	$(CHECK_SKIPS) build-asan/ctest-junit.xml
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
@@ -63,8 +73,9 @@ test: build-all
 	cd build && $(CTEST)
 	$(CHECK_SKIPS) build/ctest-junit.xml
 
-# The unit tests built with Clang (Release, warnings as errors) in build-clang:
-# the second compiler of CI, beside GCC's full run above.
+# The unit tests built with Clang at Release (warnings as errors) in
+# build-clang. make test covers Clang in its sanitizer trees; this is the
+# quick way to see Clang's view of a change.
 test-clang: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON >/dev/null
 	cmake --build build-clang -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
