@@ -29,7 +29,7 @@ bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 }  // namespace
 
 std::string SongTitleOrFallback(const SongLibrary& library, std::int32_t song) {
-  const std::string title = Trimmed(cp437ToUtf8(library.songTitle(song)));
+  std::string title = Trimmed(cp437ToUtf8(library.songTitle(song)));
   if (!title.empty()) return title;
   const std::string collection = Trimmed(cp437ToUtf8(library.collectionTitle()));
   return (collection.empty() ? "Song" : collection) + " " + std::to_string(song);

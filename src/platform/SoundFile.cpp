@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include "common/RunTimeError.h"
 
 namespace melotar {
@@ -46,8 +48,12 @@ SoundFileContents readSoundFile(const std::filesystem::path& path) {
   SoundFileContents contents;
   contents.sampleRate = info.samplerate;
   contents.channels = info.channels;
-  contents.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-  sf_read_short(file, contents.samples.data(), static_cast<sf_count_t>(contents.samples.size()));
+  // Read to the end, block by block: a stream's header may not say how long
+  // it is (FLAC or WAV written to a pipe).
+  std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(std::max(info.channels, 1)));
+  sf_count_t got = 0;
+  while ((got = sf_read_short(file, block.data(), static_cast<sf_count_t>(block.size()))) > 0)
+    contents.samples.insert(contents.samples.end(), block.begin(), block.begin() + got);
   sf_close(file);
   return contents;
 }

@@ -28,7 +28,8 @@ class SoundFileWriter {
 void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
                     SoundFileFormat format = SoundFileFormat::Wav);
 
-// Reads a mono sound file back (for tests and checks).
+// Reads a sound file back to its end (for tests and checks), also one whose
+// header leaves its length unknown.
 struct SoundFileContents {
   int sampleRate = 0;
   int channels = 0;

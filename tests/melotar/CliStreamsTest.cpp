@@ -2,7 +2,6 @@
 // back to the same samples as a file, and "-" reads a collection from
 // standard input. Runs the real program, through a shell pipe.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdio>
 
@@ -16,22 +15,9 @@ namespace {
 const std::string kSongs = TunText({"; Melotar File v1.0", "; $TITLE Piped", "; $SONGS BEGIN", "; $SONG 1", "qcqeqg",
                                     "; $SONG ENDS", "; $SONG 2", "i0i1h.c", "; $SONG ENDS", "; $SONGS END", "; $EOF"});
 
-// Reads a sound file block by block to its end: a stream's header may not
-// say how long it is (FLAC from a pipe has no frame count).
-SoundFileContents ReadStreamedSound(const std::filesystem::path& path) {
-  SoundFileContents contents;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return contents;
-  contents.sampleRate = info.samplerate;
-  contents.channels = info.channels;
-  std::int16_t block[4096];
-  sf_count_t got = 0;
-  while ((got = sf_read_short(file, block, 4096)) > 0)
-    contents.samples.insert(contents.samples.end(), block, block + got);
-  sf_close(file);
-  return contents;
-}
+// A stream's header may not say how long it is (FLAC from a pipe has no
+// frame count); the reader goes to the end.
+SoundFileContents ReadStreamedSound(const std::filesystem::path& path) { return readSoundFile(path); }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
