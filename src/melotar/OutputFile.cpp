@@ -57,6 +57,8 @@ OutputFile::OutputFile(std::filesystem::path target, bool force) : target_(std::
   const std::filesystem::path directory = target_.has_parent_path() ? target_.parent_path() : ".";
   std::string pattern = (directory / TemporaryNamePattern(target_.filename().string())).string();
   file_ = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
+  // Nothing is read here: a name that is not found is a folder that is missing.
+  if (!file_.isOpen() && errno == ENOENT) throw RunTimeError(err::kPathNotFound, target_.string());
   if (!file_.isOpen()) throwFromErrno(errno, target_.string());
   temporary_ = pattern;
   // The temporary file is created 0600; give it the mode an ordinary create would.
