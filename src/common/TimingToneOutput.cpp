@@ -25,10 +25,44 @@ int entryTicks(const ToneEntry& entry) { return entry.ticks > 0 ? entry.ticks : 
 }  // namespace
 
 void TimingToneOutput::playMusic(std::string_view text) {
+  ParsedString* slot = parsedSlot(text);
+  if (slot != nullptr && slot->textBytes == text.size() && slot->before == settings_ &&
+      std::string_view(slot->text.data(), slot->textBytes) == text) {
+    settings_ = slot->after;
+    for (int i = 0; i < slot->entryCount; ++i) append(slot->entries[static_cast<std::size_t>(i)]);
+    if (slot->entryCount > 0) startPlayback();
+  } else {
+    parseAndQueue(text, slot);
+  }
+  if (!settings_.background) waitTicks(Until::LastNoteNearlyDone, kNoDeadline);
+}
+
+TimingToneOutput::ParsedString* TimingToneOutput::parsedSlot(std::string_view text) {
+  if (text.empty() || text.size() > ParsedString::kMaxText) return nullptr;
+  // FNV-1a over the text and the settings it starts from.
+  std::uint32_t hash = 2166136261u;
+  const auto mix = [&](std::uint32_t value) { hash = (hash ^ value) * 16777619u; };
+  for (const char c : text) mix(static_cast<unsigned char>(c));
+  mix(static_cast<std::uint32_t>(settings_.tempo));
+  mix(static_cast<std::uint32_t>(settings_.noteLength));
+  mix(static_cast<std::uint32_t>(settings_.octave));
+  mix(static_cast<std::uint32_t>(settings_.articulation));
+  mix(settings_.background ? 1u : 0u);
+  return &parsed_[hash % kParsedSlots];
+}
+
+void TimingToneOutput::parseAndQueue(std::string_view text, ParsedString* slot) {
+  const MusicSettings before = settings_;
+  std::array<ToneEntry, 2> entries{};
+  int entryCount = 0;
   bool added = false;
-  auto queueCommand = [&](std::span<const ToneEntry> entries) {
+  auto queueCommand = [&](std::span<const ToneEntry> parts) {
     added = true;
-    for (const ToneEntry& entry : entries) append(entry);
+    for (const ToneEntry& entry : parts) {
+      if (entryCount < static_cast<int>(entries.size())) entries[static_cast<std::size_t>(entryCount)] = entry;
+      ++entryCount;
+      append(entry);
+    }
   };
   try {
     parseMusicMacro(text, settings_, queueCommand);
@@ -37,7 +71,13 @@ void TimingToneOutput::playMusic(std::string_view text) {
     throw;
   }
   if (added) startPlayback();
-  if (!settings_.background) waitTicks(Until::LastNoteNearlyDone, kNoDeadline);
+  if (slot == nullptr || entryCount > static_cast<int>(entries.size())) return;
+  std::copy(text.begin(), text.end(), slot->text.begin());
+  slot->textBytes = static_cast<std::uint8_t>(text.size());
+  slot->before = before;
+  slot->after = settings_;
+  slot->entries = entries;
+  slot->entryCount = entryCount;
 }
 
 void TimingToneOutput::playTone(int frequencyHz, float durationClockTicks) {

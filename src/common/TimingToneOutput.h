@@ -67,6 +67,24 @@ class TimingToneOutput final : public ToneOutput {
   void startPlayback() { running_ = true; }
   std::int64_t deadlineTickAfter(std::chrono::microseconds timeout) const;
 
+  // What parsing a short string did from given settings: the same text from
+  // the same settings always does the same (the translators hand over a few
+  // strings again and again), so it is parsed once.
+  struct ParsedString {
+    static constexpr std::size_t kMaxText = 15;
+    std::array<char, kMaxText> text{};
+    std::uint8_t textBytes = 0;  // 0: the slot is empty
+    MusicSettings before;
+    MusicSettings after;
+    std::array<ToneEntry, 2> entries{};
+    int entryCount = 0;
+  };
+  static constexpr std::size_t kParsedSlots = 256;
+  ParsedString* parsedSlot(std::string_view text);
+  // Parses `text`, queueing as it goes; remembers the outcome in `slot`
+  // when it is short, queued at most two entries and did not fail.
+  void parseAndQueue(std::string_view text, ParsedString* slot);
+
   static constexpr int kStorage = ToneQueue::kCapacity + 1;
   std::array<ToneEntry, kStorage> entries_{};
   int head_ = 0;
@@ -77,6 +95,7 @@ class TimingToneOutput final : public ToneOutput {
   std::int64_t elapsedTicks_ = 0;
   std::int64_t soundEndTick_ = 0;
   MusicSettings settings_;
+  std::array<ParsedString, kParsedSlots> parsed_{};
   std::function<void(const ToneStretch&)> stretchEnded_;
   ToneStretch sounding_{};  // the entry that started last, while its stretch is open
   bool stretchOpen_ = false;

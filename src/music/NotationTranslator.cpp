@@ -102,15 +102,28 @@ void waitForQueue(ToneOutput& tone, const MeterRedraw& redraw) {
 }  // namespace
 
 std::string NoteString(char letter, char accidental, std::int32_t length) {
-  std::string note(1, letter);
-  if (accidental != '\0') note += accidental;
-  if (note == "C-") note = "<B>";
-  if (note == "F-") note = "F";
-  if (note == "E+") note = "F";
-  if (note == "B+") note = ">C<";
-  std::string n = std::to_string(length);
-  if (note.back() == '>' || note.back() == '<') return note.substr(0, 2) + n + note.back();
-  return note + n;
+  // The notes the tone output lacks, by their replacements.
+  std::string_view note;
+  std::string_view after;
+  if (letter == 'C' && accidental == '-') {
+    note = "<B";
+    after = ">";
+  } else if ((letter == 'F' && accidental == '-') || (letter == 'E' && accidental == '+')) {
+    note = "F";
+  } else if (letter == 'B' && accidental == '+') {
+    note = ">C";
+    after = "<";
+  }
+  std::string text;
+  if (note.empty()) {
+    text += letter;
+    if (accidental != '\0') text += accidental;
+  } else {
+    text = note;
+  }
+  text += std::to_string(length);
+  text += after;
+  return text;
 }
 
 std::int32_t DottedLength(std::int32_t length) {
