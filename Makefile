@@ -50,9 +50,11 @@ build-all: bootstrap
 
 # The sanitizer trees are built with Clang, the second compiler of CI beside
 # GCC's full run (warnings are errors in both), at -O1 as the sanitizers
-# advise: their reports keep their stacks, and the tests run several times
-# faster than at -O0. A tree configured with another compiler is made afresh.
-SANITIZER_TREE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+# advise, so the tests run several times faster than at -O0, and with line
+# tables only, which is what their reports print. A tree configured with
+# another compiler is made afresh. The ASan tree also holds the fuzz targets,
+# so their smoke run compiles no library again.
+SANITIZER_TREE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
 	-DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON
 CLANG_TREE = grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' $(1)/CMakeCache.txt || rm -rf $(1)
 
@@ -60,7 +62,7 @@ CLANG_TREE = grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' $(1)/CMakeCache.txt ||
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
 test: build-all
 	$(call CLANG_TREE,build-asan)
-	$(SANITIZER_TREE) -B build-asan -DMELOTAR_SANITIZE=ON >/dev/null
+	$(SANITIZER_TREE) -B build-asan -DMELOTAR_SANITIZE=ON -DMELOTAR_FUZZ=ON >/dev/null
 	cmake --build build-asan -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
 	$(call CLANG_TREE,build-tsan)
 	$(SANITIZER_TREE) -B build-tsan -DMELOTAR_TSAN=ON >/dev/null
@@ -69,7 +71,7 @@ test: build-all
 	$(CHECK_SKIPS) build-asan/ctest-junit.xml
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
 	$(CHECK_SKIPS) build-tsan/ctest-junit.xml
-	@if [ -x scripts/fuzz-smoke ]; then bash scripts/fuzz-smoke; fi
+	@if [ -x scripts/fuzz-smoke ]; then FUZZ_TREE=build-asan bash scripts/fuzz-smoke; fi
 	cd build && $(CTEST)
 	$(CHECK_SKIPS) build/ctest-junit.xml
 
