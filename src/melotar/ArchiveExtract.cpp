@@ -83,18 +83,19 @@ void ExtractArchives(const std::vector<std::filesystem::path>& archives, const B
 }
 
 bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,
-                           std::vector<std::string>& problems) {
+                           std::vector<ArchiveProblem>& problems) {
   const std::size_t problemsBefore = problems.size();
   world::ArchiveVisitor visitor;
   visitor.world = [&](const std::string& member, std::string_view bytes) {
     try {
       infos.push_back(DescribeWorld(MemberName(archive, member), bytes));
     } catch (const std::exception& error) {
-      problems.push_back(error.what());
+      problems.push_back({MemberName(archive, member), error.what()});
     }
   };
   visitor.problem = [&](const std::string& member, const std::string& problem) {
-    problems.push_back((member.empty() ? archive.string() : MemberName(archive, member)) + ": " + problem);
+    const std::string name = member.empty() ? archive.string() : MemberName(archive, member);
+    problems.push_back({name, name + ": " + problem});
   };
   world::ReadArchiveWorlds(archive.string(), visitor);
   return problems.size() == problemsBefore;

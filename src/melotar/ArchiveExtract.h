@@ -20,9 +20,16 @@ std::string MemberName(const std::filesystem::path& archive, const std::string& 
 void ExtractArchives(const std::vector<std::filesystem::path>& archives, const BatchOptions& options,
                      BatchSummary& summary);
 
-// Describes the worlds of an archive; damage goes to `problems`, one line
-// each. Returns false when there was any.
+// A world, member or archive that could not be read: what it is called
+// ("game.zip:TOWN.ZZT", or the archive) and the line that says why.
+struct ArchiveProblem {
+  std::string file;
+  std::string line;
+};
+
+// Describes the worlds of an archive; damage goes to `problems`. Returns
+// false when there was any.
 bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,
-                           std::vector<std::string>& problems);
+                           std::vector<ArchiveProblem>& problems);
 
 }  // namespace melotar::cli

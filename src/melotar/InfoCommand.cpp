@@ -65,27 +65,38 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::variant<CollectionInfo, WorldInfo>> infos;
   std::vector<std::string> problems;
   for (const std::string& file : args.files) {
+    // A world, an archive or a member that cannot be read stays in the list
+    // with its error, as a collection does.
+    const auto unreadable = [&](const std::string& name, const std::string& line) {
+      problems.push_back(line);
+      CollectionInfo failed;
+      failed.path = name;
+      failed.error = line;
+      infos.emplace_back(std::move(failed));
+    };
     if (world::IsArchiveFileName(file)) {
       try {
         RequireReadableInput(file);
       } catch (const RunTimeError& e) {
-        problems.push_back(ErrorLine(e));
+        unreadable(file, ErrorLine(e));
         continue;
       } catch (const Refusal& e) {
-        problems.push_back(e.what());
+        unreadable(file, e.what());
         continue;
       }
       std::vector<WorldInfo> worlds;
-      DescribeArchiveWorlds(file, worlds, problems);
+      std::vector<ArchiveProblem> archiveProblems;
+      DescribeArchiveWorlds(file, worlds, archiveProblems);
       for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
+      for (const ArchiveProblem& problem : archiveProblems) unreadable(problem.file, problem.line);
     } else if (world::IsWorldFileName(file)) {
       try {
         RequireReadableInput(file);
         infos.emplace_back(DescribeWorldFile(file));
       } catch (const RunTimeError& e) {
-        problems.push_back(ErrorLine(e));
+        unreadable(file, ErrorLine(e));
       } catch (const std::exception& e) {
-        problems.push_back(file + ": " + e.what());
+        unreadable(file, file + ": " + e.what());
       }
     } else {
       CollectionInfo info = DescribeOrExplain(file, translator, err, StderrIsTerminal() && !args.verbosity.quiet);

@@ -28,6 +28,8 @@ ExtractionSettings ScanSettings(const std::string& path) {
   ExtractionSettings settings;
   settings.title = std::filesystem::path(path).stem().string();
   std::tie(settings.dateText, settings.timeText) = LocalDateAndTime();
+  // The players' rule: "#play" in any case, as the game reads its commands.
+  settings.playInAnyCase = true;
   return settings;
 }
 
@@ -90,12 +92,26 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
     info.strayLines.push_back(stray);
   }
   info.objects = MusicObjects(placed);
-  for (const MusicObject& object : info.objects) info.totalSeconds += object.playingSeconds;
+  // The time of the songs listed: every kept line, those outside programs too.
+  std::vector<std::string> allLines;
+  allLines.reserve(scanned.lines.size());
+  for (const world::KeptLine& line : scanned.lines) allLines.push_back(line.music);
+  CollectionPlayState state;
+  LoadDrumTable(state.drumTable);
+  info.totalSeconds = JukeboxLinesPlayingSeconds(state, allLines);
+  // What tunemine itself keeps, matching "#play" in lower case only.
+  ExtractionSettings exact = ScanSettings(path);
+  exact.playInAnyCase = false;
+  const world::ScannedMusic tunemine = world::ScanMusic(bytes, exact);
+  info.tunemineSongs = tunemine.result.songsFound;
+  info.tunemineLines = tunemine.result.musicLines;
   return info;
 }
 
 WorldInfo DescribeWorldFile(const std::string& path) {
   WorldFile source(path);
+  // Refused by its size, before a byte of it is held.
+  if (source.sizeBytes() > world::kMaxWorldBytes) throw world::WorldTooLarge();
   return DescribeWorld(path, world::ReadWholeWorld(source));
 }
 
@@ -107,7 +123,9 @@ void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
     out << "  Damaged:    board " << damage.board << " at offset " << damage.offset << ": "
         << VisibleText(damage.reason) << " (" << info.declaredBoards << " boards declared)\n";
   }
-  out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines)\n";
+  out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines; tunemine keeps " << info.tunemineLines
+      << (info.tunemineLines == 1 ? " line" : " lines") << " in " << info.tunemineSongs
+      << (info.tunemineSongs == 1 ? " song" : " songs") << ")\n";
   out << "  Music time: " << FormatPlayingTime(info.totalSeconds) << "\n";
   out << "  Boards:\n";
   for (const BoardSummary& board : info.boards) {
@@ -154,6 +172,7 @@ void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info) {
   }
   out << "]";
   out << ", \"songCount\": " << info.songs << ", \"musicLines\": " << info.musicLines
+      << ", \"tunemineSongCount\": " << info.tunemineSongs << ", \"tunemineMusicLines\": " << info.tunemineLines
       << ", \"totalSeconds\": " << JsonSeconds(info.totalSeconds) << ", \"boards\": [";
   for (std::size_t i = 0; i < info.boards.size(); ++i) {
     const BoardSummary& board = info.boards[i];

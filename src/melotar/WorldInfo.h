@@ -46,11 +46,15 @@ struct WorldInfo {
   int declaredBoards = 0;
   std::vector<BoardSummary> boards;
   std::vector<world::WorldDamage> damage;  // the boards not read
+  // Songs and lines by the players' rule ("#play" in any case), and by
+  // tunemine's (lower case only).
   std::int64_t songs = 0;
   std::int64_t musicLines = 0;
   std::vector<MusicObject> objects;  // in board and status element order
   std::vector<StrayLine> strayLines;
-  double totalSeconds = 0;  // of the objects' music
+  std::int64_t tunemineSongs = 0;
+  std::int64_t tunemineLines = 0;
+  double totalSeconds = 0;  // of every kept line, in programs or not
 };
 
 // Reads the world from `bytes`; `path` names it in the output. Throws
