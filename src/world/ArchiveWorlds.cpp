@@ -5,9 +5,13 @@
 #include <locale.h>
 
 #include <clocale>
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "world/WorldFileNames.h"
+#include "world/ZipDirectory.h"
 
 namespace melotar::world {
 
@@ -55,6 +59,53 @@ std::string MemberNameOf(archive_entry* entry) {
   return {};
 }
 
+// The archive file for reads at any offset, and a libarchive stream over it
+// from one member's local header on.
+class ArchiveFile {
+ public:
+  explicit ArchiveFile(const std::string& path) : in_(path, std::ios::binary) {
+    if (in_) {
+      in_.seekg(0, std::ios::end);
+      sizeBytes_ = static_cast<std::uint64_t>(in_.tellg());
+    }
+  }
+  bool opened() const { return static_cast<bool>(in_); }
+  std::uint64_t sizeBytes() const { return sizeBytes_; }
+
+  std::string readAt(std::uint64_t offset, std::size_t bytes) {
+    std::string out(bytes, '\0');
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(out.data(), static_cast<std::streamsize>(bytes));
+    out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0)));
+    return out;
+  }
+
+  // A handle that reads the members from `offset` on as a stream.
+  ArchiveHandle openAt(std::uint64_t offset) {
+    position_ = offset;
+    ArchiveHandle a(archive_read_new());
+    if (!a) return nullptr;
+    archive_read_support_format_zip_streamable(a.get());
+    if (archive_read_open(a.get(), this, nullptr, &ArchiveFile::readBlock, nullptr) != ARCHIVE_OK) return nullptr;
+    return a;
+  }
+
+ private:
+  static la_ssize_t readBlock(archive*, void* self, const void** buffer) {
+    auto* file = static_cast<ArchiveFile*>(self);
+    file->block_ = file->readAt(file->position_, kReadBlockBytes);
+    file->position_ += file->block_.size();
+    *buffer = file->block_.data();
+    return static_cast<la_ssize_t>(file->block_.size());
+  }
+
+  std::ifstream in_;
+  std::uint64_t sizeBytes_ = 0;
+  std::uint64_t position_ = 0;
+  std::string block_;
+};
+
 enum class MemberRead { Whole, Damaged, ArchiveBroken };
 
 // Reads the current member's data; `problem` says why when not whole.
@@ -101,9 +152,54 @@ class Utf8Names {
 // Walks the world members of an archive; `wanted` decides per member whether
 // its data is read. Damage that leaves the reader unusable opens the archive
 // again and passes over the members already handled.
+// Reads the member at one local header offset: its name, and its data when
+// `wanted`. A member that cannot be read is reported; it never stops the rest.
+bool VisitMemberAt(ArchiveFile& file, std::uint64_t offset, std::size_t index, const ArchiveVisitor& visitor,
+                   const std::function<bool(const std::string&)>& wanted) {
+  ArchiveHandle a = file.openAt(offset);
+  archive_entry* entry = nullptr;
+  const int status = a ? archive_read_next_header(a.get(), &entry) : ARCHIVE_FATAL;
+  if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+    visitor.problem("", "member " + std::to_string(index + 1) + ": " + (a ? ErrorText(a.get()) : "unreadable"));
+    return false;
+  }
+  const std::string member = MemberNameOf(entry);
+  if (member.empty()) {
+    visitor.problem("", "member " + std::to_string(index + 1) + ": its name cannot be read");
+    return false;
+  }
+  if (archive_entry_filetype(entry) != AE_IFREG || !IsWorldFileName(member)) return false;
+  if (visitor.member) visitor.member(member, static_cast<std::uint64_t>(archive_entry_size(entry)), offset);
+  if (!visitor.world || (wanted && !wanted(member))) return false;
+  std::string bytes;
+  std::string problem;
+  if (ReadMember(a.get(), bytes, problem) != MemberRead::Whole) {
+    visitor.problem(member, problem);
+    return false;
+  }
+  visitor.world(member, bytes);
+  return true;
+}
+
 int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
                 const std::function<bool(const std::string&)>& wanted) {
   const Utf8Names utf8Names;
+  ArchiveFile file(archivePath);
+  if (!file.opened()) {
+    visitor.problem("", "cannot be opened");
+    return 0;
+  }
+  // Each member is read from its own offset, so damage in one costs nothing
+  // for the next: the time stays linear in the number of members.
+  const std::optional<std::vector<std::uint64_t>> offsets = ZipMemberOffsets(
+      [&](std::uint64_t offset, std::size_t bytes) { return file.readAt(offset, bytes); }, file.sizeBytes());
+  if (offsets) {
+    int worldsRead = 0;
+    for (std::size_t index = 0; index < offsets->size(); ++index) {
+      if (VisitMemberAt(file, (*offsets)[index], index, visitor, wanted)) ++worldsRead;
+    }
+    return worldsRead;
+  }
   int worldsRead = 0;
   std::size_t handled = 0;
   bool streaming = false;
@@ -140,7 +236,7 @@ int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
         continue;
       }
       if (archive_entry_filetype(entry) != AE_IFREG || !IsWorldFileName(member)) continue;
-      if (visitor.member) visitor.member(member, static_cast<std::uint64_t>(archive_entry_size(entry)));
+      if (visitor.member) visitor.member(member, static_cast<std::uint64_t>(archive_entry_size(entry)), std::nullopt);
       if (!visitor.world || (wanted && !wanted(member))) continue;
       std::string bytes;
       switch (ReadMember(a.get(), bytes, problem)) {
@@ -167,12 +263,29 @@ int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visi
 std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems) {
   std::vector<ArchiveMember> members;
   ArchiveVisitor visitor;
-  visitor.member = [&](const std::string& name, std::uint64_t sizeBytes) { members.push_back({name, sizeBytes}); };
+  visitor.member = [&](const std::string& name, std::uint64_t sizeBytes, std::optional<std::uint64_t> offset) {
+    members.push_back({name, sizeBytes, offset});
+  };
   visitor.problem = [&](const std::string& member, const std::string& problem) {
     if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
   };
   WalkArchive(archivePath, visitor, {});
   return members;
+}
+
+std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member) {
+  if (!member.localOffset) return ReadArchiveWorld(archivePath, member.name);
+  const Utf8Names utf8Names;
+  ArchiveFile file(archivePath);
+  std::string found;
+  std::string problem = "no world " + member.name + " in it";
+  ArchiveVisitor visitor;
+  visitor.world = [&](const std::string&, std::string_view bytes) { found.assign(bytes); };
+  visitor.problem = [&](const std::string& name, const std::string& text) {
+    problem = name.empty() ? text : name + ": " + text;
+  };
+  if (!file.opened() || !VisitMemberAt(file, *member.localOffset, 0, visitor, {})) throw std::runtime_error(problem);
+  return found;
 }
 
 std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member) {
