@@ -12,14 +12,6 @@
 
 namespace melotar::cli {
 
-// How a world inside an archive is named in messages: "game.zip:TOWN.ZZT".
-std::string MemberName(const std::filesystem::path& archive, const std::string& member);
-
-// Extracts the worlds of every archive after the plain worlds of `summary`,
-// adding an outcome per world member and per damage found.
-void ExtractArchives(const std::vector<std::filesystem::path>& archives, const BatchOptions& options,
-                     BatchSummary& summary);
-
 // A world, member or archive that could not be read: what it is called
 // ("game.zip:TOWN.ZZT", or the archive) and the line that says why.
 struct ArchiveProblem {

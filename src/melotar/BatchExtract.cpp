@@ -12,6 +12,8 @@
 #include "melotar/OutputFile.h"
 #include "music/WorldFile.h"
 #include "platform/ProcessorCount.h"
+#include "world/ArchiveWorlds.h"
+#include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
 
 namespace melotar::cli {
@@ -33,10 +35,73 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+// One world to convert: a world file, or a world inside an archive; or an
+// archive that cannot be read, which is only reported.
+struct ExtractJob {
+  std::filesystem::path shownAs;  // the world's path, or "game.zip:TOWN.ZZT"
+  std::filesystem::path archive;  // empty for a world file
+  world::ArchiveMember member;
+  std::string problem;  // the whole line, for an archive that cannot be read
+};
+
+// The given files in order, each archive replaced by its worlds, so that the
+// first one given writes a name, whether it is a world file or a member.
+std::vector<ExtractJob> ExpandArchives(const std::vector<std::filesystem::path>& given) {
+  std::vector<ExtractJob> jobs;
+  for (const std::filesystem::path& file : given) {
+    if (!world::IsArchiveFileName(file)) {
+      jobs.push_back({file, {}, {}, {}});
+      continue;
+    }
+    // Only a regular file is opened, so a FIFO of that name cannot hang it.
+    try {
+      RequireReadableInput(file.string());
+    } catch (const RunTimeError& error) {
+      jobs.push_back({file, file, {}, ErrorLine(error)});
+      continue;
+    } catch (const Refusal& error) {
+      jobs.push_back({file, file, {}, error.what()});
+      continue;
+    }
+    std::vector<std::string> problems;
+    for (world::ArchiveMember& member : world::ListArchiveWorlds(file.string(), &problems))
+      jobs.push_back({MemberName(file, member.name), file, std::move(member), {}});
+    for (const std::string& problem : problems) jobs.push_back({file, file, {}, file.string() + ": " + problem});
+  }
+  return jobs;
+}
+
+ExtractionResult ExtractMember(const ExtractJob& job, const std::filesystem::path& output,
+                               const BatchOptions& options, std::string& note) {
+  // Checked before the member is converted, with the rule OutputFile applies.
+  CheckOutputTarget(output, options.overwrite);
+  const std::string bytes = world::ReadArchiveWorld(job.archive.string(), job.member);
+  if (bytes.empty()) throw Refusal(job.shownAs.string() + ": is empty");
+  const std::filesystem::path member(job.member.name);
+  const world::WorldTun tun = world::MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
+  OutputFile file(output, options.overwrite);
+  file.write(tun.text);
+  file.commit();
+  note = world::DamageNote(tun);
+  return tun.result;
+}
+
 }  // namespace
 
+std::string MemberName(const std::filesystem::path& archive, const std::string& member) {
+  return archive.string() + ":" + member;
+}
+
 std::filesystem::path OutputNameFor(const std::filesystem::path& world) {
-  return std::filesystem::path(world.filename().stem().string() + ".tun");
+  // A name as the file system or an archive gives it: no control byte or
+  // line end reaches the output's name, and no leading dot hides it.
+  std::string stem = world.filename().stem().string();
+  for (char& c : stem) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  stem.erase(0, stem.find_first_not_of('.'));
+  if (stem.empty()) stem = "world";
+  return std::filesystem::path(stem + ".tun");
 }
 
 std::string TitleFor(const std::filesystem::path& world) {
@@ -100,24 +165,36 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
 
 BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void(std::int64_t)>& worldDone) {
   BatchSummary summary;
-  const std::size_t count = options.worlds.size();
+  const std::vector<ExtractJob> jobs = ExpandArchives(options.worlds);
+  const std::size_t count = jobs.size();
   summary.worlds.resize(count);
   std::vector<std::filesystem::path> outputs(count);
   for (std::size_t i = 0; i < count; ++i) {
-    summary.worlds[i].world = options.worlds[i];
-    outputs[i] = options.outputDirectory / OutputNameFor(options.worlds[i]);
+    summary.worlds[i].world = jobs[i].shownAs;
+    const std::filesystem::path named =
+        jobs[i].archive.empty() ? jobs[i].shownAs : std::filesystem::path(jobs[i].member.name);
+    outputs[i] = jobs[i].problem.empty() ? options.outputDirectory / OutputNameFor(named) : std::filesystem::path();
     summary.worlds[i].output = outputs[i];
   }
-  const std::vector<bool> clash = FindNameClashes(outputs);
+  std::vector<bool> clash = FindNameClashes(outputs);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!jobs[i].problem.empty()) clash[i] = false;
+  }
 
   std::atomic<std::size_t> next{0};
   std::atomic<std::int64_t> finished{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       WorldOutcome& outcome = summary.worlds[i];
+      const ExtractJob& job = jobs[i];
       try {
-        if (clash[i]) {
+        if (!job.problem.empty()) {
+          outcome.error = job.problem;
+        } else if (clash[i]) {
           outcome.error = outcome.world.string() + ": another world of this run also writes " + outputs[i].string();
+        } else if (!job.archive.empty()) {
+          outcome.result = ExtractMember(job, outcome.output, options, outcome.note);
+          outcome.succeeded = true;
         } else {
           outcome.result = ExtractWorld(outcome.world, outcome.output, options, &outcome.note);
           outcome.succeeded = true;

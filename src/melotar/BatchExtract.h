@@ -43,8 +43,12 @@ struct BatchSummary {
   unsigned threadsUsed = 0;
 };
 
-// The TUN file name for a world: its name without extension, then ".tun".
+// The TUN file name for a world: its name without extension, then ".tun";
+// control bytes become "_" and leading dots are dropped.
 std::filesystem::path OutputNameFor(const std::filesystem::path& world);
+
+// How a world inside an archive is named in messages: "game.zip:TOWN.ZZT".
+std::string MemberName(const std::filesystem::path& archive, const std::string& member);
 // The collection title for a world: its file name without the extension,
 // control bytes as blanks.
 std::string TitleFor(const std::filesystem::path& world);
@@ -58,8 +62,9 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
 ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::filesystem::path& output,
                               const BatchOptions& options, std::string* note = nullptr);
 
-// Converts every world. `worldDone` is called (from any worker) after each
-// world with the number finished so far.
+// Converts every world, in parallel; an archive among them gives its worlds
+// (read in memory) in its place. `worldDone` is called (from any worker)
+// after each world with the number finished so far.
 BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void(std::int64_t)>& worldDone = {});
 
 // Sets the summary's failures, songs and lines from its outcomes.

@@ -20,10 +20,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
     throw CommandFailure(args.directory + (present ? ": is not a directory" : ": no such directory"));
   }
   BatchOptions options;
-  std::vector<std::filesystem::path> archives;
-  for (const std::string& world : args.worlds) {
-    (world::IsArchiveFileName(world) ? archives : options.worlds).emplace_back(world);
-  }
+  for (const std::string& world : args.worlds) options.worlds.emplace_back(world);
   options.outputDirectory = args.directory;
   options.minimumLineLength = args.minimumLineLength;
   options.overwrite = args.force;
@@ -37,7 +34,6 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   BatchSummary summary = ExtractWorlds(options, [&](std::int64_t done) { bar.update(done); });
   bar.update(static_cast<std::int64_t>(options.worlds.size()));
   bar.finish();
-  ExtractArchives(archives, options, summary);
 
   for (const WorldOutcome& outcome : summary.worlds) {
     if (!outcome.succeeded) {

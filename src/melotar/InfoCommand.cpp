@@ -96,7 +96,7 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
       } catch (const RunTimeError& e) {
         unreadable(file, ErrorLine(e));
       } catch (const std::exception& e) {
-        unreadable(file, file + ": " + e.what());
+        unreadable(file, e.what());  // names the file already
       }
     } else {
       CollectionInfo info = DescribeOrExplain(file, translator, err, StderrIsTerminal() && !args.verbosity.quiet);

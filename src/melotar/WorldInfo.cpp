@@ -111,7 +111,7 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
 WorldInfo DescribeWorldFile(const std::string& path) {
   WorldFile source(path);
   // Refused by its size, before a byte of it is held.
-  if (source.sizeBytes() > world::kMaxWorldBytes) throw world::WorldTooLarge();
+  if (source.sizeBytes() > world::kMaxWorldBytes) throw std::runtime_error(path + ": " + world::WorldTooLarge().what());
   return DescribeWorld(path, world::ReadWholeWorld(source));
 }
 

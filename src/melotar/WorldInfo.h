@@ -61,7 +61,8 @@ struct WorldInfo {
 // std::runtime_error naming `path` when the bytes are no world.
 WorldInfo DescribeWorld(const std::string& path, std::string_view bytes);
 
-// Reads the world file at `path` whole and describes it.
+// Reads the world file at `path` whole and describes it; a file past the
+// size limit is refused (std::runtime_error naming `path`) before it is read.
 WorldInfo DescribeWorldFile(const std::string& path);
 
 void WriteWorldInfoText(std::ostream& out, const WorldInfo& info);

@@ -281,9 +281,7 @@ std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember
   std::string problem = "no world " + member.name + " in it";
   ArchiveVisitor visitor;
   visitor.world = [&](const std::string&, std::string_view bytes) { found.assign(bytes); };
-  visitor.problem = [&](const std::string& name, const std::string& text) {
-    problem = name.empty() ? text : name + ": " + text;
-  };
+  visitor.problem = [&](const std::string&, const std::string& text) { problem = text; };
   if (!file.opened() || !VisitMemberAt(file, *member.localOffset, 0, visitor, {})) throw std::runtime_error(problem);
   return found;
 }

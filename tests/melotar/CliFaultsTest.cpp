@@ -126,25 +126,28 @@ TEST(CliFaults, JsonStaysValidForNamesThatAreNotUtf8) {
 }
 
 // Every line of an extracted file ends with CR LF, whatever bytes the world's
-// name holds, and a long name that fits the file system is written.
+// name holds, and a long name that fits the file system is written. The
+// output's name holds no control byte and starts with no dot.
 TEST(CliFaults, ExtractedLinesEndInCrLfAndLongNamesFit) {
   struct Case {
     std::string worldName;
     std::string titleLine;
+    std::string outputName;
   };
   const std::string longName(250, 'n');
   const std::vector<Case> cases = {
-      {"new\nline.zzt", "; $TITLE new line\r\n"},
-      {"car\rriage.zzt", "; $TITLE car riage\r\n"},
-      {"tab\there.zzt", "; $TITLE tab here\r\n"},
-      {longName + ".zzt", "; $TITLE " + longName + "\r\n"},
+      {"new\nline.zzt", "; $TITLE new line\r\n", "new_line.tun"},
+      {"car\rriage.zzt", "; $TITLE car riage\r\n", "car_riage.tun"},
+      {"tab\there.zzt", "; $TITLE tab here\r\n", "tab_here.tun"},
+      {"..hidden.zzt", "; $TITLE ..hidden\r\n", "hidden.tun"},
+      {longName + ".zzt", "; $TITLE " + longName + "\r\n", longName + ".tun"},
   };
   for (const Case& c : cases) {
     TempDirectory dir;
     const auto world = dir.write(c.worldName, "#play cdefgab\r");
     const CliRun run = RunCli({"extract", "-d", dir.path().string(), world.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string tun = readFile(dir / (world.stem().string() + ".tun"));
+    const std::string tun = readFile(dir / c.outputName);
     EXPECT_NE(tun.find(c.titleLine), std::string::npos) << tun;
     for (std::size_t i = 0; i < tun.size(); ++i) {
       if (tun[i] == '\n') {

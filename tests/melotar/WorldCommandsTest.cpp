@@ -116,7 +116,7 @@ TEST(MelotarInfoWorld, BoardsAndTheObjectsThatPlayMusic) {
   const CliRun run = RunCli({"info", world.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("  World:      HALL (ZZT, 2 boards)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  Songs:      2 (3 lines)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  Songs:      2 (3 lines; tunemine keeps 3 lines in 2 songs)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("      0  Title screen\n      1  Music Hall\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("      1  (10,5)        2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Music Hall: piano\n"), std::string::npos) << run.out;
@@ -177,15 +177,22 @@ struct Member {
   std::string bytes;
 };
 
-// A ZIP archive written with libarchive, its members deflated.
-void WriteZip(const std::filesystem::path& path, const std::vector<Member>& members) {
+// A ZIP archive written with libarchive, its members deflated; with `utf8`
+// the names are stored as UTF-8 and flagged so, as Python, Java, 7-Zip and
+// Windows write them.
+void WriteZip(const std::filesystem::path& path, const std::vector<Member>& members, bool utf8 = false) {
   archive* zip = archive_write_new();
   archive_write_set_format_zip(zip);
   archive_write_set_options(zip, "zip:compression=deflate");
+  if (utf8) archive_write_set_options(zip, "zip:hdrcharset=UTF-8");
   ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
   for (const Member& member : members) {
     archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, member.name.c_str());
+    if (utf8) {
+      archive_entry_set_pathname_utf8(entry, member.name.c_str());
+    } else {
+      archive_entry_set_pathname(entry, member.name.c_str());
+    }
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
     archive_entry_set_size(entry, static_cast<la_int64_t>(member.bytes.size()));
@@ -299,6 +306,92 @@ TEST(MelotarArchives, ADamagedMemberIsReportedAndTheOthersGoOn) {
     EXPECT_NE(info.err.find(c.reported), std::string::npos) << info.err;
     EXPECT_EQ(CountLinesStarting(info.out, dir.path().string()), static_cast<int>(c.written.size())) << info.out;
   }
+}
+
+TEST(MelotarWorldLimit, AWorldPastTheLimitIsConvertedAsItStreamsAndInfoSaysSo) {
+  TempDirectory dir;
+  const std::filesystem::path big = dir / "BIG.ZZT";
+  // A world header named BIG, two songs, then a hole up to past the limit.
+  std::string start = WorldWriter(WorldFormat::Zzt).write("BIG", {});
+  start += "\r#play cdefgab\r\r\r\r\r\r#play gfedcba\r";
+  writeFile(big, start);
+  std::filesystem::resize_file(big, (64u << 20) + 1);
+  const CliRun info = RunCli({"info", big.string()});
+  EXPECT_EQ(info.exitCode, 1);
+  EXPECT_EQ(info.err, "melotar: " + big.string() + ": larger than 64 MB, not read\n");
+  std::filesystem::create_directory(dir / "out");
+  const CliRun run = RunCli({"extract", "--titles", "-d", (dir / "out").string(), big.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string tun = readFile(dir / "out" / "BIG.tun");
+  EXPECT_NE(tun.find("; $SONG TITLE 1 BIG\r\n; $SONG TITLE 2 BIG\r\n"), std::string::npos);
+  EXPECT_NE(run.err.find("larger than 64 MB"), std::string::npos) << run.err;
+}
+
+TEST(MelotarArchives, AMemberNamedInUtf8IsRead) {
+  TempDirectory dir;
+  WriteZip(dir / "utf8.zip", {{"Caf\xc3\xa9/M\xc3\xbcsik.zzt", HallWorld(WorldFormat::Zzt)}}, true);
+  const std::string zip = readFile(dir / "utf8.zip");
+  ASSERT_EQ(zip[7] & 0x08, 0x08) << "the name is flagged as UTF-8";
+  std::filesystem::create_directory(dir / "out");
+  const CliRun run = RunCli({"extract", "-d", (dir / "out").string(), (dir / "utf8.zip").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "M\xc3\xbcsik.tun"));
+  const CliRun info = RunCli({"info", (dir / "utf8.zip").string()});
+  EXPECT_NE(info.out.find("utf8.zip:Caf\xc3\xa9/M\xc3\xbcsik.zzt"), std::string::npos) << info.out;
+}
+
+TEST(MelotarArchives, OutputNamesAreCleanAndTheFirstOneGivenWritesAName) {
+  TempDirectory dir;
+  WriteZip(dir / "game.zip", {{"HALL.ZZT", HallWorld(WorldFormat::Zzt)},
+                              {"odd/.sneaky\nname.zzt", HallWorld(WorldFormat::Zzt)},
+                              {"two/HALL.zzt", HallWorld(WorldFormat::Zzt)}});
+  writeFile(dir / "HALL.ZZT", "#play abcabcabc\r");
+  struct Case {
+    std::vector<std::string> given;
+    std::string writer;  // the one that writes HALL.tun
+  };
+  const Case cases[] = {{{"HALL.ZZT", "game.zip"}, "plain"}, {{"game.zip", "HALL.ZZT"}, "member"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given.front() + " first");
+    const std::filesystem::path out = dir / ("out-" + c.writer);
+    std::filesystem::create_directory(out);
+    std::vector<std::string> arguments = {"extract", "-j", "3", "-d", out.string()};
+    for (const std::string& file : c.given) arguments.push_back((dir / file).string());
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    // Two of the three HALL worlds lose the name, each said once.
+    EXPECT_EQ(CountLinesStarting(run.err, "melotar: "), 2) << run.err;
+    EXPECT_NE(run.err.find("game.zip:two/HALL.zzt: another world of this run also writes"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("(3 threads)"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(out / "sneaky_name.tun"));
+    // The plain world's music tells which one wrote the name.
+    const std::string hall = readFile(out / "HALL.tun");
+    EXPECT_EQ(hall.find("abcabcabc") != std::string::npos, c.writer == "plain") << hall;
+    EXPECT_EQ(hall.find("cdefgab") != std::string::npos, c.writer == "member") << hall;
+  }
+}
+
+TEST(MelotarArchives, InfoJsonListsEveryMemberThatCannotBeRead) {
+  TempDirectory dir;
+  WriteZip(dir / "whole.zip", {{"ONE.ZZT", HallWorld(WorldFormat::Zzt)}, {"TWO.ZZT", HallWorld(WorldFormat::Zzt)}});
+  std::string damaged = readFile(dir / "whole.zip");
+  const std::size_t header = damaged.find("TWO.ZZT") - 30;
+  for (std::size_t i = 0; i < 40; ++i) damaged[header + 30 + 7 + 40 + i] ^= 0x5a;
+  writeFile(dir / "damaged.zip", damaged);
+  writeFile(dir / "one.ZZT", "x");
+  const CliRun run = RunCli({"info", "--json", (dir / "damaged.zip").string(), (dir / "one.ZZT").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string two = (dir / "damaged.zip").string() + ":TWO.ZZT";
+  EXPECT_NE(run.out.find("{\"file\": \"" + two + "\", \"error\": \"" + two + ": "), std::string::npos) << run.out;
+  const std::string one = (dir / "one.ZZT").string();
+  EXPECT_NE(run.out.find("{\"file\": \"" + one + "\", \"error\": \"" + one + ": too short to be a world\"}"),
+            std::string::npos)
+      << run.out;
+  // A message names its path once.
+  EXPECT_NE(run.err.find("melotar: " + one + ": too short to be a world\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("\"file\": \"" + (dir / "damaged.zip").string() + ":ONE.ZZT\", \"world\""),
+            std::string::npos);
 }
 
 }  // namespace
