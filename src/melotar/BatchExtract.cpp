@@ -71,8 +71,8 @@ std::vector<ExtractJob> ExpandArchives(const std::vector<std::filesystem::path>&
   return jobs;
 }
 
-ExtractionResult ExtractMember(const ExtractJob& job, const std::filesystem::path& output,
-                               const BatchOptions& options, std::string& note) {
+ExtractionResult ExtractMember(const ExtractJob& job, const std::filesystem::path& output, const BatchOptions& options,
+                               std::string& note) {
   // Checked before the member is converted, with the rule OutputFile applies.
   CheckOutputTarget(output, options.overwrite);
   const std::string bytes = world::ReadArchiveWorld(job.archive.string(), job.member);

@@ -4,8 +4,8 @@
 #include <archive_entry.h>
 #include <locale.h>
 
-#include <clocale>
 #include <algorithm>
+#include <clocale>
 #include <fstream>
 #include <memory>
 #include <optional>

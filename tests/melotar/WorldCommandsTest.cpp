@@ -116,7 +116,8 @@ TEST(MelotarInfoWorld, BoardsAndTheObjectsThatPlayMusic) {
   const CliRun run = RunCli({"info", world.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("  World:      HALL (ZZT, 2 boards)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  Songs:      2 (3 lines; tunemine keeps 3 lines in 2 songs)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  Songs:      2 (3 lines; tunemine keeps 3 lines in 2 songs)\n"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("      0  Title screen\n      1  Music Hall\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("      1  (10,5)        2"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Music Hall: piano\n"), std::string::npos) << run.out;
@@ -390,8 +391,7 @@ TEST(MelotarArchives, InfoJsonListsEveryMemberThatCannotBeRead) {
       << run.out;
   // A message names its path once.
   EXPECT_NE(run.err.find("melotar: " + one + ": too short to be a world\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("\"file\": \"" + (dir / "damaged.zip").string() + ":ONE.ZZT\", \"world\""),
-            std::string::npos);
+  EXPECT_NE(run.out.find("\"file\": \"" + (dir / "damaged.zip").string() + ":ONE.ZZT\", \"world\""), std::string::npos);
 }
 
 }  // namespace
