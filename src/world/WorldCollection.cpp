@@ -34,10 +34,18 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
       bytes = ReadArchiveWorld(inArchive->archive.string(), inArchive->member);
     } else if (IsArchiveFileName(path)) {
-      // An archive opened as a collection plays its first world.
-      const std::vector<ArchiveMember> members = ListArchiveWorlds(path.string(), nullptr);
-      if (members.empty()) throw WorldNotPlayable("it holds no world");
-      bytes = ReadArchiveWorld(path.string(), members.front().name);
+      // An archive opened as a collection gives the songs of all its worlds.
+      ArchiveCollection collection(path.stem().string(), dateText, timeText);
+      ArchiveVisitor visitor;
+      int worlds = 0;
+      visitor.world = [&](const std::string& member, std::string_view worldBytes) {
+        collection.addWorld(member, worldBytes);
+        ++worlds;
+      };
+      visitor.problem = [](const std::string&, const std::string&) {};
+      ReadArchiveWorlds(path.string(), visitor);
+      if (worlds == 0) throw WorldNotPlayable("it holds no world that can be read");
+      return collection.text();
     } else {
       // Only a regular file is read: a FIFO of that name would block.
       if (OpenRegularFile(path.string(), FileAccess::Read).notRegular) throw WorldNotPlayable("not a regular file");

@@ -26,7 +26,7 @@ struct ArchivePath {
 std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path);
 
 // True when the players open `path` as a world (by its extension), also
-// inside an archive, or as an archive (whose first world is played).
+// inside an archive, or as an archive (the songs of all its worlds).
 bool IsPlayableWorldPath(const std::filesystem::path& path);
 
 // The TUN text of the world at `path`; throws WorldNotPlayable.

@@ -1,5 +1,6 @@
 #include "world/WorldMusic.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "common/TunMarkers.h"
@@ -65,6 +66,55 @@ WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view file
   settings.songLineProximity = kSongLineProximity;
   settings.playInAnyCase = true;
   return MakeTun(world, worldBytes, settings, true);
+}
+
+namespace {
+
+void AppendLine(std::string& text, std::string_view line) {
+  text += line;
+  text += tun::kLineEnd;
+}
+
+}  // namespace
+
+ArchiveCollection::ArchiveCollection(std::string_view title, std::string dateText, std::string timeText)
+    : title_(TitleText(title)), dateText_(std::move(dateText)), timeText_(std::move(timeText)) {}
+
+void ArchiveCollection::addWorld(std::string_view member, std::string_view worldBytes) {
+  const World world = ReadWorldOrNothing(worldBytes);
+  const std::string worldTitle = std::filesystem::path(member).stem().string();
+  ExtractionSettings settings;
+  settings.title = worldTitle;
+  settings.playInAnyCase = true;
+  const ScannedMusic scanned = ScanMusic(worldBytes, settings);
+  const std::string fallback = world.name.empty() ? worldTitle : world.name;
+  std::int64_t songOfWorld = 0;
+  for (const PlacedLine& line : PlaceLines(world, scanned.lines)) {
+    if (line.line.song != songOfWorld) {
+      if (songs_ > 0) AppendLine(body_, tun::kSongEndsLine);
+      songOfWorld = line.line.song;
+      ++songs_;
+      AppendLine(body_, std::string(tun::kSongLine) + std::to_string(songs_));
+      std::string name = TitleText(worldTitle + ": " + SongName(line.source, fallback));
+      if (name.size() > tun::kMaxSongNameLength) name.resize(tun::kMaxSongNameLength);
+      AppendLine(titleLines_, std::string(tun::kSongTitleLine) + std::to_string(songs_) + " " + name);
+    }
+    AppendLine(body_, line.line.music);
+  }
+}
+
+std::string ArchiveCollection::text() const {
+  std::string text;
+  AppendLine(text, tun::kIdentification);
+  AppendLine(text, std::string(tun::kTitleLine) + title_);
+  AppendLine(text, std::string(tun::kGenDateLine) + dateText_);
+  AppendLine(text, std::string(tun::kGenTimeLine) + timeText_);
+  AppendLine(text, tun::kSongsBeginLine);
+  text += body_;
+  AppendLine(text, tun::kSongEndsLine);
+  AppendLine(text, tun::kSongsEndLine);
+  AppendLine(text, tun::kEofLine);
+  return text + titleLines_;
 }
 
 std::string FallbackTitleLines(std::int64_t songs, std::string_view name) {

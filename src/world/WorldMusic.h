@@ -44,6 +44,27 @@ WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& set
 WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view fileTitle, const std::string& dateText,
                               const std::string& timeText);
 
+// The collection a player makes of every world in an archive, one after the
+// other, by MakePlayerCollection's rules: the songs numbered on from world to
+// world, each named "WORLD: Board: object" (WORLD the world's file name
+// without its extension), under `title`.
+class ArchiveCollection {
+ public:
+  ArchiveCollection(std::string_view title, std::string dateText, std::string timeText);
+  // Adds the songs of one world, its path in the archive naming it.
+  void addWorld(std::string_view member, std::string_view worldBytes);
+  // The whole TUN text.
+  std::string text() const;
+
+ private:
+  std::string title_;
+  std::string dateText_;
+  std::string timeText_;
+  std::string body_;
+  std::string titleLines_;
+  std::int64_t songs_ = 0;
+};
+
 // "; $SONG TITLE n NAME" for songs 1 to `songs`, all named `name`: the titles
 // of a world too large to read whole.
 std::string FallbackTitleLines(std::int64_t songs, std::string_view name);
