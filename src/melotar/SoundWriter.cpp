@@ -1,9 +1,6 @@
 #include "melotar/SoundWriter.h"
 
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -65,7 +62,7 @@ class WavWriter : public SoundWriter {
  public:
   WavWriter(int fd, int sampleRate, SoundTags tags, std::string name)
       : fd_(fd), sampleRate_(sampleRate), tags_(std::move(tags)), name_(std::move(name)) {
-    seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+    seekable_ = IsSeekable(fd_);
     writeAll(fd_, WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_), name_);
   }
   void write(std::span<const std::int16_t> samples) override {
@@ -87,8 +84,7 @@ class WavWriter : public SoundWriter {
   void finish() override {
     if (!seekable_) return;
     const std::string header = WavHeader(static_cast<std::uint64_t>(frames_) * kBytesPerSample, sampleRate_, tags_);
-    if (::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()))
-      throwFromErrno(errno, name_);
+    writeAllAt(fd_, 0, header, name_);
   }
 
  private:
