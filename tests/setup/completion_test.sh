@@ -82,6 +82,39 @@ check "$tuns" melotar render -o out.ogg --split ""
 check "$tuns" melotar render --quality 5 -f ""
 check "${files[info]}" melotar info --json -q ""
 
+# fish, where it is installed: the same table through its completions.
+if command -v fish >/dev/null 2>&1; then
+  fish_offered() { # command line typed so far
+    fish --no-config -c "for f in '$SOURCE'/completions/fish/*.fish; source \$f; end; complete -C '$1'" 2>&1 |
+      cut -f1 | sed 's|/$||' | sort | tr '\n' ' ' | sed 's/ $//'
+  }
+  fish_check() { # expected | command line
+    local got
+    got=$(fish_offered "$2")
+    if [ "$got" = "$1" ]; then echo "ok   fish: $2"; else
+      echo "FAIL fish: $2: offered [$got], not [$1]"
+      failures=$((failures + 1))
+    fi
+  }
+  for command in info render line extract; do
+    options=$(melotar "$command" --help | sed -n '/^Options:/,$p' | grep -o '^ *-[^ ]*' | tr ',' '\n' | sed 's/^ *//')
+    fish_check "$(sort <<<"$options" | tr '\n' ' ' | sed 's/ $//')" "melotar $command -"
+    for option in $options; do
+      case $option in -h | --help | --version) continue ;; esac
+      [ -n "${after[$option]+set}" ] || continue
+      expected=${after[$option]}
+      [ "$expected" = FILES ] && expected=${files[$command]}
+      fish_check "$expected" "melotar $command $option "
+    done
+  done
+  fish_check "extract help info line render" "melotar "
+  fish_check "B.TUN Tunes a.tun e.ZZT f.zip k.szt" "jukebox "
+  fish_check "B.TUN Tunes a.tun e.ZZT k.szt" "notedesk "
+  fish_check "B.TUN Tunes a.tun" "tunemine e.ZZT "
+else
+  echo "SKIP part: fish is missing, so its completions are not tried"
+fi
+
 check "--help --version" jukebox --
 check "B.TUN Tunes a.tun e.ZZT f.zip k.szt" jukebox ""
 check "" jukebox a.tun ""

@@ -1,0 +1,75 @@
+# fish completion for melotar: its commands, each command's options with
+# their values, and file names by what a command reads.
+
+function __melotar_command
+    for word in (commandline -opc)[2..-1]
+        switch $word
+            case info render line extract help
+                echo $word
+                return 0
+        end
+    end
+    return 1
+end
+
+function __melotar_in
+    set -l command (__melotar_command)
+    and test "$command" = $argv[1]
+end
+
+# File names with one of the given extensions (any case), and folders.
+function __melotar_files
+    set -l token (commandline -ct)
+    for name in $token*
+        if test -d $name
+            echo $name/
+        else
+            set -l lower (string lower -- $name)
+            for extension in $argv
+                if string match -q -- "*.$extension" $lower
+                    echo $name
+                    break
+                end
+            end
+        end
+    end
+end
+
+complete -c melotar -f
+complete -c melotar -n 'not __melotar_command' -a 'info render line extract help'
+complete -c melotar -n 'not __melotar_command' -l help -d 'Show the help and exit'
+complete -c melotar -n 'not __melotar_command' -l version -d 'Show the version and exit'
+complete -c melotar -n '__melotar_in help' -a 'info render line extract'
+
+for command in info render line extract
+    complete -c melotar -n "__melotar_in $command" -s h -l help -d 'Show the help and exit'
+    complete -c melotar -n "__melotar_in $command" -l version -d 'Show the version and exit'
+    complete -c melotar -n "__melotar_in $command" -s q -l quiet -d 'Print nothing but errors'
+    complete -c melotar -n "__melotar_in $command" -s v -l verbose -d 'Also print a line per world or song'
+end
+for command in info render line
+    complete -c melotar -n "__melotar_in $command" -l engine -x -a zzt -d 'Play as the game itself did'
+end
+for command in render line
+    complete -c melotar -n "__melotar_in $command" -s o -l output -x -a '(__melotar_files wav flac ogg opus mp3 mid midi)' -d 'Output file'
+    complete -c melotar -n "__melotar_in $command" -s t -l type -x -a 'wav flac ogg opus mp3 mid' -d 'Output type'
+    complete -c melotar -n "__melotar_in $command" -l rate -x -d 'Sample rate in Hz'
+    complete -c melotar -n "__melotar_in $command" -l quality -x -d 'Quality of ogg, opus and mp3, 0 to 10'
+    complete -c melotar -n "__melotar_in $command" -s f -l force -d 'Replace an existing output file'
+    complete -c melotar -n "__melotar_in $command" -l translator -x -a 'jukebox studio' -d 'Whose notation rules'
+end
+complete -c melotar -n '__melotar_in render' -s s -l song -x -d 'Song number'
+complete -c melotar -n '__melotar_in render' -l split -d 'One file per song'
+complete -c melotar -n '__melotar_in render' -l volume -x -d 'Level in percent'
+complete -c melotar -n '__melotar_in render' -s j -l jobs -x -d 'Songs rendered at once'
+complete -c melotar -n '__melotar_in info' -l json -d 'Write JSON'
+complete -c melotar -n '__melotar_in extract' -s d -l directory -x -a '(__fish_complete_directories)' -d 'Folder for the TUN files'
+complete -c melotar -n '__melotar_in extract' -l min-length -x -d 'Minimum music line length'
+complete -c melotar -n '__melotar_in extract' -s f -l force -d 'Replace TUN files that exist'
+complete -c melotar -n '__melotar_in extract' -l titles -d 'A title line per song'
+complete -c melotar -n '__melotar_in extract' -l any-case -d 'Take #play in any case'
+complete -c melotar -n '__melotar_in extract' -s j -l jobs -x -d 'Worker threads'
+
+complete -c melotar -n '__melotar_in info' -a '(__melotar_files tun zzt szt sav zip)'
+complete -c melotar -n '__melotar_in render' -a '(__melotar_files tun)'
+complete -c melotar -n '__melotar_in extract' -a '(__melotar_files zzt szt sav zip)'
