@@ -25,36 +25,44 @@ struct SongBuffer {
   std::deque<std::vector<std::int16_t>> blocks;
   bool finished = false;
   std::exception_ptr failure;
+  // Its worker waits here for room; only the writer's progress gives it.
+  std::condition_variable room;
 };
 
 // What the workers and the writer share, all under one mutex: the songs'
 // buffers, the blocks they hold together, how far the writer has come.
+// Each waits on a condition of its own, woken only when it may go on, so
+// that the writer (the pace of the whole render) never competes with a crowd
+// of workers woken for nothing.
 class RenderAhead {
  public:
   RenderAhead(std::size_t songs, std::size_t window, std::size_t budgetBlocks)
-      : buffers_(songs), window_(window), budgetBlocks_(budgetBlocks) {}
+      : buffers_(songs), window_(window), budgetBlocks_(budgetBlocks), lowWaterBlocks_(budgetBlocks * 3 / 4) {}
 
   // A worker: waits until song `song` is within the window of songs that
-  // may be rendered; false when the render has ended.
+  // may be under way; false when the render has ended.
   bool waitForTurn(std::size_t song) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return cancelled_ || song < written_ + window_; });
+    turn_.wait(lock, [&] { return cancelled_ || song < written_ + window_; });
     return !cancelled_;
   }
 
   // A worker: the next samples of `song`, once the budget has room for them
   // (the song being written always streams on).
   void push(std::size_t song, std::span<const std::int16_t> samples) {
-    std::vector<std::int16_t> block(samples.begin(), samples.end());
     std::unique_lock lock(mutex_);
+    std::vector<std::int16_t> block = takeSpare();
+    lock.unlock();
+    block.assign(samples.begin(), samples.end());
+    lock.lock();
     SongBuffer& buffer = buffers_[song];
-    changed_.wait(lock, [&] {
+    buffer.room.wait(lock, [&] {
       return cancelled_ || blocksHeld_ < budgetBlocks_ || (song == written_ && buffer.blocks.size() < kStreamingBlocks);
     });
     if (cancelled_) throw RenderCancelled{};
     buffer.blocks.push_back(std::move(block));
     ++blocksHeld_;
-    changed_.notify_all();
+    if (song == written_) writer_.notify_one();
   }
 
   // A worker: `song` is complete, or failed with `failure`.
@@ -62,7 +70,7 @@ class RenderAhead {
     const std::lock_guard lock(mutex_);
     buffers_[song].finished = true;
     buffers_[song].failure = std::move(failure);
-    changed_.notify_all();
+    if (song == written_) writer_.notify_one();
   }
 
   // The writer: hands song `song`'s samples to `sink` as they come until the
@@ -71,37 +79,62 @@ class RenderAhead {
     SongBuffer& buffer = buffers_[song];
     for (;;) {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !buffer.blocks.empty() || buffer.finished; });
+      writer_.wait(lock, [&] { return !buffer.blocks.empty() || buffer.finished; });
       if (buffer.blocks.empty()) {
         if (buffer.failure) std::rethrow_exception(buffer.failure);
         written_ = song + 1;
-        changed_.notify_all();
+        // The next song may stream on, and one more may begin.
+        wakeWindow();
+        turn_.notify_all();
         return;
       }
       std::vector<std::int16_t> block = std::move(buffer.blocks.front());
       buffer.blocks.pop_front();
       --blocksHeld_;
-      changed_.notify_all();
+      buffer.room.notify_one();
+      // Workers waiting for room go on together once a good part is free.
+      if (blocksHeld_ == lowWaterBlocks_) wakeWindow();
       lock.unlock();
       sink(block);
+      lock.lock();
+      spares_.push_back(std::move(block));
     }
   }
 
   // Ends the render: every waiting worker stops.
   void cancel() {
-    {
-      const std::lock_guard lock(mutex_);
-      cancelled_ = true;
-    }
-    changed_.notify_all();
+    const std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    for (SongBuffer& buffer : buffers_) buffer.room.notify_all();
+    turn_.notify_all();
   }
 
  private:
+  // With the mutex held: a block written before, to be filled again. Blocks
+  // go round between the workers and the writer instead of being freed on
+  // one thread and made anew on another, which would leave each thread's
+  // allocator holding its own heap of them.
+  std::vector<std::int16_t> takeSpare() {
+    if (spares_.empty()) return {};
+    std::vector<std::int16_t> block = std::move(spares_.back());
+    spares_.pop_back();
+    return block;
+  }
+
+  // With the mutex held: the workers of the songs under way look again.
+  void wakeWindow() {
+    const std::size_t end = std::min(buffers_.size(), written_ + window_);
+    for (std::size_t i = written_; i < end; ++i) buffers_[i].room.notify_one();
+  }
+
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable turn_;
+  std::condition_variable writer_;
   std::vector<SongBuffer> buffers_;
   const std::size_t window_;
   const std::size_t budgetBlocks_;
+  const std::size_t lowWaterBlocks_;
+  std::vector<std::vector<std::int16_t>> spares_;
   std::size_t blocksHeld_ = 0;
   std::size_t written_ = 0;  // songs handed to the writer completely
   bool cancelled_ = false;
