@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/RunTimeError.h"
-#include "melotar/TemporaryFiles.h"
 #include "platform/FileAccess.h"
 #include "platform/StandardStreams.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/TemporaryFolder.h"
 
 namespace melotar::cli {

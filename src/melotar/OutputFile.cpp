@@ -5,8 +5,8 @@
 
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
-#include "melotar/TemporaryFiles.h"
 #include "platform/FileAccess.h"
+#include "platform/TemporaryFiles.h"
 
 namespace melotar::cli {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/LocalTime.h"
 #include "platform/StandardOutput.h"
 #include "platform/StandardStreams.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/TerminalType.h"
 #include "tunemine/Console.h"
 #include "tunemine/Dialogue.h"
@@ -52,6 +53,8 @@ int RunProgram(int argc, char** argv) {
       return melotar::kExitUsage;
     }
   }
+  // Ctrl+C during a conversion removes the unfinished file; the old one stays.
+  melotar::InstallTemporaryFileCleanup();
   const bool outputIsTerminal = melotar::IsTerminal(melotar::StandardStream::Output);
   const bool inputIsTerminal = melotar::IsTerminal(melotar::StandardStream::Input);
   // A terminal that cannot place the cursor gets the plain text of a pipe.

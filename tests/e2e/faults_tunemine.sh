@@ -67,8 +67,10 @@ if faults_full_tmpfs "$WORK/small" 1024; then
   world_kib=$(( ($(stat -c %s "$WORK/small/world.zzt") + 4095) / 4096 * 4 ))
   dd if=/dev/zero of="$WORK/small/.filler" bs=1024 count=$((1024 - world_kib - 32)) 2>/dev/null
   run_case "file system full" "$WORK/small" world.zzt out.tun "Disk full, can't continue."
-  check "file system full: the output holds what was written, cut short" \
-    bash -c '[ -s "$1" ] && ! grep -q "EOF" "$1"' _ "$WORK/small/out.tun"
+  # The output appears whole or not at all: no file cut short, no temporary file left.
+  check "file system full: no output file cut short" [ ! -e "$WORK/small/out.tun" ]
+  check "file system full: no temporary file left" \
+    bash -c '! ls -A "$1" | grep -q "^\.out\.tun\.part-"' _ "$WORK/small"
 else
   echo "SKIP part: a small tmpfs needs root (mount -t tmpfs); the full device case stands for it"
   SKIPPED+=("tmpfs")

@@ -392,6 +392,30 @@ TEST_F(TunemineDialogue, OutputNamingTheWorldIsRefusedAndTheWorldUntouched) {
   EXPECT_EQ(readFile(world_), kWorld);
 }
 
+// An output that exists is replaced only when the conversion is complete,
+// and never when it is read-only (not even for root); the user's own link
+// is followed and stays a link.
+TEST_F(TunemineDialogue, TheOldOutputIsReplacedWholeOrKept) {
+  const std::string old = "; Melotar File v1.0\r\n; $TITLE Old\r\n";
+  writeFile(dir_ / "KEEP.TUN", old);
+  fs::permissions(dir_ / "KEEP.TUN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto r = run(world_.string() + "\n" + path("KEEP.TUN") + "\nTown\n\n");
+  EXPECT_EQ(r.status, kTunemineFailed);
+  EXPECT_NE(r.screen.find("please wait...\n\n\nInternal error 70 \n"), std::string::npos) << r.screen;
+  EXPECT_EQ(readFile(dir_ / "KEEP.TUN"), old);
+
+  writeFile(dir_ / "REAL.TUN", old);
+  fs::create_symlink("REAL.TUN", dir_ / "LINK.TUN");
+  r = run(world_.string() + "\n" + path("LINK.TUN") + "\nTown\n\n");
+  EXPECT_EQ(r.status, kTunemineDone) << r.screen;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.TUN"));
+  EXPECT_NE(readFile(dir_ / "REAL.TUN").find("; $TITLE Town\r\n"), std::string::npos);
+  // No temporary file stays behind, whatever the outcome.
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(TunemineDialogue, FailuresShowTheirMessageByNumber) {
   fs::create_directory(dir_ / "ADIR");
   const struct {

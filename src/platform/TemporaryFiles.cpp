@@ -1,4 +1,4 @@
-#include "melotar/TemporaryFiles.h"
+#include "platform/TemporaryFiles.h"
 
 #include <array>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include "platform/EndingSignals.h"
 #include "platform/FileAccess.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // One slot per worker thread at most (-j is at most 1024), each writing one
@@ -81,4 +81,4 @@ FileHandle CreateRegisteredTemporaryFile(std::string& pattern, int& slot) {
   return {};
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

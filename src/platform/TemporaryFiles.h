@@ -2,14 +2,14 @@
 // Temporary files that must not outlive the command, also when it is ended by
 // one of the ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT): each is
 // registered while it exists, and the signals' shared handler removes every
-// registered one before the signal ends the process. The registry is the one process-wide table of this program,
+// registered one before the signal ends the process. The registry is the one process-wide table of a program,
 // because a signal handler can reach nothing else; it only takes
 // async-signal-safe steps (a flag per slot, unlink).
 #include <string>
 
 #include "platform/FileAccess.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // Adds the removal to the ending signals' shared handler and installs it.
 void InstallTemporaryFileCleanup();
@@ -25,4 +25,4 @@ void ForgetTemporaryFile(int slot);
 // `slot`; no handle, with errno set, when it cannot be created.
 FileHandle CreateRegisteredTemporaryFile(std::string& pattern, int& slot);
 
-}  // namespace melotar::cli
+}  // namespace melotar
