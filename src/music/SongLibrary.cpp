@@ -45,7 +45,7 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
   if (absolutePath_.empty()) absolutePath_ = fileName;
   bufferPos_ = bufferEnd_ = 0;
   bufferOffset_ = 0;
-  lineStarts_.assign(1, 0);
+  lineStarts_.assign(1, LineStart{});
   lineCounter_ = 1;
   inLine_ = false;
 }
@@ -77,17 +77,21 @@ void SongLibrary::seekTo(std::int64_t offset) {
 }
 
 void SongLibrary::rememberLineStart() {
+  const std::int64_t offset = readOffset();
+  if (lineCounter_ <= lineStarts_.back().line) return;
   // Only every kLineStartStride-th line start is kept, so that memory stays
-  // small for collections of millions of lines.
+  // small for collections of millions of lines; and the start after a long
+  // line, so that no jump reads that line again.
   const auto lineIndex = static_cast<std::size_t>(lineCounter_ - 1);
-  if (lineIndex % kLineStartStride == 0 && lineIndex / kLineStartStride == lineStarts_.size())
-    lineStarts_.push_back(bufferOffset_ + static_cast<std::int64_t>(bufferPos_));
+  const bool afterLongLine = offset - currentLineStart_ > static_cast<std::int64_t>(kLineBlockBytes);
+  if (lineIndex % kLineStartStride == 0 || afterLongLine) lineStarts_.push_back({lineCounter_, offset});
 }
 
 bool SongLibrary::AtEnd() { return !fillBuffer(); }
 
 void SongLibrary::checkLineStart() {
   if (!fillBuffer()) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
+  currentLineStart_ = readOffset();
   // Refused before the counter could pass the largest number it holds.
   if (lineCounter_ > maxLines_) throw TooManyLines(maxLines_);
 }
@@ -175,10 +179,11 @@ void SongLibrary::GotoLine(std::int32_t lineNumber) {
   // 1: the read runs off the end of the file.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
   // From the nearest known line start at or before the target, read forward.
-  const std::size_t index =
-      std::min(static_cast<std::size_t>(lineNumber - 1) / kLineStartStride, lineStarts_.size() - 1);
-  seekTo(lineStarts_[index]);
-  lineCounter_ = static_cast<std::int32_t>(index * kLineStartStride + 1);
+  const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), lineNumber,
+                                      [](std::int32_t line, const LineStart& start) { return line < start.line; });
+  const LineStart& from = *std::prev(after);
+  seekTo(from.offset);
+  lineCounter_ = from.line;
   inLine_ = false;
   while (lineCounter_ != lineNumber) {
     checkLineStart();
@@ -327,7 +332,7 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
 
   // With a line end added before the title, the old end of the file no longer
   // starts a line; it is found again by reading.
-  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back() >= oldSize) lineStarts_.pop_back();
+  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back().offset >= oldSize) lineStarts_.pop_back();
   // The cached bytes end at the old end of the file; read the rest afresh.
   bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
   bufferPos_ = bufferEnd_ = 0;

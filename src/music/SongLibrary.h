@@ -202,14 +202,21 @@ class SongLibrary {
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
   std::int64_t bufferOffset_ = 0;
-  // lineStarts_[k] is the byte offset of line k * kLineStartStride + 1: a
-  // jump reads at most kLineStartStride - 1 lines, mostly from the buffer,
-  // and the table holds one entry per kLineStartStride lines passed.
+  // Known line starts, in increasing line order: every kLineStartStride-th
+  // line, so a jump reads at most kLineStartStride - 1 lines, mostly from the
+  // buffer; and every line after a line longer than kLineBlockBytes, so no
+  // jump reads a long line again. The table holds one entry per
+  // kLineStartStride lines passed, and at most one per kLineBlockBytes of file.
+  struct LineStart {
+    std::int32_t line = 1;
+    std::int64_t offset = 0;
+  };
   static constexpr std::size_t kLineStartStride = 64;
   // Lines longer than this are scanned block by block instead of being built.
   static constexpr std::size_t kLineBlockBytes = 64 * 1024;
-  std::vector<std::int64_t> lineStarts_;
-  bool inLine_ = false;  // ReadLinePiece has read part of the current line
+  std::vector<LineStart> lineStarts_;
+  std::int64_t currentLineStart_ = 0;  // where the line being read began
+  bool inLine_ = false;                // ReadLinePiece has read part of the current line
 };
 
 }  // namespace melotar

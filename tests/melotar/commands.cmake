@@ -25,3 +25,7 @@ melotar_add_test(test_cli_standard_output SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/St
 add_dependencies(test_cli_standard_output melotar tunemine jukebox notedesk)
 # The command line's messages and the exporter's small cases.
 melotar_add_test(test_cli_exporter SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliExporterTest.cpp LIBS melotar_melotar)
+# Every reader of TUN files on collections made to exhaust memory, each in a
+# child process whose peak memory it measures.
+melotar_add_test(test_hostile_files SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/HostileFilesTest.cpp
+  LIBS melotar_melotar melotar_jukebox melotar_notedesk)

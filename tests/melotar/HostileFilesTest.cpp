@@ -1,0 +1,223 @@
+// Collections made to exhaust memory, read by every reader of TUN files: a
+// long title, a long first line without a line end, a song of NULs, a large
+// sparse file. Each program's work runs in a child process whose peak
+// resident memory is read from /proc and must stay under 32 MB, where
+// holding any of these lines would take more. The sizes here are the least
+// that show it; bench/run hostile runs the full ones (MELOTAR_HOSTILE_FULL=1:
+// 200 MB, 200 MB, 400 MB, 4 GB) with a bound of 64 MB.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jukebox/MainLoop.h"
+#include "jukebox/PlayerIo.h"
+#include "jukebox/PlayerState.h"
+#include "jukebox/StartUp.h"
+#include "melotar/Cli.h"
+#include "melotar/CollectionInfo.h"
+#include "music/LinePlayer.h"
+#include "music/SongData.h"
+#include "platform/MemoryTerminal.h"
+#include "platform/TextScreen.h"
+#include "support/TempDirectory.h"
+
+namespace melotar::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+struct Sizes {
+  std::uint64_t titleMiB;
+  std::uint64_t firstLineMiB;
+  std::uint64_t nulSongMiB;
+  std::uint64_t sparseMiB;
+  long peakLimitKiB;
+};
+
+Sizes ChosenSizes() {
+  const char* full = std::getenv("MELOTAR_HOSTILE_FULL");
+  if (full != nullptr && std::string(full) == "1") return {200, 200, 400, 4096, 64 * 1024};
+  return {64, 64, 40, 256, 32 * 1024};
+}
+
+// A tone output that plays nothing and keeps nothing.
+class SilentToneOutput : public ToneOutput {
+ public:
+  void playMusic(std::string_view) override {}
+  void playTone(int, float) override {}
+  int pendingNotes() const override { return 0; }
+  bool waitForNoPendingNotes(std::chrono::microseconds) override { return true; }
+  std::chrono::microseconds now() const override { return {}; }
+};
+
+class NoStrikes : public studio::NoteStriker {
+ public:
+  void strike(std::string_view) override {}
+};
+
+// Peak resident memory of this process in KiB (VmHWM), -1 when unknown.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+struct ChildRun {
+  bool ran = false;
+  long peakKiB = -1;
+  std::string failure;  // what the child reported instead of a peak
+};
+
+// Runs `work` in a child process, its peak counted from the fork (the
+// parent's memory is the child's starting point, reset by clear_refs).
+ChildRun RunAndMeasure(const std::function<void()>& work) {
+  int ends[2];
+  ChildRun run;
+  if (::pipe(ends) != 0) return run;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    std::string report;
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    try {
+      work();
+      report = std::to_string(PeakKiB());
+    } catch (const std::exception& error) {
+      report = std::string("failed: ") + error.what();
+    }
+    [[maybe_unused]] const auto written = ::write(ends[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string report;
+  char block[256];
+  for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;)
+    report.append(block, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  run.ran = WIFEXITED(raw) && !report.empty();
+  if (report.rfind("failed: ", 0) == 0) {
+    run.failure = report;
+  } else if (run.ran) {
+    run.peakKiB = std::stol(report);
+  }
+  return run;
+}
+
+void WriteAt(const fs::path& path, std::uint64_t offset, const std::string& bytes) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file << bytes;
+}
+
+// A file of `sizeBytes` zeros that takes no disk (sparse), with `head` at
+// its start.
+void SparseFile(const fs::path& path, std::uint64_t sizeBytes, const std::string& head) {
+  std::ofstream(path, std::ios::binary) << head;
+  fs::resize_file(path, sizeBytes);
+}
+
+struct Program {
+  const char* name;
+  std::function<void(const std::string& path)> work;
+};
+
+std::vector<Program> Programs(const fs::path& dir) {
+  return {
+      {"jukebox",
+       [](const std::string& path) {
+         TextScreen screen;
+         MemoryTerminal terminal;
+         terminal.setIdleLimit(0);
+         SilentToneOutput tone;
+         PlayerIo io{screen, terminal, tone};
+         PlayerState state;
+         // A file without songs is refused, as jukebox refuses it.
+         if (LoadCollectionForPlayback(state, io, path) != StartUpOutcome::Ready) return;
+         LineLoop loop(state, io);
+         loop.Run(100000);
+       }},
+      {"notedesk",
+       [](const std::string& path) {
+         const studio::LoadedCollection collection = studio::ReadCollectionEntries(path);
+         SilentToneOutput tone;
+         NoStrikes striker;
+         for (const int song : studio::SongNumbersInFile(path)) {
+           studio::MusicLinePlayer player(tone, striker);
+           studio::ForEachSongLineInPieces(
+               path, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
+         }
+       }},
+      {"melotar info",
+       [](const std::string& path) {
+         std::ostringstream out;
+         WriteInfoText(out, cli::DescribeCollection(path));
+       }},
+      {"melotar info --json",
+       [](const std::string& path) {
+         std::ostringstream out;
+         WriteCollectionJson(out, cli::DescribeCollection(path));
+       }},
+      {"melotar render",
+       [dir](const std::string& path) {
+         const std::string output = (dir / "out.wav").string();
+         const char* argv[] = {"melotar", "render", "-q", "-f", "-o", output.c_str(), path.c_str()};
+         std::ostringstream out;
+         std::ostringstream err;
+         cli::RunMelotar(7, argv, out, err);
+       }},
+  };
+}
+
+TEST(HostileFiles, EveryReaderStaysInBoundedMemoryOnAnyFile) {
+  if (PeakKiB() < 0) GTEST_SKIP() << "no /proc/self/status to read the peak memory from";
+  const Sizes sizes = ChosenSizes();
+  TempDirectory dir;
+  const std::string songTail = "\r\n; $SONGS BEGIN\r\n; $SONG 1\r\ncdefg\r\n; $SONG ENDS\r\n; $SONGS END\r\n";
+  const std::string header = "; Melotar File v1.0\r\n";
+  const fs::path title = dir.path() / "title.tun";
+  SparseFile(title, sizes.titleMiB * kMiB, header + "; $TITLE ");
+  WriteAt(title, sizes.titleMiB * kMiB, songTail);
+  const fs::path firstLine = dir.path() / "firstline.tun";
+  {
+    std::ofstream out(firstLine, std::ios::binary);
+    const std::string block(kMiB, 'x');
+    for (std::uint64_t k = 0; k < sizes.firstLineMiB; ++k) out << block;
+  }
+  const fs::path nuls = dir.path() / "nuls.tun";
+  SparseFile(nuls, sizes.nulSongMiB * kMiB, header + "; $TITLE Nuls\r\n; $SONGS BEGIN\r\n; $SONG 1\r\n");
+  const fs::path sparse = dir.path() / "sparse.tun";
+  SparseFile(sparse, sizes.sparseMiB * kMiB, "");
+
+  for (const fs::path& file : {title, firstLine, nuls, sparse}) {
+    for (const Program& program : Programs(dir.path())) {
+      const auto started = std::chrono::steady_clock::now();
+      const ChildRun run = RunAndMeasure([&] { program.work(file.string()); });
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      const std::string what = std::string(program.name) + " on " + file.filename().string();
+      ASSERT_TRUE(run.ran) << what;
+      EXPECT_EQ(run.failure, "") << what;
+      EXPECT_GT(run.peakKiB, 0) << what;
+      EXPECT_LT(run.peakKiB, sizes.peakLimitKiB) << what;
+      std::printf("%-22s %-16s peak %6ld KiB  %.2f s\n", program.name, file.filename().c_str(), run.peakKiB, seconds);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace melotar::testing
