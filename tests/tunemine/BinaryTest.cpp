@@ -190,8 +190,8 @@ TEST_F(TunemineBinary, AnotherUsersLinkInASharedFolderIsRefused) {
   // The same user's own link is followed: the file it leads to is written.
   fs::remove(shared / "out.tun");
   fs::create_symlink("victim.txt", shared / "out.tun");
-  ::lchown((shared / "out.tun").c_str(), 65534, 65534);
-  ::chown((shared / "victim.txt").c_str(), 65534, 65534);
+  ASSERT_EQ(::lchown((shared / "out.tun").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown((shared / "victim.txt").c_str(), 65534, 65534), 0);
   const int own =
       waitFor(startTunemine(shared, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
                             {"world.zzt", "out.tun", "Town", "0"}, log));
