@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/TempDirectory.h"
 #include "support/WorldWriter.h"
 #include "world/WorldReader.h"
 
@@ -257,6 +261,92 @@ TEST(WorldReader, RefusesBytesThatAreNoWorld) {
   for (const std::string& bytes :
        {std::string(""), std::string("\xff"), std::string("\x00\x00 some text", 12), std::string("\xfd\xff", 2)}) {
     EXPECT_THROW(ReadWorld(bytes), NotAWorld) << bytes.size() << " bytes";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- damage made in a real world ----------------------------------------------
+
+std::filesystem::path SharedWorld(const char* name) {
+  return std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds" / name;
+}
+
+// Where a ZZT board's tiles end: its runs, 3 bytes each, fill 60 x 25 tiles.
+std::size_t TilesEnd(const std::string& bytes, const Board& board) {
+  std::size_t at = board.offset + 2 + 51;
+  for (int tiles = 0; tiles < 60 * 25; at += 3) {
+    const auto count = static_cast<unsigned char>(bytes[at]);
+    tiles += count == 0 ? 256 : count;
+  }
+  return at;
+}
+
+TEST(WorldReaderOnASharedWorld, ATableOfDamageMadeFromTown) {
+  const std::filesystem::path path = SharedWorld("TOWN.ZZT");
+  if (!std::filesystem::is_regular_file(path)) GTEST_SKIP() << "no " << path;
+  const std::string good = melotar::testing::readFile(path);
+  const World whole = ReadWorld(good);
+  ASSERT_TRUE(whole.damage.empty());
+  const int boards = static_cast<int>(whole.boards.size());
+  // A board in the middle with an object that has a program.
+  const StatusElement* programmed = nullptr;
+  int inside = 0;
+  for (int b = 3; b < boards - 3 && programmed == nullptr; ++b) {
+    for (const StatusElement& stat : whole.boards[static_cast<std::size_t>(b)].statusElements) {
+      if (stat.programLength > 0 && programmed == nullptr) {
+        programmed = &stat;
+        inside = b;
+      }
+    }
+  }
+  ASSERT_NE(programmed, nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::vector<int> damagedBoards;
+    bool readsOn;  // every other board is read
+  };
+  const std::vector<Case> cases = {
+      {"a program longer than its board",
+       [&](std::string& b) {
+         b[programmed->programOffset - 10] = '\x00';
+         b[programmed->programOffset - 9] = '\x70';
+       },
+       {inside},
+       true},
+      {"board 2's last run overshooting the board, cut as the game cuts it",
+       [&](std::string& b) { b[TilesEnd(b, whole.boards[2]) - 3] = '\xff'; },
+       {},
+       true},
+      {"a header claiming three boards more than there are",
+       [&](std::string& b) { b[2] = static_cast<char>(b[2] + 3); },
+       {boards},
+       true},
+      {"a file cut inside board 10", [&](std::string& b) { b.resize(whole.boards[10].offset + 100); }, {10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    const World world = ReadWorld(ExactBytes(bytes).view());
+    std::vector<int> damaged;
+    for (const WorldDamage& d : world.damage) damaged.push_back(d.board);
+    EXPECT_EQ(damaged, c.damagedBoards);
+    for (const Board& board : whole.boards) {
+      const bool hidden = std::find(damaged.begin(), damaged.end(), board.number) != damaged.end();
+      const bool beyond = !c.readsOn && board.number > c.damagedBoards.back();
+      const auto read = std::find_if(world.boards.begin(), world.boards.end(),
+                                     [&](const Board& b) { return b.number == board.number; });
+      EXPECT_EQ(read != world.boards.end(), !hidden && !beyond) << "board " << board.number;
+      if (read == world.boards.end()) continue;
+      EXPECT_EQ(read->title, board.title);
+      EXPECT_EQ(read->statusElements.size(), board.statusElements.size());
+      EXPECT_EQ(read->tiles.size(), board.tiles.size());
+    }
   }
 }
 
