@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/RunTimeError.h"
 
@@ -31,8 +32,13 @@ SoundFileWriter::~SoundFileWriter() {
 
 void SoundFileWriter::write(std::span<const std::int16_t> samples) {
   sf_count_t count = static_cast<sf_count_t>(samples.size());
-  if (sf_write_short(asFile(file_), samples.data(), count) != count)
+  // The library writes through the system, so errno says why a write fell
+  // short: a full disk is called a full disk.
+  errno = 0;
+  if (sf_write_short(asFile(file_), samples.data(), count) != count) {
+    if (errno != 0) throwFromErrno(errno, "sound file");
     throw RunTimeError(err::kDeviceIoError, "sound file");
+  }
 }
 
 void writeSoundFile(const std::filesystem::path& path, std::span<const std::int16_t> samples, int sampleRate,
