@@ -388,6 +388,28 @@ TEST_F(CollectionTest, AnyNumberOfJobsWritesTheSameSamples) {
   }
 }
 
+// One file per song, several at once: each holds what rendering its song
+// alone gives, whatever the number of workers.
+TEST_F(CollectionTest, SplitWritesEachSongAsItsOwnRender) {
+  const auto songs = dir_ / "songs";
+  std::filesystem::create_directory(songs);
+  for (const std::string jobs : {"1", "3"}) {
+    const CliRun run =
+        RunCli({"render", collection_.string(), "--split", "-f", "-j", jobs, "-o", (songs / "{n}.wav").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(songs)) {
+      ++files;
+      const std::string song = entry.path().stem().string();
+      const auto alone = dir_ / ("alone" + song + ".wav");
+      ASSERT_EQ(RunCli({"render", collection_.string(), "-f", "-s", song, "-o", alone.string()}).exitCode, 0) << song;
+      EXPECT_EQ(readSoundFile(entry.path()).samples, readSoundFile(alone).samples) << song << " -j " << jobs;
+    }
+    EXPECT_GE(files, 2u);
+    EXPECT_EQ(static_cast<std::size_t>(CountLines(run.out)), files + 1) << run.out;
+  }
+}
+
 TEST_F(CollectionTest, VolumeScalesTheSamplesAndKeepsTheTiming) {
   ASSERT_EQ(RunCli({"render", collection_.string(), "-o", (dir_ / "full.wav").string()}).exitCode, 0);
   const auto full = readSoundFile(dir_ / "full.wav").samples;
