@@ -42,7 +42,9 @@ class ToneOutput {
   // note sounds. `watch` may throw to abandon the call; what was queued stays
   // queued. An empty `watch` ends the watching. Outputs that never wait
   // ignore it.
-  virtual void setWaitWatch(std::function<void()> /*watch*/, std::chrono::microseconds /*interval*/) {}
+  // Taken by value: an output that keeps the watch moves it in.
+  virtual void setWaitWatch(std::function<void()> /*watch*/,  // NOLINT(performance-unnecessary-value-param)
+                            std::chrono::microseconds /*interval*/) {}
 };
 
 }  // namespace melotar
