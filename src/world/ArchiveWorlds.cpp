@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -183,6 +184,12 @@ bool VisitMemberAt(ArchiveFile& file, std::uint64_t offset, std::size_t index, c
 
 int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor,
                 const std::function<bool(const std::string&)>& wanted) {
+  // Only a regular file is opened: a FIFO of that name would block the read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivePath, ec)) {
+    visitor.problem("", ec ? ec.message() : "not a regular file");
+    return 0;
+  }
   const Utf8Names utf8Names;
   ArchiveFile file(archivePath);
   if (!file.opened()) {
@@ -274,7 +281,9 @@ std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std
 }
 
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member) {
-  if (!member.localOffset) return ReadArchiveWorld(archivePath, member.name);
+  std::error_code ec;
+  if (!member.localOffset || !std::filesystem::is_regular_file(archivePath, ec))
+    return ReadArchiveWorld(archivePath, member.name);
   const Utf8Names utf8Names;
   ArchiveFile file(archivePath);
   std::string found;

@@ -119,6 +119,7 @@ TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
   WriteZip(dir / "games.zip", {{"ONE.ZZT", HallWorld("ONE")}});
   writeFile(dir / "empty.zzt", "");
   ::mkfifo((dir / "pipe.zzt").c_str(), 0600);
+  ::mkfifo((dir / "pipe.zip").c_str(), 0600);
   writeFile(dir / "BIG.ZZT", HallWorld("BIG"));
   std::filesystem::resize_file(dir / "BIG.ZZT", kMaxWorldBytes + 1);
   struct Case {
@@ -128,9 +129,13 @@ TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
   const std::vector<Case> cases = {
       {dir / "BIG.ZZT", "larger than 64 MB, not read"},
       {dir / "pipe.zzt", "not a regular file"},
+      {dir / "pipe.zip", "it holds no world that can be read"},  // and no read waits on the FIFO
       {dir / "empty.zzt", "it is empty"},
       {dir / "games.zip" / "NONE.ZZT", "no world NONE.ZZT in it"},
   };
+  std::vector<std::string> problems;
+  EXPECT_TRUE(ListArchiveWorlds((dir / "pipe.zip").string(), &problems).empty());
+  EXPECT_EQ(problems, std::vector<std::string>{"not a regular file"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     try {
