@@ -8,7 +8,7 @@
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
-#include "common/TextFile.h"
+#include "platform/TextFile.h"
 #include "common/TunMarkers.h"
 
 namespace melotar::studio {

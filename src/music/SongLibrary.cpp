@@ -1,15 +1,12 @@
 #include "music/SongLibrary.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <span>
 
 #include "common/RunTimeError.h"
-#include "common/TextFile.h"
+#include "platform/TextFile.h"
 
 namespace melotar {
 
@@ -29,14 +26,11 @@ constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
 
 SongLibrary::~SongLibrary() { closeFile(); }
 
-void SongLibrary::closeFile() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void SongLibrary::closeFile() { file_ = FileHandle(); }
 
 void SongLibrary::OpenLibrary(const std::string& fileName) {
   closeFile();
-  fd_ = OpenRegularFileOrThrow(fileName);
+  file_ = OpenRegularFileOrThrow(fileName);
   fileName_ = fileName;
   // The naming command appends through the path as it was when opened, even
   // if the current directory has changed since.
@@ -52,16 +46,13 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
 
 bool SongLibrary::fillBuffer() {
   if (bufferPos_ < bufferEnd_) return true;
-  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
+  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
   bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
   bufferPos_ = bufferEnd_ = 0;
-  for (;;) {
-    ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), bufferOffset_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throwFromErrno(errno, fileName_);
-    bufferEnd_ = static_cast<std::size_t>(got);
-    return got > 0;
-  }
+  // Reads name their offset, so a jump is no system call of its own.
+  bufferEnd_ = file_.readAt(static_cast<std::uint64_t>(bufferOffset_), std::span<char>(buffer_.data(), buffer_.size()),
+                            fileName_);
+  return bufferEnd_ > 0;
 }
 
 void SongLibrary::seekTo(std::int64_t offset) {
@@ -174,7 +165,7 @@ bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
 }
 
 void SongLibrary::GotoLine(std::int32_t lineNumber) {
-  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
+  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
   // Line 0 and negative lines are never reached by reading forward from line
   // 1: the read runs off the end of the file.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
@@ -277,30 +268,20 @@ void SongLibrary::IndexAndMeasureSongs() {
 }
 
 void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
-  if (fd_ < 0) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
+  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
   std::int32_t rememberedLine = lineCounter_;
   // A line being read in pieces goes on from where it was.
   const bool wasInLine = inLine_;
   const std::int64_t rememberedOffset = readOffset();
 
   // Without blocking: a FIFO put in the file's place must not hold the
-  // player up (it is refused below as another file).
-  int out = ::open(absolutePath_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-  if (out < 0 && errno == ENXIO) throw NotTheFilePlaying();
-  if (out < 0) throwFromErrno(errno, fileName_);
-  struct stat info {};
-  struct stat playing {};
-  if (::fstat(out, &info) != 0 || ::fstat(fd_, &playing) != 0) {
-    int saved = errno;
-    ::close(out);
-    throwFromErrno(saved, fileName_);
-  }
-  if (info.st_dev != playing.st_dev || info.st_ino != playing.st_ino) {
-    ::close(out);
-    throw NotTheFilePlaying();
-  }
-  ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
-  const off_t oldSize = info.st_size;
+  // player up; it, and any other file now under the name, is not the file
+  // being played.
+  OpenedRegularFile out = OpenRegularFile(absolutePath_.string(), FileAccess::Append);
+  if (out.notRegular || (!out.handle.isOpen() && out.errnoValue == ENXIO)) throw NotTheFilePlaying();
+  if (!out.handle.isOpen()) throwFromErrno(out.errnoValue, fileName_);
+  if (out.status.identity != file_.status(fileName_).identity) throw NotTheFilePlaying();
+  const std::uint64_t oldSize = out.status.sizeBytes;
 
   // A file whose last line has no line end would otherwise have the title
   // glued to that line.
@@ -308,31 +289,25 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   bool addsLineEnd = false;
   if (oldSize > 0) {
     char last = 0;
-    addsLineEnd = ::pread(fd_, &last, 1, oldSize - 1) == 1 && last != kCR && last != kLF;
+    addsLineEnd = file_.readAt(oldSize - 1, std::span<char>(&last, 1), fileName_) == 1 && last != kCR && last != kLF;
     if (addsLineEnd) record += tun::kLineEnd;
   }
   record += tun::SongTitleLine(songNumber, name);
 
-  ssize_t written = ::write(out, record.data(), record.size());
-  int writeErrno = errno;
-  bool complete = written == static_cast<ssize_t>(record.size());
-  if (!complete) {
+  try {
+    out.handle.writeAll(record, fileName_);
+    out.handle.close(fileName_);
+  } catch (const RunTimeError&) {
     // Take back a partial line so the file stays as it was.
-    if (written > 0 && ::ftruncate(out, oldSize) != 0) { /* nothing more to do */
-    }
-    ::close(out);
-    throwFromErrno(written < 0 ? writeErrno : ENOSPC, fileName_);
-  }
-  if (::close(out) != 0) {
-    int saved = errno;
-    if (::truncate(absolutePath_.c_str(), oldSize) != 0) { /* best effort */
-    }
-    throwFromErrno(saved, fileName_);
+    std::error_code ignored;
+    std::filesystem::resize_file(absolutePath_, oldSize, ignored);
+    throw;
   }
 
   // With a line end added before the title, the old end of the file no longer
   // starts a line; it is found again by reading.
-  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back().offset >= oldSize) lineStarts_.pop_back();
+  while (addsLineEnd && lineStarts_.size() > 1 && lineStarts_.back().offset >= static_cast<std::int64_t>(oldSize))
+    lineStarts_.pop_back();
   // The cached bytes end at the old end of the file; read the rest afresh.
   bufferOffset_ += static_cast<std::int64_t>(bufferPos_);
   bufferPos_ = bufferEnd_ = 0;

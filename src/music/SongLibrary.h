@@ -20,6 +20,7 @@
 
 #include "common/TunMarkers.h"
 #include "music/ScannedLine.h"
+#include "platform/FileAccess.h"
 
 namespace melotar {
 
@@ -176,7 +177,7 @@ class SongLibrary {
   void makeSongsPastTablesUnique();
 
   std::int32_t maxLines_;
-  int fd_ = -1;
+  FileHandle file_;
   std::string fileName_;
   std::filesystem::path absolutePath_;
   std::int32_t lineCounter_ = 1;

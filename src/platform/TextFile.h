@@ -7,27 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileAccess.h"
+
 namespace melotar {
 
-struct RegularFileOpen {
-  int fd = -1;              // open for reading when >= 0
-  int errnoValue = 0;       // why opening failed, when it did
-  bool notRegular = false;  // it opened but is a directory, FIFO, device ...
-};
-
-// Opens `path` for reading (close-on-exec) if it is a regular file.
-RegularFileOpen OpenRegularFileForReading(const std::string& path);
-
-// The same, raising RunTimeError: the number matching errno when opening
-// fails, 75 (path/file access error) for anything but a regular file.
-int OpenRegularFileOrThrow(const std::string& path);
+// Opens `path` for reading as OpenRegularFile does, raising RunTimeError:
+// the number matching errno when opening fails, 75 (path/file access error)
+// for anything but a regular file.
+FileHandle OpenRegularFileOrThrow(const std::string& path);
 
 // Reads a regular file line by line through a buffer.
 class TextLineReader {
  public:
   // Throws RunTimeError as OpenRegularFileOrThrow does.
   explicit TextLineReader(const std::string& path);
-  ~TextLineReader();
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
 
@@ -47,7 +40,7 @@ class TextLineReader {
   bool fill();  // false at the end of the file
 
   std::string path_;
-  int fd_ = -1;
+  FileHandle file_;
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

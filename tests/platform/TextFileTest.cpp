@@ -2,7 +2,6 @@
 // that every reader of collections shares.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "common/RunTimeError.h"
-#include "common/TextFile.h"
+#include "platform/TextFile.h"
 #include "support/TempDirectory.h"
 
 namespace melotar {
@@ -18,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Anything but a regular file is refused as a path/file access error, a
+// missing one as not found; nothing waits on a FIFO.
 TEST(OpenRegularFileTest, OnlyARegularFileOpensAndNothingElseWaits) {
   testing::TempDirectory dir;
   dir.write("songs.tun", "; $SONG 1\r\n");
@@ -27,29 +28,24 @@ TEST(OpenRegularFileTest, OnlyARegularFileOpensAndNothingElseWaits) {
   fs::create_symlink("songs.tun", dir / "link.tun");
   const struct {
     const char* name;
-    bool opens;
-    bool notRegular;
-    int errnoValue;
+    int errorNumber;  // 0: it opens
   } cases[] = {
-      {"songs.tun", true, false, 0}, {"link.tun", true, false, 0}, {"fifo.tun", false, true, 0},
-      {"dir.tun", false, true, 0},   {"zero.tun", false, true, 0}, {"absent.tun", false, false, ENOENT},
+      {"songs.tun", 0},
+      {"link.tun", 0},
+      {"fifo.tun", err::kPathFileAccessError},
+      {"dir.tun", err::kPathFileAccessError},
+      {"zero.tun", err::kPathFileAccessError},
+      {"absent.tun", err::kFileNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = (dir / c.name).string();
-    const RegularFileOpen opened = OpenRegularFileForReading(path);
-    EXPECT_EQ(opened.fd >= 0, c.opens);
-    EXPECT_EQ(opened.notRegular, c.notRegular);
-    if (!c.opens && !c.notRegular) {
-      EXPECT_EQ(opened.errnoValue, c.errnoValue);
-    }
-    if (opened.fd >= 0) ::close(opened.fd);
-    if (c.opens) continue;
     try {
-      ::close(OpenRegularFileOrThrow(path));
-      ADD_FAILURE() << "opened";
+      const FileHandle file = OpenRegularFileOrThrow(path);
+      EXPECT_TRUE(file.isOpen());
+      EXPECT_EQ(c.errorNumber, 0);
     } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number(), c.notRegular ? err::kPathFileAccessError : err::kFileNotFound);
+      EXPECT_EQ(error.number(), c.errorNumber);
     }
   }
 }
