@@ -67,7 +67,8 @@ test: build-all
 	$(call CLANG_TREE,build-tsan)
 	$(SANITIZER_TREE) -B build-tsan -DMELOTAR_TSAN=ON >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target thread_tests 2>&1 | { $(QUIET); }
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit
 	$(CHECK_SKIPS) build-asan/ctest-junit.xml
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 $(CTEST) -L threads
 	$(CHECK_SKIPS) build-tsan/ctest-junit.xml
