@@ -1,0 +1,133 @@
+// The library's index: the header pass, the index pass and the length of
+// each song, over lines read as ScanLine keeps them.
+#include <algorithm>
+#include <limits>
+
+#include "music/SongLibrary.h"
+
+namespace melotar {
+
+namespace {
+
+// "; $TITLE " is cut off the collection title line whatever its first
+// characters are.
+constexpr std::size_t kTitleCut = tun::kTitleLine.size();
+// "; $SONG TITLE " + n + " " is cut off a song-title line: 15 + length of n.
+constexpr std::size_t kSongTitleCutBase = tun::kSongTitleLine.size() + 1;
+// Song numbers past the tables gathered before they are made unique again.
+constexpr std::size_t kPastTablesBatch = 1024;
+
+}  // namespace
+
+void SongLibrary::ReadHeaders() {
+  // An empty file has no first line; reading one would be input past the
+  // end, where a collection without songs deserves its own clear message.
+  if (AtEnd()) return;
+  firstLine_ = ScanLine({}).head();
+  while (!AtEnd()) {
+    const ScannedLine t = ScanLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker,
+                                    tun::kSongTitleNumberMarker});
+    if (t.holds(tun::kTitleMarker)) {
+      collectionTitle_ = TildeToSpace(t.withoutFirst(kTitleCut));
+      collectionTitleBytes_ = std::max<std::int64_t>(t.lengthBytes() - static_cast<std::int64_t>(kTitleCut), 0);
+    } else if (t.holds(tun::kGenDateMarker)) {
+      generationDate_ = TildeToSpace(t.wordAfter(tun::kGenDateMarker));
+    } else if (t.holds(tun::kGenTimeMarker)) {
+      generationTime_ = TildeToSpace(t.wordAfter(tun::kGenTimeMarker));
+    } else if (t.holds(tun::kSongTitleMarker)) {
+      std::string n = t.wordAfter(tun::kSongTitleNumberMarker);
+      setSongTitle(NumericValue(n), TildeToSpace(t.withoutFirst(kSongTitleCutBase + n.size())));
+    }
+  }
+}
+
+void SongLibrary::IndexSongs() {
+  GotoLine(1);
+  songsPastTables_.clear();
+  uniqueSongsPastTables_ = 0;
+  while (!AtEnd()) {
+    const ScannedLine t = ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
+    if (t.holds(tun::kSongsMarker)) {
+      if (t.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) return;
+    } else if (t.holds(tun::kSongMarker)) {
+      std::string w = t.wordAfter(tun::kSongMarker);
+      if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
+      std::int32_t song = NumericValue(w);
+      if (song > kMaxSongs) noteSongPastTables(song);
+      // Numbers outside the tables are not songs of this collection; a
+      // second marker for a number would move a song that is already found.
+      if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) continue;
+      songCount_ = std::max(songCount_, song);
+      songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
+    }
+  }
+}
+
+void SongLibrary::noteSongPastTables(std::int32_t song) {
+  songsPastTables_.push_back(song);
+  if (songsPastTables_.size() >= 2 * uniqueSongsPastTables_ + kPastTablesBatch) makeSongsPastTablesUnique();
+}
+
+void SongLibrary::makeSongsPastTablesUnique() {
+  std::sort(songsPastTables_.begin(), songsPastTables_.end());
+  songsPastTables_.erase(std::unique(songsPastTables_.begin(), songsPastTables_.end()), songsPastTables_.end());
+  uniqueSongsPastTables_ = songsPastTables_.size();
+}
+
+std::int64_t SongLibrary::CountSongsHeld() {
+  makeSongsPastTablesUnique();
+  const auto inTables =
+      std::count_if(songStartLine_.begin() + 1, songStartLine_.end(), [](std::int32_t start) { return start > 0; });
+  return static_cast<std::int64_t>(inTables) + static_cast<std::int64_t>(songsPastTables_.size());
+}
+
+std::int32_t SongLibrary::CountSongLines() {
+  std::int32_t count = 0;
+  while (!AtEnd()) {
+    if (ScanLine({tun::kSongEndsMarker}, 0).holds(tun::kSongEndsMarker)) break;
+    ++count;
+  }
+  return count;
+}
+
+void SongLibrary::IndexAndMeasureSongs() {
+  setSongCount(0);
+  IndexSongs();
+  for (std::int32_t song = 1; song <= songCount_; ++song) {
+    const std::int32_t start = songStartLine(song);
+    std::int32_t length = 0;  // a number without a start marker is an empty song
+    if (start > 0) {
+      GotoLine(start);
+      length = CountSongLines();
+    }
+    songLength_[static_cast<std::size_t>(song)] = length;
+  }
+}
+
+std::string SongLibrary::WordAfter(std::string_view line, std::string_view marker) {
+  std::size_t found = line.find(marker);
+  if (found == std::string_view::npos) return {};
+  std::string_view rest = line.substr(found + marker.size());
+  std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  rest.remove_prefix(first);
+  std::size_t blank = rest.find(' ');
+  return std::string(rest.substr(0, blank));
+}
+
+std::string SongLibrary::TildeToSpace(std::string_view text) {
+  std::string result(text);
+  std::replace(result.begin(), result.end(), '~', ' ');
+  return result;
+}
+
+std::int32_t SongLibrary::NumericValue(std::string_view text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min<std::int64_t>(value * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace melotar
