@@ -8,8 +8,8 @@
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
-#include "platform/TextFile.h"
 #include "common/TunMarkers.h"
+#include "platform/TextFile.h"
 
 namespace melotar::studio {
 namespace {
