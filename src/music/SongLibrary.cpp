@@ -8,17 +8,11 @@
 #include <limits>
 #include <span>
 
+#include "common/LineEnds.h"
 #include "common/RunTimeError.h"
 #include "platform/TextFile.h"
 
 namespace melotar {
-
-namespace {
-
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
-
-}  // namespace
 
 SongLibrary::~SongLibrary() { closeFile(); }
 
@@ -87,7 +81,7 @@ bool SongLibrary::readLinePart(std::string* into, std::size_t maxBytes) {
   while (fillBuffer()) {
     const char* begin = buffer_.data() + bufferPos_;
     const char* end = begin + std::min(bufferEnd_ - bufferPos_, maxBytes);
-    const char* stop = std::find_if(begin, end, [](char c) { return c == kCR || c == kLF; });
+    const char* stop = FindLineEnd(begin, end);
     if (into != nullptr) into->append(begin, stop);
     const auto taken = static_cast<std::size_t>(stop - begin);
     bufferPos_ += taken;
@@ -98,8 +92,7 @@ bool SongLibrary::readLinePart(std::string* into, std::size_t maxBytes) {
     }
     const char terminator = *stop;
     ++bufferPos_;
-    // CR LF is one line end; a CR alone or an LF alone is one too.
-    if (terminator == kCR && fillBuffer() && buffer_[bufferPos_] == kLF) ++bufferPos_;
+    if (fillBuffer() && ContinuesLineEnd(terminator, buffer_[bufferPos_])) ++bufferPos_;
     break;
   }
   ++lineCounter_;

@@ -4,17 +4,11 @@
 #include <filesystem>
 #include <span>
 
+#include "common/LineEnds.h"
 #include "common/RunTimeError.h"
 #include "music/SongLibrary.h"
 
 namespace melotar {
-
-namespace {
-
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
-
-}  // namespace
 
 void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
   if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
@@ -38,7 +32,7 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   bool addsLineEnd = false;
   if (oldSize > 0) {
     char last = 0;
-    addsLineEnd = file_.readAt(oldSize - 1, std::span<char>(&last, 1), fileName_) == 1 && last != kCR && last != kLF;
+    addsLineEnd = file_.readAt(oldSize - 1, std::span<char>(&last, 1), fileName_) == 1 && !IsLineEndByte(last);
     if (addsLineEnd) record += tun::kLineEnd;
   }
   record += tun::SongTitleLine(songNumber, name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "common/LineEnds.h"
 #include "common/RunTimeError.h"
 
 namespace melotar {
@@ -38,7 +39,7 @@ bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
   while (fill()) {
     const char* begin = buffer_.data() + pos_;
     const char* end = buffer_.data() + end_;
-    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    const char* stop = FindLineEnd(begin, end);
     const auto length = static_cast<std::size_t>(stop - begin);
     if (length > maxBytes - taken) {
       const std::size_t room = maxBytes - taken;
@@ -51,8 +52,7 @@ bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
     pos_ += length;
     if (stop == end) continue;
     ++pos_;
-    // CR LF is one line end; a CR alone or an LF alone is one too.
-    if (*stop == '\r' && fill() && buffer_[pos_] == '\n') ++pos_;
+    if (fill() && ContinuesLineEnd(*stop, buffer_[pos_])) ++pos_;
     return true;
   }
   return true;
