@@ -125,6 +125,30 @@ TEST(CliFaults, JsonStaysValidForNamesThatAreNotUtf8) {
   EXPECT_EQ(json.out.find('\xe9'), std::string::npos);
 }
 
+// A collection named with ESC, BEL and the C1 control U+009B: neither info's
+// text nor its JSON lets a raw control byte out.
+TEST(CliFaults, InfoShowsNoRawControlByte) {
+  TempDirectory dir;
+  const auto file = dir.write(
+      "x\x1b]2;PWNED\a\xc2\x9b"
+      "2J.tun",
+      kTwoSongs);
+  for (const bool json : {false, true}) {
+    const CliRun run = json ? RunCli({"info", "--json", file.string()}) : RunCli({"info", file.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (std::size_t at = 0; at < run.out.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(run.out[at]);
+      EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "byte " << int(byte) << " at " << at << (json ? " in JSON" : "");
+      const bool c1InUtf8 =
+          byte == 0xc2 && at + 1 < run.out.size() && static_cast<unsigned char>(run.out[at + 1]) <= 0x9f;
+      EXPECT_FALSE(c1InUtf8) << "a C1 control at " << at << (json ? " in JSON" : "");
+    }
+    EXPECT_NE(run.out.find(json ? "x\\u001b]2;PWNED\\u0007\\u009b2J.tun" : "x^[]2;PWNED^GM-^[2J.tun"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
 // Every line of an extracted file ends with CR LF, whatever bytes the world's
 // name holds, and a long name that fits the file system is written. The
 // output's name holds no control byte and starts with no dot.
