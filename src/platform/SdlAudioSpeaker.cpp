@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace melotar {
@@ -117,7 +119,35 @@ void SdlAudioSpeaker::callback(void* self, unsigned char* stream, int bytes) {
                                             bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
+std::string SdlAudioSpeaker::closingNotice() const {
+  const std::int64_t lostAt = lostAtSeconds_.load();
+  if (lostAt == 0) return {};
+  const std::time_t when = static_cast<std::time_t>(lostAt);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char clock[16];
+  std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+  const std::int64_t after = lostAfterSeconds_.load();
+  char into[32];
+  std::snprintf(into, sizeof into, "%lld:%02lld", static_cast<long long>(after / 60),
+                static_cast<long long>(after % 60));
+  return std::string("the sound device was lost at ") + clock + " (" + into +
+         " after start); from then on it played without sound";
+}
+
+void SdlAudioSpeaker::noteIfLost() {
+  if (lostAtSeconds_.load(std::memory_order_relaxed) != 0) return;
+  if (SDL_GetAudioDeviceStatus(deviceId_) != SDL_AUDIO_STOPPED) return;
+  const auto after = std::chrono::steady_clock::now() - openedAt_;
+  lostAfterSeconds_.store(std::chrono::duration_cast<std::chrono::seconds>(after).count());
+  lostAtSeconds_.store(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
 void SdlAudioSpeaker::fill(std::int16_t* samples, int frames) {
+  // A device that went away is still called at its pace, into a buffer no
+  // one hears: the tick goes on, and the loss is noted for the end.
+  noteIfLost();
   if (!renderer_) {
     std::memset(samples, 0, static_cast<std::size_t>(frames) * sizeof(std::int16_t));
     return;
