@@ -197,6 +197,8 @@ void Application::dispatch(const InputEvent& event) {
 }
 
 void Application::dispatchMouse(const MouseClick& click) {
+  // The forms have no use for the wheel; a turn of it clicks nothing.
+  if (click.button != MouseClick::Button::Left) return;
   const int row = click.row - 1;
   const int col = click.col - 1;
   Form* active = activeForm();

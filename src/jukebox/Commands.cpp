@@ -12,6 +12,7 @@
 #include "jukebox/KeyHelp.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
+#include "jukebox/PlayerMouse.h"
 #include "jukebox/Widgets.h"
 #include "music/SongNavigation.h"
 #include "platform/Keys.h"
@@ -54,6 +55,23 @@ void SongsBack(PlayerState& state, TextScreen& screen) {
 void SongsOn(PlayerState& state, TextScreen& screen) {
   ClearSongRow(screen);
   state.currentSong = std::min<std::int32_t>(state.library.songCount(), state.currentSong + kSongsPerGridRow);
+}
+
+// A click on a song number: that song plays from its start, also when it
+// is the one playing or the player was stopped or paused.
+CommandOutcome PlaySongClicked(PlayerState& state, TextScreen& screen, std::int32_t song) {
+  if (song < 1 || song > state.library.songCount()) return CommandOutcome::Continue;
+  if (state.playMode != PlayMode::Play) {
+    state.playMode = PlayMode::Play;
+    DrawButtonBar(screen, PlayerButtonLabels(), static_cast<int>(PlayMode::Play));
+  }
+  if (song != state.currentSong) {
+    ClearSongRow(screen);
+    state.currentSong = song;
+    return CommandOutcome::Continue;  // the pass sees the new song and moves to it
+  }
+  GoToSongStart(state, song);
+  return CommandOutcome::NextLine;
 }
 
 void FlipRepeatMode(PlayerState& state, TextScreen& screen) {
@@ -111,6 +129,9 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
   if (io.keyHelpShown) {
     io.keyHelpShown = false;
     return CommandOutcome::Continue;
+  }
+  if (const auto song = SongOfClickKey(key)) {
+    return PlaySongClicked(state, screen, *song);
   }
   if (key == keys::kRight) {
     NextSong(state, screen);

@@ -1,7 +1,9 @@
 #include "jukebox/FileBrowser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "common/AsciiText.h"
@@ -77,14 +79,22 @@ class FileBrowser {
     open();
     list();
     for (;;) {
-      // The first pass draws the highlight at once; later passes wait for a key.
+      // The first pass draws the highlight at once; later passes wait for a
+      // key or a click.
       terminal_.present(screen_);
-      const std::string key = selected_ == -1 ? terminal_.readKey() : terminal_.waitKey();
+      const std::optional<InputEvent> event =
+          selected_ == -1 ? terminal_.waitEvent(std::chrono::milliseconds(0)) : waitForInput();
       if (selected_ == -1) {
         selected_ = 1;
         previous_ = 2;
       } else {
         previous_ = selected_;
+      }
+      std::string key;
+      if (event && event->kind == InputEvent::Kind::Key) {
+        key = event->key;
+      } else if (event) {
+        key = clicked(event->mouse);
       }
       std::string chosen;
       switch (handleKey(key, chosen)) {
@@ -98,6 +108,36 @@ class FileBrowser {
 
  private:
   enum class Outcome { Stay, Relist, Return };
+
+  InputEvent waitForInput() {
+    constexpr std::chrono::milliseconds kWaitSlice{1000};
+    for (;;) {
+      if (auto event = terminal_.waitEvent(kWaitSlice)) return *std::move(event);
+    }
+  }
+
+  // The entry shown at a cell, 0 where none is.
+  int entryAt(int row, int col) const {
+    const int shownRow = row - kFirstEntryRow;
+    const int shownCol = col - kFirstEntryCol;
+    if (shownRow < 0 || shownRow >= kEntriesPerColumn || shownCol < 0) return 0;
+    const int column = shownCol / static_cast<int>(kColumnWidthCols);
+    if (column >= kVisibleColumns) return 0;
+    const int k = (firstColumn_ + column) * kEntriesPerColumn + shownRow + 1;
+    return k <= count() ? k : 0;
+  }
+
+  // A click on an entry highlights it, a double click opens it as Enter does;
+  // the wheel moves a column at a time, scrolling a long list. The key the
+  // click stands for, "" when it only moved the highlight or did nothing.
+  std::string clicked(const MouseClick& click) {
+    if (click.button == MouseClick::Button::WheelUp) return std::string(keys::kLeft);
+    if (click.button == MouseClick::Button::WheelDown) return std::string(keys::kRight);
+    const int k = entryAt(click.row, click.col);
+    if (k == 0) return {};
+    selected_ = k;
+    return click.doubleClick ? std::string(keys::kEnter) : std::string();
+  }
 
   void open() {
     screen_.copyToPage(1);

@@ -5,6 +5,7 @@
 
 #include "common/TunMarkers.h"
 #include "jukebox/Meters.h"
+#include "jukebox/PlayerMouse.h"
 #include "jukebox/SongScreen.h"
 #include "jukebox/Widgets.h"
 #include "music/NotationTranslator.h"
@@ -32,6 +33,13 @@ std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed) {
   kept.insert(kept.end(), std::make_move_iterator(prompt), std::make_move_iterator(pressed.end()));
   return kept;
 }
+
+LineLoop::LineLoop(PlayerState& state, PlayerIo& io) : state_(state), io_(io) {
+  // Clicks on the button bar and the song numbers act as their keys.
+  io_.clickKey = [&state](const MouseClick& click) { return PlayerClickKey(state, click); };
+}
+
+LineLoop::~LineLoop() { io_.clickKey = nullptr; }
 
 LoopExit LineLoop::Run(std::int64_t maxPasses) {
   passLimit_ = maxPasses >= kNoLimit - passCount_ ? kNoLimit : passCount_ + maxPasses;
@@ -93,7 +101,7 @@ void LineLoop::TakeKeysAtLineStart() {
     io_.typedAhead.pop_back();
   }
   keptAtLineStart_ = 0;
-  for (std::string key = io_.terminal.readKey(); !key.empty(); key = io_.terminal.readKey()) pressed.push_back(key);
+  for (std::string key = io_.readWaitingKey(); !key.empty(); key = io_.readWaitingKey()) pressed.push_back(key);
   for (std::string& key : KeysKeptAtLineStart(std::move(pressed))) {
     io_.typedAhead.push_back(std::move(key));
     ++keptAtLineStart_;
@@ -153,7 +161,11 @@ LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
   // turn, one a pass, whatever becomes of the line.
   io_.takeWaitingKeys();
   keptAtLineStart_ = 0;
-  const std::string key = UpperCaseKey(io_.nextKey());
+  std::string key;
+  if (!io_.typedAhead.empty()) {
+    key = UpperCaseKey(io_.typedAhead.front());
+    io_.typedAhead.pop_front();
+  }
   switch (DispatchCommand(key, state_, io_)) {
     case CommandOutcome::Quit: return PassEnd::Quit;
     case CommandOutcome::Restart: return PassEnd::Restart;

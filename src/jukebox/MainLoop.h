@@ -36,7 +36,10 @@ class LineLoop {
 
   // Expects the state as the start-up leaves it: the first music line of the
   // current song read.
-  LineLoop(PlayerState& state, PlayerIo& io) : state_(state), io_(io) {}
+  LineLoop(PlayerState& state, PlayerIo& io);
+  ~LineLoop();
+  LineLoop(const LineLoop&) = delete;
+  LineLoop& operator=(const LineLoop&) = delete;
 
   // Runs the loop until a command ends or restarts the program, or until
   // `maxPasses` more passes have run.

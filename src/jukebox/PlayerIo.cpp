@@ -17,12 +17,22 @@ void PlayerIo::present() {
   terminal.present(withHelp);
 }
 
+std::string PlayerIo::readWaitingKey() {
+  while (const auto event = terminal.waitEvent(std::chrono::milliseconds(0))) {
+    if (event->kind == InputEvent::Kind::Key) return event->key;
+    if (clickKey) {
+      if (std::string key = clickKey(event->mouse); !key.empty()) return key;
+    }
+  }
+  return {};
+}
+
 void PlayerIo::takeWaitingKeys() {
-  for (std::string key = terminal.readKey(); !key.empty(); key = terminal.readKey()) typedAhead.push_back(key);
+  for (std::string key = readWaitingKey(); !key.empty(); key = readWaitingKey()) typedAhead.push_back(key);
 }
 
 std::string PlayerIo::nextKey() {
-  if (typedAhead.empty()) return terminal.readKey();
+  if (typedAhead.empty()) return readWaitingKey();
   std::string key = std::move(typedAhead.front());
   typedAhead.pop_front();
   return key;

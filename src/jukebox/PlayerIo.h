@@ -4,6 +4,7 @@
 // the tone output. Owned by main (or a test) and passed by reference.
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "common/SoundLevel.h"
@@ -31,9 +32,15 @@ struct PlayerIo {
   // When the level shown on the screen goes again, on the tone output's
   // clock; negative while nothing is shown.
   std::chrono::microseconds volumeHideAt{-1};
+  // What a click on the screen stands for, as a key ("" for nothing); unset,
+  // clicks are passed over.
+  std::function<std::string(const MouseClick&)> clickKey{};
 
   // Shows the screen; called wherever the player waits or polls.
   void present();
+  // One key the terminal has waiting, a click as the key it stands for; ""
+  // when none is waiting.
+  std::string readWaitingKey();
   // Moves every key the terminal has waiting to the end of typedAhead.
   void takeWaitingKeys();
   // The next key: the first typed ahead, else one the terminal has waiting;

@@ -23,10 +23,10 @@ constexpr std::size_t kPercentChars = 6;
 
 // The song grid: numbers 3 columns apart from column 55 down to 7, rows
 // upward from 21.
-constexpr int kGridBottomRow = 21;
-constexpr int kGridRightCol = 55;
-constexpr int kGridLeftCol = 7;
-constexpr int kGridStepCols = 3;
+constexpr int kGridBottomRow = kSongGridBottomRow;
+constexpr int kGridRightCol = kSongGridRightCol;
+constexpr int kGridLeftCol = kSongGridLeftCol;
+constexpr int kGridStepCols = kSongGridStepCols;
 
 constexpr int kTitleRow = 22;
 constexpr std::size_t kTitleMaxChars = 39;

@@ -21,6 +21,13 @@ void MemoryTerminal::pushText(std::string_view text) {
   for (char c : text) pushKey(std::string_view(&c, 1));
 }
 
+void MemoryTerminal::pushWheel(int row, int col, bool down) {
+  Scripted entry;
+  entry.event.kind = InputEvent::Kind::Mouse;
+  entry.event.mouse = MouseClick{row, col, false, down ? MouseClick::Button::WheelDown : MouseClick::Button::WheelUp};
+  script_.push_back(std::move(entry));
+}
+
 void MemoryTerminal::pushClick(int row, int col, bool doubleClick) {
   Scripted entry;
   entry.event.kind = InputEvent::Kind::Mouse;

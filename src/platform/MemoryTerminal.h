@@ -37,6 +37,7 @@ class MemoryTerminal : public Terminal {
   void pushKeys(std::initializer_list<std::string_view> keys);
   void pushText(std::string_view text);  // one key per byte
   void pushClick(int row, int col, bool doubleClick = false);
+  void pushWheel(int row, int col, bool down);
   // `count` polls that find no input: readKey() gives "", waitEvent() times
   // out; waitKey() passes over them.
   void pushIdle(std::size_t count = 1);

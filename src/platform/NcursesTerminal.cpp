@@ -86,7 +86,11 @@ void NcursesTerminal::Impl::start() {
   defineAlternateKeySequences();
   setCursorStyle = terminfoCapability("Ss");
   if (options.mouse) {
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
+    // Buttons and the wheel only: no report of where the pointer moves, so
+    // the terminal asks for press and release events and nothing more.
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED |
+                  BUTTON5_PRESSED,
+              nullptr);
     mouseinterval(0);  // press and release as they come; double clicks are timed here
   }
   prepareRestoreBytes();

@@ -13,9 +13,11 @@
 namespace melotar {
 
 struct MouseClick {
+  enum class Button { Left, WheelUp, WheelDown };
   int row = 0;  // 1-based cell
   int col = 0;
   bool doubleClick = false;
+  Button button = Button::Left;  // a turn of the wheel comes as a click of its own
 };
 
 struct InputEvent {

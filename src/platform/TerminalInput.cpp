@@ -60,6 +60,10 @@ std::optional<InputEvent> NcursesTerminal::Impl::mouseEvent() {
   click.kind = InputEvent::Kind::Mouse;
   click.mouse.row = row;
   click.mouse.col = col;
+  if (event.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+    click.mouse.button = (event.bstate & BUTTON4_PRESSED) ? MouseClick::Button::WheelUp : MouseClick::Button::WheelDown;
+    return click;
+  }
   if (event.bstate & BUTTON1_DOUBLE_CLICKED) {
     click.mouse.doubleClick = true;
     clicks.reset();

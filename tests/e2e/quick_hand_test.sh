@@ -4,6 +4,8 @@
 # repainting at once after a resize while a line plays, and Esc ending the
 # sound at once (checked in the WAV recording); MELOTAR_VOLUME and the - key
 # scaling what is recorded; a bad MELOTAR_VOLUME refused with one line.
+# The mouse in jukebox: clicks in the browser and on the song numbers and
+# buttons, with no motion tracking asked of the terminal.
 # Usage: quick_hand_test.sh JUKEBOX NOTEDESK MELOTAR
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -67,6 +69,34 @@ e2e_check "a short name after it" e2e_wait_for "b.tun: JUKEBOX file, $size bytes
 e2e_check "no debris of the long name up to the box's edge" \
   bash -c "tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | sed -n 21p | grep -q 'bytes\. *▄ ABCDEFG'"
 e2e_check "nothing right of the box changed with the short name" [ "$(right_of_box)" = "$panel_before" ]
+e2e_send Escape
+e2e_wait_exit 10 || e2e_fail "Escape did not end jukebox"
+
+# --- the mouse in jukebox (SGR reports, as xterm sends them) -----------------
+MOUSE="$E2E_WORK/Mouse"
+mkdir -p "$MOUSE"
+for name in a b c; do
+  { printf '; Melotar File v1.0\r\n; $TITLE %s\r\n' "$name"
+    for k in 1 2 3 4 5; do printf '; $SONG %s\r\ncdefgabcdefgabcdefgab\r\ncdefgab\r\n; $SONG ENDS\r\n' "$k"; done
+  } >"$MOUSE/$name.tun"
+done
+click() { e2e_send_bytes "\033[<0;$2;$1M\033[<0;$2;$1m"; }  # ROW COL
+e2e_start "$MOUSE" MELOTAR_AUDIO=none -- "$JUKEBOX" || e2e_fail "tmux could not start jukebox"
+e2e_wait_for "File Selection" || e2e_fail "the browser did not show"
+e2e_check "buttons and wheel only: no motion tracking" \
+  [ "$(e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_all_flag}#{mouse_button_flag}')" = 00 ]
+# Entries stand from row 5: "..", a.tun, b.tun, c.tun.
+click 7 10
+e2e_check "a click highlights b.tun" e2e_wait_for "b.tun: JUKEBOX file" 5
+e2e_send_bytes "\033[<0;10;8M\033[<0;10;8m\033[<0;10;8M\033[<0;10;8m"
+e2e_check "a double click opens c.tun" e2e_wait_for "Title: c" 5
+# Songs 5 to 1 stand at columns 55, 52, 49, 46, 43 of row 21.
+click 21 50
+e2e_check "a click on song number 3 plays it" e2e_wait_for "Song 3 of 5" 5
+click 8 14
+e2e_check "a click on Stop stops (back to song 1)" e2e_wait_for "Song 1 of 5" 5
+click 21 56
+e2e_check "a click on song number 5 plays it" e2e_wait_for "Song 5 of 5" 5
 e2e_send Escape
 e2e_wait_exit 10 || e2e_fail "Escape did not end jukebox"
 

@@ -175,6 +175,37 @@ TEST(CutToWidthTest, NamesAreCutWithAMarkAndTheTextAroundThemKept) {
   EXPECT_EQ(FitName("<<<<", "name", ">", 6), "<<<<n~");
 }
 
+TEST_F(BrowserTest, AClickHighlightsAnEntryADoubleClickOpensItAndTheWheelMovesByAColumn) {
+  // 40 files: "..", then 01.tun to 40.tun in three columns.
+  for (int k = 1; k <= 40; ++k) testing::writeFile((k < 10 ? "0" : "") + std::to_string(k) + ".tun", "x");
+  // Entry 4 (03.tun) is at row 8, column 8; entry 17 (16.tun) at row 7, column 20.
+  terminal.pushIdle();
+  terminal.pushClick(8, 10);
+  terminal.pushClick(7, 21);
+  EXPECT_THROW(ChooseFile(screen, terminal), ScriptExhausted);
+  EXPECT_EQ(textAt(shown(), 21, 7, 26), "16.tun: JUKEBOX file, 1 by");
+  EXPECT_EQ(shown().cell(7, 20).bg, 1);
+  EXPECT_EQ(shown().cell(8, 8).bg, 0);
+
+  terminal.pushIdle();
+  terminal.pushClick(8, 10);
+  terminal.pushClick(8, 10, true);
+  EXPECT_EQ(ChooseFile(screen, terminal), "03.tun");
+
+  // The wheel: a column on (entry 15, 14.tun), and back.
+  terminal.pushIdle();
+  terminal.pushWheel(10, 30, true);
+  EXPECT_THROW(ChooseFile(screen, terminal), ScriptExhausted);
+  EXPECT_EQ(textAt(shown(), 21, 7, 6), "14.tun");
+  terminal.pushIdle();
+  terminal.pushWheel(10, 30, true);
+  terminal.pushWheel(10, 30, false);
+  terminal.pushWheel(10, 30, false);
+  terminal.pushClick(19, 30);  // below the list: nothing
+  EXPECT_THROW(ChooseFile(screen, terminal), ScriptExhausted);
+  EXPECT_EQ(textAt(shown(), 21, 7, 12), "..: director");
+}
+
 TEST_F(BrowserTest, DeleteAnsweredNoKeepsTheFile) {
   testing::writeFile("a.tun", "x");
   fs::create_directory("sub");

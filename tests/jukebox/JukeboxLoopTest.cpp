@@ -8,6 +8,7 @@
 #include "JukeboxFixture.h"
 #include "jukebox/Commands.h"
 #include "jukebox/MainLoop.h"
+#include "jukebox/PlayerMouse.h"
 #include "jukebox/SongScreen.h"
 #include "platform/Keys.h"
 
@@ -203,6 +204,85 @@ TEST_F(LoopTest, ArrowKeysWithFiveSongs) {
     EXPECT_EQ(state->currentSong, step.song) << keys::keyName(step.key);
     EXPECT_EQ(state->currentMusicLine, "c" + std::to_string(step.song));
   }
+}
+
+TEST(PlayerMouseTest, ClicksStandForTheButtonsKeysAndTheSongNumbersShown) {
+  // 18 songs: 18 down to 2 on row 21 (columns 55 to 7), 1 on row 20.
+  const struct {
+    int row, col;
+    std::optional<std::int32_t> song;
+  } cells[] = {
+      {21, 56, 18},
+      {21, 57, 18},
+      {21, 55, std::nullopt},  // 17's trailing blank covers 18's leading one
+      {21, 53, 17},
+      {21, 8, 2},
+      {20, 56, 1},
+      {20, 57, std::nullopt},
+      {19, 56, std::nullopt},
+      {21, 6, std::nullopt},
+  };
+  for (const auto& c : cells) EXPECT_EQ(SongNumberAt(18, c.row, c.col), c.song) << c.row << "," << c.col;
+  // Three-digit numbers overlap as drawn: 101 at column 55 loses its first
+  // digit to the trailing blank of 100, written after it to its left.
+  EXPECT_EQ(SongNumberAt(101, 21, 56), std::nullopt);
+  EXPECT_EQ(SongNumberAt(101, 21, 57), 101);
+  EXPECT_EQ(SongNumberAt(101, 21, 55), 100);
+
+  PlayerState state;
+  const struct {
+    int row, col;
+    std::string key;
+  } buttons[] = {
+      {8, 7, "P"},
+      {8, 10, "P"},
+      {8, 11, ""},
+      {8, 13, "S"},
+      {8, 19, "A"},
+      {8, 26, "L"},
+      {8, 32, std::string(keys::kLeft)},
+      {8, 45, std::string(keys::kRight)},
+      {8, 48, "<"},
+      {8, 55, ">"},
+      {8, 56, ""},
+      {9, 7, ""},
+  };
+  for (const auto& b : buttons) {
+    EXPECT_EQ(PlayerClickKey(state, MouseClick{b.row, b.col, false}), b.key) << b.row << "," << b.col;
+  }
+  EXPECT_EQ(PlayerClickKey(state, MouseClick{8, 7, false, MouseClick::Button::WheelDown}), "");
+  EXPECT_EQ(SongOfClickKey(SongClickKey(123)), 123);
+  EXPECT_EQ(SongOfClickKey("P"), std::nullopt);
+  EXPECT_EQ(SongOfClickKey(keys::kRight), std::nullopt);
+}
+
+TEST_F(LoopTest, AClickOnASongNumberPlaysItAndOnAButtonDoesWhatItsKeyDoes) {
+  std::vector<Song> songs;
+  for (int k = 1; k <= 5; ++k) songs.push_back(Song{{"c" + std::to_string(k) + "defgabcdefgab"}});
+  Load(songs);
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  // Songs 5 to 1 stand at columns 55, 52, 49, 46 and 43 of row 21.
+  terminal.pushClick(21, 50);
+  Passes(1);
+  EXPECT_EQ(state->currentSong, 3);
+  EXPECT_EQ(state->currentMusicLine, "c3defgabcdefgab");
+  terminal.pushClick(8, 14);  // Stop
+  Passes(1);
+  EXPECT_EQ(state->playMode, PlayMode::Stop);
+  EXPECT_EQ(state->currentSong, 1);
+  // A click on a song number plays it, from Stop too.
+  terminal.pushClick(21, 56, true);
+  Passes(2);
+  EXPECT_EQ(state->currentSong, 5);
+  EXPECT_EQ(state->playMode, PlayMode::Play);
+  EXPECT_EQ(TextAt(screen, 8, 7, 4), "Play");
+  EXPECT_EQ(screen.cell(8, 7).fg, 15);
+  // Clicks elsewhere, and the wheel, do nothing.
+  terminal.pushClick(15, 30);
+  terminal.pushWheel(21, 56, true);
+  Passes(2);
+  EXPECT_EQ(state->currentSong, 5);
+  EXPECT_EQ(state->playMode, PlayMode::Play);
 }
 
 TEST_F(LoopTest, ArrowKeysWithOneSongKeepThePlayingLine) {
@@ -547,7 +627,11 @@ class TimedKeyTerminal : public Terminal {
   }
   std::string waitKey() override { throw ScriptExhausted("the player does not wait for keys while it plays"); }
   void present(const TextScreen&) override {}
-  std::optional<InputEvent> waitEvent(std::chrono::milliseconds) override { return std::nullopt; }
+  std::optional<InputEvent> waitEvent(std::chrono::milliseconds) override {
+    std::string key = readKey();
+    if (key.empty()) return std::nullopt;
+    return InputEvent{InputEvent::Kind::Key, std::move(key), {}};
+  }
 
  private:
   const VirtualClockSpeaker& clock_;
