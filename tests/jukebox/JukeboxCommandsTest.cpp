@@ -194,7 +194,7 @@ TEST_F(ProgramTest, PlaysTheChosenFileAndEscapeEnds) {
   terminal.pushKeys({keys::kDown, keys::kEnter});  // into music
   terminal.pushIdle();                             // the new listing's first poll
   terminal.pushKeys({keys::kDown, keys::kEnter});  // set.tun
-  terminal.pushIdle(5);  // the flush, then two passes without keys (each pass and the line start look once more)
+  terminal.pushIdle(3);                            // the flush, then two passes without keys
   terminal.pushKey(keys::kEsc);
   const JukeboxEnd end = Run();
   EXPECT_EQ(end.exitCode, 0);
