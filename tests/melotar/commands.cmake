@@ -26,6 +26,10 @@ add_dependencies(test_cli_standard_output melotar tunemine jukebox notedesk)
 # The command line's messages and the exporter's small cases.
 melotar_add_test(test_cli_exporter SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliExporterTest.cpp LIBS melotar_melotar)
 # Every reader of TUN files on collections made to exhaust memory, each in a
-# child process whose peak memory it measures.
-melotar_add_test(test_hostile_files SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/HostileFilesTest.cpp
-  LIBS melotar_melotar melotar_jukebox melotar_notedesk)
+# child process whose peak memory it measures. Only where the programs are
+# built as users get them: a sanitizer's shadow memory and quarantine would be
+# measured instead of the readers.
+if(NOT MELOTAR_SANITIZE AND NOT MELOTAR_TSAN)
+  melotar_add_test(test_hostile_files SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/HostileFilesTest.cpp
+    LIBS melotar_melotar melotar_jukebox melotar_notedesk)
+endif()
