@@ -16,7 +16,7 @@ constexpr int kButtonWidth = 8;
 
 }  // namespace
 
-void messageBox(Application& app, const std::string& text, const std::string& title) {
+void messageBox(Application& app, const std::string& text, const std::string& title, MessageText kind) {
   Form* form = app.findForm(kFormName);
   if (form == nullptr) {
     form = &app.addForm(kFormName);
@@ -32,7 +32,8 @@ void messageBox(Application& app, const std::string& text, const std::string& ti
     ok.onClick = [form] { form->hide(); };
   }
   int widest = 0;
-  const auto rows = layoutRows(text, kWidestText);
+  const bool allGlyphs = kind == MessageText::AllGlyphs;
+  const auto rows = layoutRows(text, kWidestText, -1, allGlyphs ? RowBreaks::WrapOnly : RowBreaks::AtLineEnds);
   for (const RowSpan& row : rows) widest = std::max(widest, row.length);
   const int rowCount = static_cast<int>(rows.size());
   const int clientWidth = std::max({widest + 2, static_cast<int>(title.size()) + 4, kButtonWidth + 4});
@@ -43,6 +44,7 @@ void messageBox(Application& app, const std::string& text, const std::string& ti
   form->setRect(outer);
   auto* label = form->find<Label>("lblMessage");
   label->setRect({1, 1, rowCount, clientWidth - 2});
+  label->setControlBytesAsGlyphs(allGlyphs);
   label->setCaption(text);
   auto* ok = form->find<CommandButton>("cmdOk");
   ok->setRect({rowCount + 2, (clientWidth - kButtonWidth) / 2, 3, kButtonWidth});

@@ -9,6 +9,11 @@
 
 namespace melotar::forms {
 
-void messageBox(Application& app, const std::string& text, const std::string& title = "");
+// How the text's bytes below 32 are taken: CR starts a row, or every byte
+// is a glyph (a text that holds a file name, where 13 is the note).
+enum class MessageText { RowsAtCr, AllGlyphs };
+
+void messageBox(Application& app, const std::string& text, const std::string& title = "",
+                MessageText kind = MessageText::RowsAtCr);
 
 }  // namespace melotar::forms

@@ -192,7 +192,8 @@ void playSelectedSong(Studio& studio) {
   // The file went away or changed into something else since it was loaded.
   if (!opened) {
     const std::string name = fileNameForScreen(std::filesystem::path(studio.collectionPath).filename().string());
-    messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".");
+    messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".", "",
+               MessageText::AllGlyphs);
   }
 }
 

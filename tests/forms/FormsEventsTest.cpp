@@ -252,5 +252,24 @@ TEST_F(Events, MessageBoxWaitsForOk) {
   EXPECT_FALSE(app.findForm("MessageBox")->visible());
 }
 
+TEST_F(Events, AMessageHoldingANameDrawsItsNoteGlyphOnItsRow) {
+  Form& main = makeForm("frmMain", {0, 0, 21, 56});
+  main.show();
+  const std::string text = std::string("Can't play Song ") + '\r' + "1.tun: File not found.";
+  for (const auto kind : {MessageText::AllGlyphs, MessageText::RowsAtCr}) {
+    std::vector<std::string> rows;
+    app.setIdleHook([&] {
+      rows = app.findForm("MessageBox")->find<Label>("lblMessage")->captionRows();
+      terminal.pushKey(keys::kEnter);
+    });
+    messageBox(app, text, "", kind);
+    if (kind == MessageText::AllGlyphs) {
+      EXPECT_EQ(rows, std::vector<std::string>{text});
+    } else {
+      EXPECT_EQ(rows, (std::vector<std::string>{"Can't play Song ", "1.tun: File not found."}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace melotar::forms::testing
