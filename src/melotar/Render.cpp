@@ -28,6 +28,17 @@ unsigned RenderThreads(const RenderRequest& request) {
 
 }  // namespace
 
+std::vector<std::int32_t> SongsTheTranslatorFinds(const RenderRequest& request,
+                                                  const std::vector<IndexedSong>& indexed) {
+  std::vector<std::int32_t> present;
+  if (request.translator == Translator::Studio) {
+    for (const int song : studio::SongNumbersInFile(request.collectionPath)) present.push_back(song);
+  } else {
+    for (const IndexedSong& song : indexed) present.push_back(song.number);
+  }
+  return present;
+}
+
 std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request) {
   if (request.songs.empty()) {
     if (present.empty()) throw std::invalid_argument(request.collectionPath + ": the collection has no songs");
@@ -46,12 +57,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   OutputTypeFor(request.output, request.type);  // a bad name is refused before any work
   CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
-  std::vector<std::int32_t> present;
-  if (request.translator == Translator::Studio) {
-    for (const int song : studio::SongNumbersInFile(request.collectionPath)) present.push_back(song);
-  } else {
-    for (const IndexedSong& song : indexed) present.push_back(song.number);
-  }
+  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(request, indexed);
   RenderReport report;
   report.songs = SongsToRender(present, request);
   RefuseOwnInput(request.collectionPath, request.output);

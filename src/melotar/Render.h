@@ -55,6 +55,11 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
 // songs unused).
 RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request);
 
+// The songs of the collection, in file order, as the request's translator
+// finds them: notedesk's by its own rules, the others by jukebox's index.
+std::vector<std::int32_t> SongsTheTranslatorFinds(const RenderRequest& request,
+                                                  const std::vector<IndexedSong>& indexed);
+
 // The song numbers a request renders, in order: the ones asked for (each must
 // exist), else every song the translator finds.
 std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request);

@@ -27,12 +27,7 @@ std::vector<SplitFile> PlanSplit(const RenderRequest& request) {
     throw std::invalid_argument(pattern + ": --split needs {n} or {title} in the output name");
   CollectionPlayState state;
   const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
-  std::vector<std::int32_t> present;
-  if (request.translator == Translator::Studio) {
-    for (const int song : studio::SongNumbersInFile(request.collectionPath)) present.push_back(song);
-  } else {
-    for (const IndexedSong& song : indexed) present.push_back(song.number);
-  }
+  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(request, indexed);
   const std::vector<std::int32_t> songs = SongsToRender(present, request);
   const int width = present.empty() ? 1 : DigitsOf(*std::max_element(present.begin(), present.end()));
   std::vector<SplitFile> files;

@@ -36,18 +36,18 @@ SquareWaveSynth::SquareWaveSynth(int sampleRate, float volume)
       envelopeStep_(static_cast<float>(1.0 / std::max(1.0, kFadeSeconds * sampleRate))) {
   const double dt = 1.0 / sampleRate;
   const double rc = 1.0 / (2.0 * std::numbers::pi * kHighPassHz);
-  highPassCoefficient_ = static_cast<float>(rc / (rc + dt));
+  filter_.highPassCoefficient = static_cast<float>(rc / (rc + dt));
   // Butterworth low-pass biquad.
   const double cutoff = std::min(kLowPassHz, 0.45 * sampleRate);
   const double w0 = 2.0 * std::numbers::pi * cutoff / sampleRate;
   const double alpha = std::sin(w0) / std::numbers::sqrt2;  // Q = 1/sqrt(2)
   const double cosw = std::cos(w0);
   const double a0 = 1.0 + alpha;
-  b0_ = static_cast<float>((1.0 - cosw) / 2.0 / a0);
-  b1_ = static_cast<float>((1.0 - cosw) / a0);
-  b2_ = b0_;
-  a1_ = static_cast<float>(-2.0 * cosw / a0);
-  a2_ = static_cast<float>((1.0 - alpha) / a0);
+  filter_.b0 = static_cast<float>((1.0 - cosw) / 2.0 / a0);
+  filter_.b1 = static_cast<float>((1.0 - cosw) / a0);
+  filter_.b2 = filter_.b0;
+  filter_.a1 = static_cast<float>(-2.0 * cosw / a0);
+  filter_.a2 = static_cast<float>((1.0 - alpha) / a0);
 }
 
 float SquareWaveSynth::averageLevel(double cycles) {
@@ -74,19 +74,7 @@ float SquareWaveSynth::next(int frequencyHz) {
   float dry = 0.0f;
   if (soundingHz_ > 0) dry = averageLevel(static_cast<double>(soundingHz_) / sampleRate_) * envelope_ * volume_ * gain_;
 
-  float high = highPassCoefficient_ * (highPassOut_ + dry - highPassIn_);
-  highPassIn_ = dry;
-  highPassOut_ = high;
-
-  float low = b0_ * high + b1_ * lowPassIn1_ + b2_ * lowPassIn2_ - a1_ * lowPassOut1_ - a2_ * lowPassOut2_;
-  lowPassIn2_ = lowPassIn1_;
-  lowPassIn1_ = high;
-  lowPassOut2_ = lowPassOut1_;
-  lowPassOut1_ = low;
-  // Keeps the filter state out of the denormal range during long silences.
-  if (std::fabs(lowPassOut1_) < 1e-20f) lowPassOut1_ = 0.0f;
-  if (std::fabs(highPassOut_) < 1e-20f) highPassOut_ = 0.0f;
-  return low;
+  return filter_.step(dry);
 }
 
 namespace {
@@ -122,34 +110,10 @@ void SquareWaveSynth::renderPcm(int frequencyHz, std::span<std::int16_t> out) {
 std::size_t SquareWaveSynth::renderSilentPcm(std::span<std::int16_t> out) {
   // next() with the speaker off and faded out: the filters settle towards
   // zero. Once every state is zero the output stays zero, which the caller fills in.
-  const float dry = 0.0f;
-  const float highPassCoefficient = highPassCoefficient_;
-  const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
-  float highPassIn = highPassIn_, highPassOut = highPassOut_;
-  float lowPassIn1 = lowPassIn1_, lowPassIn2 = lowPassIn2_, lowPassOut1 = lowPassOut1_, lowPassOut2 = lowPassOut2_;
+  OutputFilter filter = filter_;
   std::size_t done = 0;
-  for (; done < out.size(); ++done) {
-    if (highPassIn == 0.0f && highPassOut == 0.0f && lowPassIn1 == 0.0f && lowPassIn2 == 0.0f && lowPassOut1 == 0.0f &&
-        lowPassOut2 == 0.0f)
-      break;
-    const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
-    highPassIn = dry;
-    highPassOut = high;
-    const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
-    lowPassIn2 = lowPassIn1;
-    lowPassIn1 = high;
-    lowPassOut2 = lowPassOut1;
-    lowPassOut1 = low;
-    if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
-    if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
-    out[done] = pcmOf(low);
-  }
-  highPassIn_ = highPassIn;
-  highPassOut_ = highPassOut;
-  lowPassIn1_ = lowPassIn1;
-  lowPassIn2_ = lowPassIn2;
-  lowPassOut1_ = lowPassOut1;
-  lowPassOut2_ = lowPassOut2;
+  for (; done < out.size() && !filter.settled(); ++done) out[done] = pcmOf(filter.step(0.0f));
+  filter_ = filter;
   return done;
 }
 
@@ -160,11 +124,8 @@ void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
   const bool belowOneCycle = cycles < 1.0;
   const float volume = volume_;
   const float gain = gain_;
-  const float highPassCoefficient = highPassCoefficient_;
-  const float b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
   double phase = phase_;
-  float highPassIn = highPassIn_, highPassOut = highPassOut_;
-  float lowPassIn1 = lowPassIn1_, lowPassIn2 = lowPassIn2_, lowPassOut1 = lowPassOut1_, lowPassOut2 = lowPassOut2_;
+  OutputFilter filter = filter_;
   for (std::int16_t& sample : out) {
     const double end = phase + cycles;
     // Below one cycle per sample, floor(end) is 0 or 1.
@@ -172,26 +133,10 @@ void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
     const double level = (squareIntegral(endPhase) - squareIntegral(phase)) / cycles;
     phase = endPhase;
     const float dry = static_cast<float>(level) * volume * gain;
-
-    const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
-    highPassIn = dry;
-    highPassOut = high;
-    const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
-    lowPassIn2 = lowPassIn1;
-    lowPassIn1 = high;
-    lowPassOut2 = lowPassOut1;
-    lowPassOut1 = low;
-    if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
-    if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
-    sample = pcmOf(low);
+    sample = pcmOf(filter.step(dry));
   }
   phase_ = phase;
-  highPassIn_ = highPassIn;
-  highPassOut_ = highPassOut;
-  lowPassIn1_ = lowPassIn1;
-  lowPassIn2_ = lowPassIn2;
-  lowPassOut1_ = lowPassOut1;
-  lowPassOut2_ = lowPassOut2;
+  filter_ = filter;
 }
 
 std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate) {

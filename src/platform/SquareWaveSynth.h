@@ -4,6 +4,7 @@
 // wave (the level averaged over each sample period, a short fade at sound
 // edges, a gentle high-pass that also drains DC, and a low-pass). The audio
 // device, the WAV writer and offline rendering all use these.
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -57,12 +58,35 @@ class SquareWaveSynth {
   int soundingHz_ = 0;  // keeps oscillating while the fade-out runs
   float envelope_ = 0.0f;
   float envelopeStep_;
-  // One-pole high-pass (DC blocker) and a biquad low-pass.
-  float highPassCoefficient_;
-  float highPassIn_ = 0.0f;
-  float highPassOut_ = 0.0f;
-  float b0_, b1_, b2_, a1_, a2_;
-  float lowPassIn1_ = 0.0f, lowPassIn2_ = 0.0f, lowPassOut1_ = 0.0f, lowPassOut2_ = 0.0f;
+  // One-pole high-pass (DC blocker) into a biquad low-pass. The render loops
+  // copy it into a local so its state stays in registers.
+  struct OutputFilter {
+    float highPassCoefficient = 0.0f;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float highPassIn = 0.0f, highPassOut = 0.0f;
+    float lowPassIn1 = 0.0f, lowPassIn2 = 0.0f, lowPassOut1 = 0.0f, lowPassOut2 = 0.0f;
+
+    float step(float dry) {
+      const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
+      highPassIn = dry;
+      highPassOut = high;
+      const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
+      lowPassIn2 = lowPassIn1;
+      lowPassIn1 = high;
+      lowPassOut2 = lowPassOut1;
+      lowPassOut1 = low;
+      // Keeps the state out of the denormal range during long silences.
+      if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
+      if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
+      return low;
+    }
+    // With every state at zero and no input, the output stays zero.
+    [[nodiscard]] bool settled() const {
+      return highPassIn == 0.0f && highPassOut == 0.0f && lowPassIn1 == 0.0f && lowPassIn2 == 0.0f &&
+             lowPassOut1 == 0.0f && lowPassOut2 == 0.0f;
+    }
+  };
+  OutputFilter filter_;
 };
 
 std::int16_t toPcm16(float sample);
