@@ -1,6 +1,7 @@
 #include "platform/SquareWaveSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +16,9 @@ constexpr double kFadeSeconds = 0.001;  // long enough to hide the edge, short f
 
 // Integral of the square wave (+1 for the first half cycle, -1 for the
 // second) from the start of its cycle to `phase` in 0..1.
-double squareIntegral(double phase) { return phase < 0.5 ? phase : 1.0 - phase; }
+// For phase at or above a half, 1 - phase is exact and the smaller, so the
+// minimum is the same value without a branch.
+double squareIntegral(double phase) { return std::min(phase, 1.0 - phase); }
 }  // namespace
 
 TickClock::TickClock(int sampleRate)
@@ -107,36 +110,102 @@ void SquareWaveSynth::renderPcm(int frequencyHz, std::span<std::int16_t> out) {
   }
 }
 
+namespace {
+// The steady and silent loops work a pass of this many samples at a time:
+// the phase, the level, the filters and the rounding each in a loop of its
+// own, so the filters' recursion is the only chain and the rest vectorises.
+constexpr std::size_t kPassSamples = 256;
+
+// The integral at the end of each sample of a steady tone, from `phase` on,
+// the integral at the start in integrals[0]; returns the phase at the end.
+template <bool kBelowOneCycle>
+double fillIntegrals(double phase, double cycles, std::span<double> integrals) {
+  integrals[0] = squareIntegral(phase);
+  for (std::size_t i = 1; i < integrals.size(); ++i) {
+    const double end = phase + cycles;
+    // Below one cycle per sample, floor(end) is 0 or 1.
+    if constexpr (kBelowOneCycle)
+      phase = end >= 1.0 ? end - 1.0 : end;
+    else
+      phase = end - std::floor(end);
+    integrals[i] = squareIntegral(phase);
+  }
+  return phase;
+}
+
+// Whole cycles integrate to zero, so the level averaged over a sample is the
+// difference of the integrals at its ends.
+void fillLevels(std::span<const double> integrals, double cycles, float volume, float gain, std::span<float> dry) {
+  for (std::size_t i = 0; i < dry.size(); ++i) {
+    const double level = (integrals[i + 1] - integrals[i]) / cycles;
+    dry[i] = static_cast<float>(level) * volume * gain;
+  }
+}
+
+// pcmOf for a pass, clipped after the rounding instead of before, which
+// gives the same value for any sample under 65536 in magnitude (the filters'
+// output stays within a few times the volume) and lets the loop vectorise.
+void fillPcm(std::span<const float> wet, std::span<std::int16_t> out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto scaled = static_cast<double>(wet[i] * 32767.0f);
+    const int rounded = static_cast<int>(scaled + std::copysign(0.5, scaled));
+    out[i] = static_cast<std::int16_t>(std::min(32767, std::max(-32767, rounded)));
+  }
+}
+}  // namespace
+
 std::size_t SquareWaveSynth::renderSilentPcm(std::span<std::int16_t> out) {
   // next() with the speaker off and faded out: the filters settle towards
-  // zero. Once every state is zero the output stays zero, which the caller fills in.
-  OutputFilter filter = filter_;
-  std::size_t done = 0;
-  for (; done < out.size() && !filter.settled(); ++done) out[done] = pcmOf(filter.step(0.0f));
-  filter_ = filter;
-  return done;
+  // zero. Once every state is zero the output stays zero, which the caller
+  // fills in. The guard only comes into play near the end of the settling.
+  std::array<float, kPassSamples> wet{};
+  for (std::size_t done = 0; done < out.size(); done += kPassSamples) {
+    const std::span<std::int16_t> pass = out.subspan(done, std::min(kPassSamples, out.size() - done));
+    const std::span<float> passWet(wet.data(), pass.size());
+    if (filter_.runUnguarded({}, passWet)) {
+      fillPcm(passWet, pass);
+      continue;
+    }
+    OutputFilter filter = filter_;
+    std::size_t i = 0;
+    for (; i < pass.size() && !filter.settled(); ++i) pass[i] = pcmOf(filter.step(0.0f));
+    filter_ = filter;
+    if (i < pass.size()) return done + i;
+  }
+  return out.size();
 }
 
 void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
-  // next() with the envelope at 1 and the frequency fixed, its state held in
-  // locals; every operation is the one next() does, in the same order.
+  if (static_cast<double>(soundingHz_) / sampleRate_ < 1.0)
+    renderSteadyPasses<true>(out);
+  else
+    renderSteadyPasses<false>(out);
+}
+
+template <bool kBelowOneCycle>
+void SquareWaveSynth::renderSteadyPasses(std::span<std::int16_t> out) {
+  // next() with the envelope at 1 and the frequency fixed: every operation
+  // is the one next() does, in the same order, a pass at a time.
   const double cycles = static_cast<double>(soundingHz_) / sampleRate_;
-  const bool belowOneCycle = cycles < 1.0;
-  const float volume = volume_;
-  const float gain = gain_;
-  double phase = phase_;
-  OutputFilter filter = filter_;
-  for (std::int16_t& sample : out) {
-    const double end = phase + cycles;
-    // Below one cycle per sample, floor(end) is 0 or 1.
-    const double endPhase = belowOneCycle ? (end >= 1.0 ? end - 1.0 : end) : end - std::floor(end);
-    const double level = (squareIntegral(endPhase) - squareIntegral(phase)) / cycles;
-    phase = endPhase;
-    const float dry = static_cast<float>(level) * volume * gain;
-    sample = pcmOf(filter.step(dry));
+  std::array<double, kPassSamples + 1> integrals{};
+  std::array<float, kPassSamples> dry{};
+  std::array<float, kPassSamples> wet{};
+  for (std::size_t done = 0; done < out.size(); done += kPassSamples) {
+    const std::span<std::int16_t> pass = out.subspan(done, std::min(kPassSamples, out.size() - done));
+    const std::size_t count = pass.size();
+    phase_ = fillIntegrals<kBelowOneCycle>(phase_, cycles, std::span<double>(integrals.data(), count + 1));
+    fillLevels(integrals, cycles, volume_, gain_, std::span<float>(dry.data(), count));
+    const std::span<float> passWet(wet.data(), count);
+    const std::span<const float> passDry(dry.data(), count);
+    // A tone almost never meets the denormal guard; when it does, the pass
+    // is filtered again with it from its start.
+    if (!filter_.runUnguarded(passDry, passWet)) {
+      OutputFilter filter = filter_;
+      for (std::size_t i = 0; i < count; ++i) passWet[i] = filter.step(passDry[i]);
+      filter_ = filter;
+    }
+    fillPcm(passWet, pass);
   }
-  phase_ = phase;
-  filter_ = filter;
 }
 
 std::int64_t samplesForTicks(std::int64_t totalTicks, int sampleRate) {

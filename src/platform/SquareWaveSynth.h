@@ -4,6 +4,7 @@
 // wave (the level averaged over each sample period, a short fade at sound
 // edges, a gentle high-pass that also drains DC, and a low-pass). The audio
 // device, the WAV writer and offline rendering all use these.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -47,6 +48,8 @@ class SquareWaveSynth {
   float averageLevel(double cycles);
   // Samples of a tone that has faded in fully and goes on at soundingHz_.
   void renderSteadyPcm(std::span<std::int16_t> out);
+  template <bool kBelowOneCycle>
+  void renderSteadyPasses(std::span<std::int16_t> out);
   // Samples with the speaker off and faded out, until every filter state is
   // zero (from then on the output is zero); returns how many it made.
   std::size_t renderSilentPcm(std::span<std::int16_t> out);
@@ -66,7 +69,13 @@ class SquareWaveSynth {
     float highPassIn = 0.0f, highPassOut = 0.0f;
     float lowPassIn1 = 0.0f, lowPassIn2 = 0.0f, lowPassOut1 = 0.0f, lowPassOut2 = 0.0f;
 
-    float step(float dry) {
+    // Below this a state is set to zero, which keeps it out of the denormal
+    // range during long silences.
+    static constexpr float kTiny = 1e-20f;
+
+    // One step without that guard: the same as step() as long as neither
+    // recursive state (the two it guards) falls below kTiny.
+    float stepUnguarded(float dry) {
       const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
       highPassIn = dry;
       highPassOut = high;
@@ -75,11 +84,35 @@ class SquareWaveSynth {
       lowPassIn1 = high;
       lowPassOut2 = lowPassOut1;
       lowPassOut1 = low;
-      // Keeps the state out of the denormal range during long silences.
-      if (std::fabs(lowPassOut1) < 1e-20f) lowPassOut1 = 0.0f;
-      if (std::fabs(highPassOut) < 1e-20f) highPassOut = 0.0f;
       return low;
     }
+    float step(float dry) {
+      const float low = stepUnguarded(dry);
+      if (std::fabs(lowPassOut1) < kTiny) lowPassOut1 = 0.0f;
+      if (std::fabs(highPassOut) < kTiny) highPassOut = 0.0f;
+      return low;
+    }
+    // Filters `dry` (no input: silence) into `wet` without the guard and
+    // keeps the new state, unless a guarded state fell below kTiny on the
+    // way: then false, and the state is left as it was.
+    bool runUnguarded(std::span<const float> dry, std::span<float> wet) {
+      return dry.empty() ? runUnguardedOn(wet, [](std::size_t) { return 0.0f; })
+                         : runUnguardedOn(wet, [dry](std::size_t i) { return dry[i]; });
+    }
+    template <typename Input>
+    bool runUnguardedOn(std::span<float> wet, Input input) {
+      OutputFilter filter = *this;
+      float smallest = kTiny;
+      for (std::size_t i = 0; i < wet.size(); ++i) {
+        wet[i] = filter.stepUnguarded(input(i));
+        smallest = std::min(smallest, filter.guardedMagnitude());
+      }
+      if (smallest < kTiny) return false;
+      *this = filter;
+      return true;
+    }
+    // The smaller magnitude of the two guarded states.
+    [[nodiscard]] float guardedMagnitude() const { return std::min(std::fabs(lowPassOut1), std::fabs(highPassOut)); }
     // With every state at zero and no input, the output stays zero.
     [[nodiscard]] bool settled() const {
       return highPassIn == 0.0f && highPassOut == 0.0f && lowPassIn1 == 0.0f && lowPassIn2 == 0.0f &&

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "common/TimerClock.h"
@@ -217,6 +218,40 @@ TEST(SampleStream, TheGameEngineSegmentsGiveTheSampleBySampleSamples) {
       while (static_cast<std::int64_t>(expected.size()) < endSample) expected.push_back(synth.nextPcm(frequencyHz));
     }
     EXPECT_TRUE(block == expected) << "at " << sampleRate << " Hz";
+  }
+}
+
+// Thousands of runs of random tones and rests straight into the synthesis:
+// sub-audio and above the sample rate, runs of one sample, fades cut short,
+// rests too short and long enough to settle.
+TEST(SampleStream, RandomRunsGiveTheSampleBySampleSamples) {
+  std::mt19937 random(2024);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (const int sampleRate : {8000, 44100, 96000}) {
+    for (const float gain : {1.0f, 0.35f}) {
+      SquareWaveSynth synth(sampleRate);
+      synth.setGain(gain);
+      ReferenceSquareWave reference(sampleRate, gain);
+      std::vector<std::int16_t> run;
+      std::int64_t at = 0;
+      for (int piece = 0; piece < 3000; ++piece) {
+        int frequencyHz = 0;
+        switch (pick(0, 5)) {
+          case 0: frequencyHz = 0; break;
+          case 1: frequencyHz = pick(1, 30); break;
+          case 2: frequencyHz = pick(std::min(sampleRate / 2, 16000), 32767); break;
+          default: frequencyHz = pick(31, 8000); break;
+        }
+        const int length = pick(0, 3) == 0 ? pick(1, 3) : pick(1, 4000);
+        run.resize(static_cast<std::size_t>(length));
+        synth.renderPcm(frequencyHz, run);
+        for (int i = 0; i < length; ++i, ++at) {
+          const std::int16_t expected = reference.nextPcm(frequencyHz);
+          ASSERT_EQ(run[static_cast<std::size_t>(i)], expected)
+              << "sample " << at << " (" << frequencyHz << " Hz for " << length << " at " << sampleRate << " Hz)";
+        }
+      }
+    }
   }
 }
 
