@@ -176,8 +176,15 @@ void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::sp
 
 double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone) {
   std::int64_t ticks = 0;
+  std::string piece;  // one buffer for every line of the song
   ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
-    ParseZztLineInPieces(library, [&](std::span<const zzt::ZztNote> notes) { ticks += zzt::TotalTicks(notes); });
+    zzt::ZztTickCounter counter;
+    for (bool ended = false; !ended;) {
+      piece.clear();
+      ended = library.ReadLinePiece(piece, kLinePieceBytes);
+      counter.feed(piece);
+    }
+    ticks += counter.ticks();
     if (lineDone) lineDone();
   });
   return static_cast<double>(ticks) * zzt::kTickSeconds;

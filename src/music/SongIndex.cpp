@@ -1,5 +1,6 @@
 // The library's index: the header pass, the index pass and the length of
-// each song, over lines read as ScanLine keeps them.
+// each song, over lines read as ScanLine keeps them (each answered before
+// the next is read, so a line that lies whole in the buffer is never copied).
 #include <algorithm>
 #include <limits>
 
@@ -23,10 +24,15 @@ void SongLibrary::ReadHeaders() {
   // An empty file has no first line; reading one would be input past the
   // end, where a collection without songs deserves its own clear message.
   if (AtEnd()) return;
-  firstLine_ = ScanLine({}).head();
+  ScannedLine t({}, tun::kMostKeptTextBytes);
+  scanLine(t);
+  firstLine_ = std::string(t.head());
+  t = ScannedLine(
+      {tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker, tun::kSongTitleNumberMarker},
+      tun::kMostKeptTextBytes);
   while (!AtEnd()) {
-    const ScannedLine t = ScanLine({tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker,
-                                    tun::kSongTitleNumberMarker});
+    scanLine(t);
+    if (!t.holdsAny()) continue;
     if (t.holds(tun::kTitleMarker)) {
       collectionTitle_ = TildeToSpace(t.withoutFirst(kTitleCut));
       collectionTitleBytes_ = std::max<std::int64_t>(t.lengthBytes() - static_cast<std::int64_t>(kTitleCut), 0);
@@ -45,8 +51,10 @@ void SongLibrary::IndexSongs() {
   GotoLine(1);
   songsPastTables_.clear();
   uniqueSongsPastTables_ = 0;
+  ScannedLine t({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker}, tun::kMostKeptTextBytes);
   while (!AtEnd()) {
-    const ScannedLine t = ScanLine({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker});
+    scanLine(t);
+    if (!t.holdsAny()) continue;
     if (t.holds(tun::kSongsMarker)) {
       if (t.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) return;
     } else if (t.holds(tun::kSongMarker)) {
@@ -83,8 +91,10 @@ std::int64_t SongLibrary::CountSongsHeld() {
 
 std::int32_t SongLibrary::CountSongLines() {
   std::int32_t count = 0;
+  ScannedLine t({tun::kSongEndsMarker}, 0);
   while (!AtEnd()) {
-    if (ScanLine({tun::kSongEndsMarker}, 0).holds(tun::kSongEndsMarker)) break;
+    scanLine(t);
+    if (t.holds(tun::kSongEndsMarker)) break;
     ++count;
   }
   return count;

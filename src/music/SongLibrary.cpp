@@ -34,8 +34,7 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
   inLine_ = false;
 }
 
-bool SongLibrary::fillBuffer() {
-  if (bufferPos_ < bufferEnd_) return true;
+bool SongLibrary::readNextBlock() {
   if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
   bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
   bufferPos_ = bufferEnd_ = 0;
@@ -108,26 +107,66 @@ std::string SongLibrary::ReadLine() {
   return line;
 }
 
-ScannedLine SongLibrary::ScanLine(std::initializer_list<std::string_view> markers, std::size_t keptBytes) {
+bool SongLibrary::bufferedLine(std::string_view& line, std::size_t& lineEndBytes) const {
+  const char* begin = buffer_.data() + bufferPos_;
+  const char* end = buffer_.data() + bufferEnd_;
+  const char* stop = FindLineEnd(begin, end);
+  if (stop == end) return false;
+  lineEndBytes = 1;
+  if (*stop == kCarriageReturn) {
+    // The LF of a CR LF may be the first byte of the next block.
+    if (stop + 1 == end) return false;
+    if (ContinuesLineEnd(*stop, *(stop + 1))) lineEndBytes = 2;
+  }
+  line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+  return true;
+}
+
+void SongLibrary::passBufferedLine(std::string_view line, std::size_t lineEndBytes) {
+  bufferPos_ += line.size() + lineEndBytes;
+  ++lineCounter_;
+  rememberLineStart();
+}
+
+void SongLibrary::scanLine(ScannedLine& line) {
   checkLineStart();
   inLine_ = false;
-  ScannedLine line(markers, keptBytes);
+  std::string_view whole;
+  std::size_t lineEndBytes = 0;
+  if (bufferedLine(whole, lineEndBytes)) {
+    passBufferedLine(whole, lineEndBytes);
+    line.scanInPlace(whole);
+    return;
+  }
+  line.restart();
   std::string block;
   for (bool ended = false; !ended;) {
     block.clear();
     ended = readLinePart(&block, kLineBlockBytes);
     line.add(block);
   }
+}
+
+ScannedLine SongLibrary::ScanLine(std::initializer_list<std::string_view> markers, std::size_t keptBytes) {
+  ScannedLine line(markers, keptBytes);
+  scanLine(line);
+  line.keepOwnCopy();
   return line;
 }
 
 bool SongLibrary::NextLineHolds(std::string_view marker) {
+  checkLineStart();
+  inLine_ = false;
+  std::string_view whole;
+  std::size_t lineEndBytes = 0;
+  if (bufferedLine(whole, lineEndBytes)) return whole.find(marker) != std::string_view::npos;
   const std::int64_t start = readOffset();
   const std::int32_t startLine = lineCounter_;
-  const bool holds = ScanLine({marker}, 0).holds(marker);
+  ScannedLine line({marker}, 0);
+  scanLine(line);
   seekTo(start);
   lineCounter_ = startLine;
-  return holds;
+  return line.holds(marker);
 }
 
 bool SongLibrary::RestOfLineHolds(std::string_view carried, std::string_view marker) {

@@ -8,6 +8,7 @@
 // so a jump costs one seek and a few lines instead of a re-read from the
 // first line; the line counter and the line returned next behave exactly as
 // if it had re-read.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -50,8 +51,13 @@ class SongLibrary {
   // number, names the line after the last one read.
   static constexpr std::int32_t kMaxLines = std::numeric_limits<std::int32_t>::max() - 1;
 
-  // `maxLines` lets a test put the line limit within reach of a small file.
-  explicit SongLibrary(std::int32_t maxLines = kMaxLines) : maxLines_(maxLines) {}
+  // The read buffer's size: lines that lie whole in it are read where they lie.
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+  // `maxLines` lets a test put the line limit within reach of a small file,
+  // `bufferBytes` (at least 1) put lines across the buffer's edges.
+  explicit SongLibrary(std::int32_t maxLines = kMaxLines, std::size_t bufferBytes = kBufferBytes)
+      : maxLines_(maxLines), buffer_(std::max<std::size_t>(bufferBytes, 1)) {}
   ~SongLibrary();
   SongLibrary(const SongLibrary&) = delete;
   SongLibrary& operator=(const SongLibrary&) = delete;
@@ -164,8 +170,19 @@ class SongLibrary {
   static bool IsSongNumber(std::int32_t song) { return song >= 1 && song <= kMaxSongs; }
 
  private:
-  bool fillBuffer();
+  // True when a byte is buffered, reading the next block if none is.
+  bool fillBuffer() { return bufferPos_ < bufferEnd_ || readNextBlock(); }
+  bool readNextBlock();
   void checkLineStart();
+  // The next line, when it and its line end lie whole in the buffer (a CR
+  // at the buffer's end may be the first half of a CR LF, so it does not).
+  bool bufferedLine(std::string_view& line, std::size_t& lineEndBytes) const;
+  // Passes a line bufferedLine found, as reading it would.
+  void passBufferedLine(std::string_view line, std::size_t lineEndBytes);
+  // ScanLine into `line` (its markers, its kept length), answering from the
+  // read buffer where the line lies whole in it: what it answers then is
+  // good until the next read.
+  void scanLine(ScannedLine& line);
   // Reads on in the current line, appending at most `maxBytes` to `into`
   // (nothing when null); true when the line end was reached and passed.
   bool readLinePart(std::string* into, std::size_t maxBytes);
@@ -199,7 +216,7 @@ class SongLibrary {
 
   // Read buffer over the file: bytes [bufferPos_, bufferEnd_) of buffer_
   // start at file offset bufferOffset_ + bufferPos_.
-  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  std::vector<char> buffer_;
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
   std::int64_t bufferOffset_ = 0;

@@ -1,6 +1,7 @@
 #include "music/ZztEngine.h"
 
 #include <cctype>
+#include <utility>
 
 #include "common/AsciiText.h"
 
@@ -46,17 +47,45 @@ int TicksOfDuration(std::uint16_t duration) {
   return lowByte == 0 ? 256 : lowByte;
 }
 
-int DurationOfLetter(char upper) {
-  switch (upper) {
-    case 'T': return 1;
-    case 'S': return 2;
-    case 'I': return 4;
-    case 'Q': return 8;
-    case 'H': return 16;
-    case 'W': return 32;
-    default: return -1;
+// What each byte of a music line does, case ignored as the game ignores it.
+enum class SymbolKind : std::uint8_t { Other, Duration, Dot, Triplet, OctaveUp, OctaveDown, Note, Rest, Drum };
+struct SymbolRule {
+  SymbolKind kind = SymbolKind::Other;
+  std::uint8_t value = 0;  // a duration's ticks, a note's semitone, a drum's number
+};
+
+constexpr std::array<SymbolRule, 256> MakeSymbolRules() {
+  std::array<SymbolRule, 256> rules{};
+  // Durations: thirty-second (t) up to whole (w), in ticks.
+  constexpr std::array<std::pair<char, std::uint8_t>, 6> kDurations = {
+      {{'T', 1}, {'S', 2}, {'I', 4}, {'Q', 8}, {'H', 16}, {'W', 32}}};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char upper = asciiUpper(static_cast<char>(byte));
+    SymbolRule& rule = rules[static_cast<std::size_t>(byte)];
+    for (const auto& [letter, ticks] : kDurations) {
+      if (upper == letter) rule = {SymbolKind::Duration, ticks};
+    }
+    if (upper == '.') rule = {SymbolKind::Dot, 0};
+    if (upper == '3') rule = {SymbolKind::Triplet, 0};
+    if (upper == '+') rule = {SymbolKind::OctaveUp, 0};
+    if (upper == '-') rule = {SymbolKind::OctaveDown, 0};
+    if (upper >= 'A' && upper <= 'G') {
+      rule = {SymbolKind::Note, static_cast<std::uint8_t>(kLetterSemitone[static_cast<std::size_t>(upper - 'A')])};
+    }
+    if (upper == 'X') rule = {SymbolKind::Rest, 0};
+    if (upper >= '0' && upper <= '9' && upper != '3') rule = {SymbolKind::Drum, static_cast<std::uint8_t>(upper - '0')};
   }
+  return rules;
 }
+
+constexpr std::array<SymbolRule, 256> kSymbolRules = MakeSymbolRules();
+
+const SymbolRule& RuleOf(char c) { return kSymbolRules[static_cast<unsigned char>(c)]; }
+
+// A dot makes the duration half as long again, a triplet a third; both keep
+// the 16-bit value the game keeps.
+std::uint16_t Dotted(std::uint16_t duration) { return static_cast<std::uint16_t>(duration * 3 / 2); }
+std::uint16_t Triplet(std::uint16_t duration) { return static_cast<std::uint16_t>(duration / 3); }
 
 }  // namespace
 
@@ -111,24 +140,45 @@ void ZztLineParser::take(char c, std::vector<ZztNote>& notes) {
     }
     emitTone(semitone, notes);
   }
-  const char upper = asciiUpper(c);
-  if (const int ticks = DurationOfLetter(upper); ticks > 0) {
-    duration_ = static_cast<std::uint16_t>(ticks);
-  } else if (upper == '.') {
-    duration_ = static_cast<std::uint16_t>(duration_ * 3 / 2);
-  } else if (upper == '3') {
-    duration_ = static_cast<std::uint16_t>(duration_ / 3);
-  } else if (upper == '+') {
-    if (octave_ < kHighestOctave) ++octave_;
-  } else if (upper == '-') {
-    if (octave_ > kLowestOctave) --octave_;
-  } else if (upper >= 'A' && upper <= 'G') {
-    pendingSemitone_ = kLetterSemitone[static_cast<std::size_t>(upper - 'A')];
-  } else if (upper == 'X') {
-    notes.push_back({NoteKind::Rest, 0, -1, TicksOfDuration(duration_)});
-  } else if (upper >= '0' && upper <= '9') {
-    notes.push_back({NoteKind::Drum, 0, upper - '0', TicksOfDuration(duration_)});
+  const SymbolRule& rule = RuleOf(c);
+  switch (rule.kind) {
+    case SymbolKind::Duration: duration_ = rule.value; break;
+    case SymbolKind::Dot: duration_ = Dotted(duration_); break;
+    case SymbolKind::Triplet: duration_ = Triplet(duration_); break;
+    case SymbolKind::OctaveUp:
+      if (octave_ < kHighestOctave) ++octave_;
+      break;
+    case SymbolKind::OctaveDown:
+      if (octave_ > kLowestOctave) --octave_;
+      break;
+    case SymbolKind::Note: pendingSemitone_ = rule.value; break;
+    case SymbolKind::Rest: notes.push_back({NoteKind::Rest, 0, -1, TicksOfDuration(duration_)}); break;
+    case SymbolKind::Drum: notes.push_back({NoteKind::Drum, 0, rule.value, TicksOfDuration(duration_)}); break;
+    case SymbolKind::Other: break;
   }
+}
+
+void ZztTickCounter::feed(std::string_view piece) {
+  // A note lasts the duration it was read at: an accidental after it, the
+  // only byte the parser lets a note wait for, changes no duration.
+  std::uint16_t duration = duration_;
+  std::int64_t ticks = ticks_;
+  for (const char c : piece) {
+    const SymbolRule& rule = RuleOf(c);
+    switch (rule.kind) {
+      case SymbolKind::Duration: duration = rule.value; break;
+      case SymbolKind::Dot: duration = Dotted(duration); break;
+      case SymbolKind::Triplet: duration = Triplet(duration); break;
+      case SymbolKind::Note:
+      case SymbolKind::Rest:
+      case SymbolKind::Drum: ticks += TicksOfDuration(duration); break;
+      case SymbolKind::OctaveUp:
+      case SymbolKind::OctaveDown:
+      case SymbolKind::Other: break;
+    }
+  }
+  duration_ = duration;
+  ticks_ = ticks;
 }
 
 std::vector<ZztNote> ParseZztLine(std::string_view musicLine) {

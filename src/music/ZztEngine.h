@@ -74,6 +74,18 @@ class ZztLineParser {
   std::optional<int> pendingSemitone_;  // a note whose next byte may be its accidental
 };
 
+// The ticks of a line handed over in pieces, as TotalTicks sums the notes
+// that ZztLineParser makes of it, without making them.
+class ZztTickCounter {
+ public:
+  void feed(std::string_view piece);
+  std::int64_t ticks() const { return ticks_; }
+
+ private:
+  std::uint16_t duration_ = kStartDurationTicks;
+  std::int64_t ticks_ = 0;
+};
+
 // The speaker output of the notes, legato: each note starts when the one
 // before ends. A drum is its values for 1 ms each, then silence.
 std::vector<SpeakerSegment> ZztSegments(std::span<const ZztNote> notes);

@@ -15,7 +15,8 @@ FileHandle OpenRegularFileOrThrow(const std::string& path) {
   return std::move(opened.handle);
 }
 
-TextLineReader::TextLineReader(const std::string& path) : path_(path), file_(OpenRegularFileOrThrow(path)) {}
+TextLineReader::TextLineReader(const std::string& path, std::size_t bufferBytes)
+    : path_(path), file_(OpenRegularFileOrThrow(path)), buffer_(std::max<std::size_t>(bufferBytes, 1)) {}
 
 bool TextLineReader::fill() {
   if (pos_ < end_) return true;
@@ -38,11 +39,15 @@ bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
   std::size_t taken = 0;
   while (fill()) {
     const char* begin = buffer_.data() + pos_;
-    const char* end = buffer_.data() + end_;
+    const std::size_t buffered = end_ - pos_;
+    const std::size_t room = maxBytes - taken;
+    // A piece looks no further than one byte past its room: far enough to
+    // tell whether the line ends right where the piece is full.
+    const std::size_t looked = room < buffered ? room + 1 : buffered;
+    const char* end = begin + looked;
     const char* stop = FindLineEnd(begin, end);
     const auto length = static_cast<std::size_t>(stop - begin);
-    if (length > maxBytes - taken) {
-      const std::size_t room = maxBytes - taken;
+    if (length > room) {
       piece.append(begin, room);
       pos_ += room;
       return false;
@@ -51,8 +56,10 @@ bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
     taken += length;
     pos_ += length;
     if (stop == end) continue;
+    // Taken before the buffer may be refilled over it.
+    const char ending = *stop;
     ++pos_;
-    if (fill() && ContinuesLineEnd(*stop, buffer_[pos_])) ++pos_;
+    if (fill() && ContinuesLineEnd(ending, buffer_[pos_])) ++pos_;
     return true;
   }
   return true;

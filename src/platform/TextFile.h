@@ -19,8 +19,11 @@ FileHandle OpenRegularFileOrThrow(const std::string& path);
 // Reads a regular file line by line through a buffer.
 class TextLineReader {
  public:
-  // Throws RunTimeError as OpenRegularFileOrThrow does.
-  explicit TextLineReader(const std::string& path);
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+  // Throws RunTimeError as OpenRegularFileOrThrow does. `bufferBytes` (at
+  // least 1) lets a test put line ends across the buffer's edges.
+  explicit TextLineReader(const std::string& path, std::size_t bufferBytes = kBufferBytes);
   TextLineReader(const TextLineReader&) = delete;
   TextLineReader& operator=(const TextLineReader&) = delete;
 
@@ -41,7 +44,7 @@ class TextLineReader {
 
   std::string path_;
   FileHandle file_;
-  std::vector<char> buffer_ = std::vector<char>(64 * 1024);
+  std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
 };

@@ -519,6 +519,99 @@ TEST_F(SongLibraryTest, ALineReadInPiecesIsTheWholeLine) {
   }
 }
 
+// The lines of `bytes` as the one line-end rule splits them, byte by byte.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] != '\r' && bytes[k] != '\n') {
+      line += bytes[k];
+      continue;
+    }
+    if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// What a load and a read-through give, as text that shows the first difference.
+std::string LoadAndReadThrough(SongLibrary& library, const std::string& path) {
+  library.OpenLibrary(path);
+  library.ReadHeaders();
+  library.IndexAndMeasureSongs();
+  std::string seen = "first " + library.firstLine() + "\ntitle " + library.collectionTitle() + " (" +
+                     std::to_string(library.collectionTitleBytes()) + ")\ndate " + library.generationDate() +
+                     "\ntime " + library.generationTime() + "\nsongs " + std::to_string(library.songCount()) +
+                     ", held " + std::to_string(library.CountSongsHeld()) + "\n";
+  for (std::int32_t song = 1; song <= library.songCount(); ++song) {
+    seen += "song " + std::to_string(song) + " at " + std::to_string(library.songStartLine(song)) + ", " +
+            std::to_string(library.songLength(song)) + " lines: " + library.songTitle(song) + "\n";
+  }
+  // Every line, read in turn whole, in pieces of 3 bytes and scanned, each
+  // asked first whether it ends a song.
+  library.GotoLine(1);
+  for (int k = 0; !library.AtEnd(); ++k) {
+    const std::int32_t number = library.lineCounter();
+    seen += std::to_string(number) + (library.NextLineHolds(tun::kSongEndsMarker) ? " ends: " : ": ");
+    if (k % 3 == 0) {
+      seen += library.ReadLine();
+    } else if (k % 3 == 1) {
+      std::string pieces;
+      while (!library.ReadLinePiece(pieces, 3)) pieces += '|';
+      seen += pieces;
+    } else {
+      seen += "head " + std::string(library.ScanLine({tun::kSongMarker}).head());
+    }
+    seen += "\n";
+  }
+  return seen;
+}
+
+// The read buffer's edges fall anywhere: inside a CR LF, inside a UTF-8
+// sequence, inside a "; $SONG" marker, in a line longer than the buffer, at
+// the very end of the file. Through every buffer size a load, the song
+// table and every line read back are what one buffer holding the whole file
+// gives, and the lines are the file's lines.
+TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
+  const std::string longLine(100, 'c');
+  const std::vector<std::string> files = {
+      std::string(
+          "; Melotar File v1.0\r\n; $TITLE Caf\xC3\xA9~du~Nord\r\n; $GENDATE 01-31-1999\n; $GENTIME 13:45:00\r") +
+          "; $SONGS BEGIN\r\n; $SONG 1\r\ntcdefg\r\n\r\n" + longLine + "\n; $SONG ENDS\r; $SONG 3\r\r\nq.c#d!\r\n" +
+          "x; $SONG ENDS\r\n; $SONG 700\n; $SONG ENDS\r\n; $SONGS END\r\n; $SONG TITLE 1 \xE2\x99\xAA Evening\r\n" +
+          "; $SONG TITLE 3 " + longLine + "\r\n; $SONG 4\r\nlast line without its end",
+      "; $SONG 1\rc\r\n\n\r; $SONG ENDS\r\r",
+  };
+  for (const std::string& bytes : files) {
+    const std::string path = writeBytes(bytes);
+    SongLibrary whole;
+    const std::string expected = LoadAndReadThrough(whole, path);
+    ASSERT_EQ(whole.lineCounter() - 1, static_cast<std::int32_t>(SplitLines(bytes).size()));
+    for (std::size_t bufferBytes = 1; bufferBytes <= 40; ++bufferBytes) {
+      SongLibrary small(SongLibrary::kMaxLines, bufferBytes);
+      ASSERT_EQ(LoadAndReadThrough(small, path), expected) << "buffer of " << bufferBytes << " bytes";
+    }
+    // Each line read back is the file's line.
+    whole.GotoLine(1);
+    for (const std::string& line : SplitLines(bytes)) EXPECT_EQ(whole.ReadLine(), line);
+    EXPECT_TRUE(whole.AtEnd());
+  }
+  SongLibrary one;
+  const std::string first = LoadAndReadThrough(one, writeBytes(files[0]));
+  EXPECT_EQ(one.collectionTitle(), "Caf\xC3\xA9 du Nord");
+  EXPECT_EQ(one.songTitle(1), "\xE2\x99\xAA Evening");
+  EXPECT_EQ(one.songTitle(3), longLine);
+  // Song 4 stands after the end of the songs; 700 is held past the tables;
+  // "; $SONG 3" ends at a CR alone, so the CR LF after it ends an empty line.
+  EXPECT_EQ(one.songCount(), 3);
+  EXPECT_EQ(one.CountSongsHeld(), 3);
+  EXPECT_EQ(one.songLength(1), 3);
+  EXPECT_EQ(one.songLength(3), 2);
+  EXPECT_NE(first.find("\n12: head \n13: q.c#d!\n"), std::string::npos) << first;
+}
+
 TEST(SongLibraryText, WordAfterTrimsAndCutsAtTheFirstBlank) {
   struct Case {
     const char* line;
@@ -553,31 +646,60 @@ TEST(SongLibraryText, NumericValueIsTheLeadingNumber) {
 namespace melotar {
 namespace {
 
-// A line scanned in pieces of any size answers as the whole line does, and
-// keeps no more than it was told to.
+const std::initializer_list<std::string_view> kScannedMarkers = {tun::kTitleMarker,           tun::kGenDateMarker,
+                                                                 tun::kSongTitleNumberMarker, tun::kSongsWordMarker,
+                                                                 tun::kSongsMarker,           tun::kSongMarker};
+
+// Every answer of `scanned` is what the whole line `line` gives.
+void ExpectAnswersOfTheWholeLine(const ScannedLine& scanned, const std::string& line, const std::string& where) {
+  bool any = false;
+  for (std::string_view marker : kScannedMarkers) {
+    const bool holds = line.find(marker) != std::string::npos;
+    any = any || holds;
+    EXPECT_EQ(scanned.holds(marker), holds) << where << ", " << marker;
+    EXPECT_EQ(scanned.wordAfter(marker), SongLibrary::WordAfter(line, marker)) << where << ", " << marker;
+  }
+  EXPECT_EQ(scanned.holdsAny(), any) << where;
+  EXPECT_EQ(scanned.head(), line) << where;
+  EXPECT_EQ(std::string(scanned.withoutFirst(9)), line.size() > 9 ? line.substr(9) : "") << where;
+  EXPECT_EQ(scanned.lengthBytes(), static_cast<std::int64_t>(line.size())) << where;
+}
+
+// A line scanned in pieces of any size, or where it lies whole, answers as
+// the whole line does; so does one object scanning line after line, and a
+// line scanned in place once its own copy is kept and the text it lay in is
+// gone.
 TEST(ScannedLineTest, PiecesOfAnySizeAnswerAsTheWholeLine) {
   const std::vector<std::string> lines = {
       "; $TITLE Old~Town",    "; $SONG TITLE 12 Evening walk",
       "xx$SONGSX $SONGS END",  // "$SONGS" first stands before "$SONGS "
       "$SONG $SONG 7",        "  $GENDATE   1999~01~31 later", "no marker at all", "$GENDATE", "",
   };
-  const std::initializer_list<std::string_view> markers = {tun::kTitleMarker,           tun::kGenDateMarker,
-                                                           tun::kSongTitleNumberMarker, tun::kSongsWordMarker,
-                                                           tun::kSongsMarker,           tun::kSongMarker};
+  ScannedLine reused(kScannedMarkers, 64);
   for (const std::string& line : lines) {
     for (const std::size_t pieceBytes : {1, 2, 3, 7, 1000}) {
-      ScannedLine scanned(markers, 64);
-      for (std::size_t at = 0; at < line.size(); at += pieceBytes)
+      ScannedLine scanned(kScannedMarkers, 64);
+      reused.restart();
+      for (std::size_t at = 0; at < line.size(); at += pieceBytes) {
         scanned.add(std::string_view(line).substr(at, pieceBytes));
-      const std::string where = line + " in pieces of " + std::to_string(pieceBytes);
-      for (std::string_view marker : markers) {
-        EXPECT_EQ(scanned.holds(marker), line.find(marker) != std::string::npos) << where << ", " << marker;
-        EXPECT_EQ(scanned.wordAfter(marker), SongLibrary::WordAfter(line, marker)) << where << ", " << marker;
+        reused.add(std::string_view(line).substr(at, pieceBytes));
       }
-      EXPECT_EQ(scanned.head(), line) << where;
-      EXPECT_EQ(std::string(scanned.withoutFirst(9)), line.size() > 9 ? line.substr(9) : "") << where;
-      EXPECT_EQ(scanned.lengthBytes(), static_cast<std::int64_t>(line.size())) << where;
+      const std::string where = line + " in pieces of " + std::to_string(pieceBytes);
+      ExpectAnswersOfTheWholeLine(scanned, line, where);
+      ExpectAnswersOfTheWholeLine(reused, line, where + ", scanned after other lines");
     }
+    std::string lying = line;
+    ScannedLine inPlace = ScannedLine::InPlace(lying, kScannedMarkers, 64);
+    ExpectAnswersOfTheWholeLine(inPlace, line, line + " in place");
+    reused.scanInPlace(lying);
+    ExpectAnswersOfTheWholeLine(reused, line, line + " in place after other lines");
+    inPlace.keepOwnCopy();
+    // Pieces added to a line scanned in place go on from its end.
+    reused.keepOwnCopy();
+    reused.add(" $SONG 5");
+    lying.assign(lying.size(), '#');
+    ExpectAnswersOfTheWholeLine(inPlace, line, line + " in place, then kept");
+    ExpectAnswersOfTheWholeLine(reused, line + " $SONG 5", line + " in place, kept, then a piece added");
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ struct LineCase {
   std::vector<ZztNote> notes;
 };
 
-TEST(ZztEngine, LinesGiveTheGamesTicksAndFrequencies) {
-  const std::vector<LineCase> cases = {
+const std::vector<LineCase>& LineCases() {
+  static const std::vector<LineCase> cases = {
       // Start state: octave 3, one tick; A in octave 3 is 430 Hz.
       {"a", {Tone(430, 1)}},
       {"cdefgab", {Tone(256, 1), Tone(287, 1), Tone(322, 1), Tone(341, 1), Tone(383, 1), Tone(430, 1), Tone(483, 1)}},
@@ -76,7 +77,11 @@ TEST(ZztEngine, LinesGiveTheGamesTicksAndFrequencies) {
       {"45678", {Drum(4, 1), Drum(5, 1), Drum(6, 1), Drum(7, 1), Drum(8, 1)}},
       {"", {}},
   };
-  for (const LineCase& c : cases) {
+  return cases;
+}
+
+TEST(ZztEngine, LinesGiveTheGamesTicksAndFrequencies) {
+  for (const LineCase& c : LineCases()) {
     const auto notes = ParseZztLine(c.line);
     EXPECT_EQ(Describe(notes), Describe(c.notes)) << "line \"" << c.line << "\"";
   }
@@ -100,6 +105,39 @@ TEST(ZztEngine, ALineInPiecesGivesTheNotesOfTheWholeLine) {
     }
   }
   EXPECT_EQ(Describe(ParseZztLine("c#d")), Describe({Tone(PitchTableHz(3, 1), 1), Tone(PitchTableHz(3, 2), 1)}));
+}
+
+std::int64_t CountTicksInPieces(std::string_view line, std::size_t pieceBytes) {
+  ZztTickCounter counter;
+  for (std::size_t at = 0; at < line.size(); at += pieceBytes) counter.feed(line.substr(at, pieceBytes));
+  return counter.ticks();
+}
+
+// The ticks counted without making notes are the ticks of the notes, in
+// pieces of any size: on the table of lines, and on random lines of every
+// byte, most of them symbols.
+TEST(ZztEngine, TicksCountedInPiecesAreTheTicksOfTheNotes) {
+  for (const LineCase& c : LineCases()) {
+    for (const std::size_t pieceBytes : {1, 2, 3, 1000}) {
+      EXPECT_EQ(CountTicksInPieces(c.line, pieceBytes), TotalTicks(c.notes))
+          << "line \"" << c.line << "\" in pieces of " << pieceBytes;
+    }
+  }
+  const std::string symbols = "tsiqhwTSIQHW.3+-abcdefgABCDEFGxX0123456789#! ";
+  std::mt19937 random(25);
+  std::uniform_int_distribution<int> length(0, 60);
+  std::uniform_int_distribution<std::size_t> symbol(0, symbols.size() - 1);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<std::size_t> pieceBytes(1, 8);
+  for (int k = 0; k < 3000; ++k) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) {
+      line += k % 4 == 0 ? static_cast<char>(anyByte(random)) : symbols[symbol(random)];
+    }
+    const std::size_t bytes = pieceBytes(random);
+    ASSERT_EQ(CountTicksInPieces(line, bytes), TotalTicks(ParseZztLine(line)))
+        << "line \"" << line << "\" in pieces of " << bytes;
+  }
 }
 
 TEST(ZztEngine, PitchTableMatchesTheDumpedRowsAndUnusedSlotsAreSilent) {

@@ -87,5 +87,46 @@ TEST(TextLineReaderTest, ACrLfAcrossTheBufferEdgeIsOneLineEnd) {
   EXPECT_FALSE(reader.next(line));
 }
 
+// A CR at the buffer's last byte and its LF at the next block's first is one
+// line end also when the next block fills the whole buffer again.
+TEST(TextLineReaderTest, ACrLfAcrossAFullRefillIsOneLineEnd) {
+  testing::TempDirectory dir;
+  const std::string first(TextLineReader::kBufferBytes - 1, 'x');
+  const std::string second(TextLineReader::kBufferBytes + 10, 'y');
+  TextLineReader reader(dir.write("edge.txt", first + "\r\n" + second + "\r\n").string());
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.next(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{first, second}));
+}
+
+// Through every buffer size and piece size, the pieces of each line join to
+// the line, none is longer than asked, and the line ends are the rule's.
+TEST(TextLineReaderTest, AnyBufferAndPieceSizeGivesTheLines) {
+  testing::TempDirectory dir;
+  const std::string bytes = "; $SONG 1\r\n\r\nq.c#d!\r\r\n" + std::string(40, 'c') + "\n\r\xC3\xA9t\xC3\xA9\rend";
+  const std::vector<std::string> expected = {"; $SONG 1",         "",   "q.c#d!", "", std::string(40, 'c'), "",
+                                             "\xC3\xA9t\xC3\xA9", "end"};
+  const std::string path = dir.write("lines.txt", bytes).string();
+  for (std::size_t bufferBytes = 1; bufferBytes <= 24; ++bufferBytes) {
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{64}}) {
+      SCOPED_TRACE("buffer " + std::to_string(bufferBytes) + ", pieces " + std::to_string(pieceBytes));
+      TextLineReader reader(path, bufferBytes);
+      std::vector<std::string> lines;
+      while (!reader.atEnd()) {
+        std::string whole;
+        for (bool ended = false; !ended;) {
+          std::string piece;
+          ended = reader.nextPiece(piece, pieceBytes);
+          ASSERT_LE(piece.size(), pieceBytes);
+          whole += piece;
+        }
+        lines.push_back(whole);
+      }
+      EXPECT_EQ(lines, expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace melotar
