@@ -2,6 +2,7 @@
 
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
+#include "platform/ProcessorCount.h"
 #include "platform/StandardStreams.h"
 
 namespace melotar::cli {
@@ -29,6 +30,7 @@ std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd, con
   settings.sampleRate = request.sampleRate;
   settings.tags = tags;
   settings.quality = request.quality;
+  settings.threads = request.threads != 0 ? request.threads : UsableProcessorCount();
   return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, settings, OutputNameInErrors(request));
 }
 

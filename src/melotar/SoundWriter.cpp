@@ -99,7 +99,7 @@ class WavWriter : public SoundWriter {
 class EncodedWriter : public SoundWriter {
  public:
   EncodedWriter(int fd, EncodedFormat format, const SoundWriterSettings& settings, std::string name)
-      : encoder_(fd, format, settings.sampleRate, settings.tags, settings.quality, std::move(name)) {}
+      : encoder_(fd, format, settings.sampleRate, settings.tags, settings.quality, std::move(name), settings.threads) {}
   void write(std::span<const std::int16_t> samples) override {
     encoder_.write(samples);
     frames_ = encoder_.frames();

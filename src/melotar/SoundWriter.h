@@ -61,6 +61,7 @@ struct SoundWriterSettings {
   int sampleRate = 48000;
   SoundTags tags;
   std::optional<double> quality;  // lossy formats; unset: the encoder's default
+  unsigned threads = 1;           // FLAC's encoding threads (the same bytes for any number)
 };
 
 // A writer of `type` (any but Midi) on `fd`, which stays open; `name` is

@@ -55,8 +55,8 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request,
     RefuseOwnInput(request.collectionPath, file.output);
     CheckOutputTarget(file.output, request.force);
   }
-  const unsigned threads = std::min<std::size_t>(request.threads != 0 ? request.threads : UsableProcessorCount(),
-                                                 std::max<std::size_t>(files.size(), 1));
+  const unsigned allThreads = request.threads != 0 ? request.threads : UsableProcessorCount();
+  const unsigned threads = std::min<std::size_t>(allThreads, std::max<std::size_t>(files.size(), 1));
   std::atomic<std::size_t> nextFile{0};
   std::atomic<bool> stop{false};
   std::mutex reportMutex;
@@ -67,7 +67,8 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request,
     RenderRequest one = request;
     one.songs = {files[i].song};
     one.output = files[i].output;
-    one.threads = 1;
+    // Files render side by side; the threads left over encode within each.
+    one.threads = std::max(1u, allThreads / threads);
     files[i].report = RenderSongs(one);
     const std::lock_guard lock(reportMutex);
     done[i] = true;

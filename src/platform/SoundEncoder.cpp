@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <vector>
 
 #include "common/RunTimeError.h"
+#include "platform/FlacEncoder.h"
 
 namespace melotar {
 
@@ -73,7 +75,7 @@ sf_count_t outputTell(void* data) {
 
 int libsndfileFormat(EncodedFormat format) {
   switch (format) {
-    case EncodedFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case EncodedFormat::Flac: break;  // our own encoder
     case EncodedFormat::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     case EncodedFormat::Opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
     case EncodedFormat::Mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
@@ -90,6 +92,17 @@ std::string rateList(const std::array<int, N>& rates) {
   std::string text;
   for (std::size_t i = 0; i < N; ++i) text += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::to_string(rates[i]);
   return text;
+}
+
+// The tags as Vorbis comments, named as players expect.
+std::vector<std::string> vorbisComments(const SoundTags& tags) {
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"title", &tags.title}, {"album", &tags.album}, {"tracknumber", &tags.trackNumber}, {"software", &tags.software}};
+  std::vector<std::string> comments;
+  for (const auto& [field, value] : fields) {
+    if (!value->empty()) comments.push_back(std::string(field) + "=" + *value);
+  }
+  return comments;
 }
 
 void setTags(SNDFILE* file, const SoundTags& tags) {
@@ -127,8 +140,12 @@ std::optional<std::string> UnsupportedRate(EncodedFormat format, int sampleRateH
 }
 
 SoundEncoder::SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const SoundTags& tags,
-                           std::optional<double> quality, std::string name)
+                           std::optional<double> quality, std::string name, unsigned threads)
     : output_(std::make_unique<EncoderOutput>()), format_(format), name_(std::move(name)) {
+  if (format == EncodedFormat::Flac) {
+    flac_ = std::make_unique<FlacEncoder>(fd, sampleRateHz, vorbisComments(tags), threads, name_);
+    return;
+  }
   output_->fd = fd;
   output_->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
   SF_INFO info{};
@@ -169,6 +186,11 @@ void SoundEncoder::throwWriteFailure() const {
 }
 
 void SoundEncoder::write(std::span<const std::int16_t> samples) {
+  if (flac_) {
+    flac_->write(samples);
+    frames_ = flac_->frames();
+    return;
+  }
   const auto count = static_cast<sf_count_t>(samples.size());
   errno = 0;
   if (sf_write_short(asFile(file_), samples.data(), count) != count || output_->failedErrno != 0) throwWriteFailure();
@@ -176,10 +198,16 @@ void SoundEncoder::write(std::span<const std::int16_t> samples) {
 }
 
 void SoundEncoder::finish() {
-  // libsndfile starts a FLAC or MP3 stream with its first samples, so an
-  // empty sound would leave an empty file; one silent sample (a fiftieth of
-  // a millisecond) makes it a file that players open.
-  if (frames_ == 0 && (format_ == EncodedFormat::Flac || format_ == EncodedFormat::Mp3)) {
+  // A FLAC stream without a frame is one that some players refuse, and
+  // libsndfile starts an MP3 stream with its first samples, so an empty
+  // sound would leave an empty file; one silent sample (a fiftieth of a
+  // millisecond) makes it a file that players open.
+  if (flac_) {
+    if (frames_ == 0) flac_->write(std::array<std::int16_t, 1>{});
+    flac_->finish();
+    return;
+  }
+  if (frames_ == 0 && format_ == EncodedFormat::Mp3) {
     const std::int16_t silence = 0;
     errno = 0;
     if (sf_write_short(asFile(file_), &silence, 1) != 1) throwWriteFailure();

@@ -38,14 +38,16 @@ std::optional<std::string> UnsupportedRate(EncodedFormat format, int sampleRateH
 
 // Where the encoded bytes go (SoundEncoder.cpp).
 struct EncoderOutput;
+class FlacEncoder;
 
 class SoundEncoder {
  public:
   // `fd` stays open and must be positioned at 0 when it is a regular file.
-  // `name` names the output in errors. Throws RunTimeError when the encoder
+  // `name` names the output in errors. FLAC is encoded on `threads` threads
+  // (the same bytes for any number). Throws RunTimeError when the encoder
   // cannot start.
   SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const SoundTags& tags, std::optional<double> quality,
-               std::string name);
+               std::string name, unsigned threads = 1);
   ~SoundEncoder();
   SoundEncoder(const SoundEncoder&) = delete;
   SoundEncoder& operator=(const SoundEncoder&) = delete;
@@ -62,7 +64,8 @@ class SoundEncoder {
 
   std::unique_ptr<EncoderOutput> output_;
   EncodedFormat format_;
-  void* file_ = nullptr;  // SNDFILE*
+  void* file_ = nullptr;  // SNDFILE*, for all but FLAC
+  std::unique_ptr<FlacEncoder> flac_;
   std::int64_t frames_ = 0;
   std::string name_;
 };
