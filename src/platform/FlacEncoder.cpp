@@ -87,7 +87,6 @@ class ChunkEncoder {
   }
 
  private:
-
   static FLAC__StreamEncoderWriteStatus onWrite(const FLAC__StreamEncoder* /*encoder*/, const FLAC__byte buffer[],
                                                 std::size_t bytes, std::uint32_t samples,
                                                 std::uint32_t /*currentFrame*/, void* data) {
@@ -207,7 +206,8 @@ struct FlacEncoder::Impl {
     while (!samples.empty()) {
       if (!filling) filling = freshChunk();
       const std::size_t take = std::min(samples.size(), chunkSamples - filling->samples.size());
-      filling->samples.insert(filling->samples.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(take));
+      filling->samples.insert(filling->samples.end(), samples.begin(),
+                              samples.begin() + static_cast<std::ptrdiff_t>(take));
       samples = samples.subspan(take);
       totalSamples += static_cast<std::int64_t>(take);
       if (filling->samples.size() == chunkSamples) submit(std::move(filling));
@@ -339,8 +339,8 @@ struct FlacEncoder::Impl {
   SignalMd5 md5;
 
   std::mutex mutex;
-  std::condition_variable work;  // workers: a chunk to encode or hash, or stop
-  std::condition_variable done;  // the caller: a chunk encoded or hashed
+  std::condition_variable work;                 // workers: a chunk to encode or hash, or stop
+  std::condition_variable done;                 // the caller: a chunk encoded or hashed
   std::deque<std::unique_ptr<Chunk>> inFlight;  // in order, not yet written
   std::deque<Chunk*> toEncode;
   std::uint64_t hashNext = 0;

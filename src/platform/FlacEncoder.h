@@ -18,8 +18,9 @@ namespace melotar {
 struct FlacLayout {
   // Samples in a frame: what libFLAC chooses for 48 kHz.
   unsigned blockSamples = 4096;
-  // Frames in a chunk that one thread encodes: about 5 s of sound at 48 kHz.
-  unsigned chunkBlocks = 64;
+  // Frames in a chunk that one thread encodes: about 1.4 s of sound at 48 kHz,
+  // small enough that 2 chunks per thread stay a few MB.
+  unsigned chunkBlocks = 16;
 };
 
 class FlacEncoder {

@@ -52,6 +52,28 @@ std::size_t headerExtraBytes(std::uint8_t codes) {
   return extra;
 }
 
+// a * b modulo the CRC-16 polynomial, in GF(2)[x].
+unsigned crc16Multiply(unsigned a, unsigned b) {
+  unsigned product = 0;
+  for (int bit = 15; bit >= 0; --bit) {
+    product = ((product & 0x8000) != 0 ? (product << 1) ^ 0x8005 : product << 1) & 0xFFFF;
+    if ((b >> bit & 1) != 0) product ^= a;
+  }
+  return product;
+}
+
+// What `bytes` bytes of zeros do to a CRC-16 register: multiply it by
+// x^(8 * bytes) modulo the polynomial. Squaring gives that in a few steps
+// however long the frame.
+unsigned crc16AfterZeros(unsigned crc, std::size_t bytes) {
+  unsigned power = 0x100;  // x^8: one zero byte
+  for (; bytes != 0; bytes >>= 1) {
+    if ((bytes & 1) != 0) crc = crc16Multiply(crc, power);
+    power = crc16Multiply(power, power);
+  }
+  return crc;
+}
+
 void appendBigEndian(std::uint64_t value, int bytes, FlacBytes& out) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -119,8 +141,16 @@ void AppendRenumberedFlacFrame(std::span<const std::uint8_t> frame, std::uint64_
   out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(kCodedNumberOffset + numberBytes),
              frame.begin() + static_cast<std::ptrdiff_t>(crc8At));
   out.push_back(FlacCrc8(std::span(out).subspan(start)));
+  const std::size_t newHeaderBytes = out.size() - start;
   out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(crc8At + 1), frame.end() - 2);
-  appendBigEndian(FlacCrc16(std::span(out).subspan(start)), 2, out);
+  // The CRC-16 is linear in the register it starts the body with, so the
+  // old one is mended by what the header's change does after the body,
+  // without going over the body's bytes again.
+  const std::size_t bodyBytes = frame.size() - 2 - (crc8At + 1);
+  const unsigned oldCrc = static_cast<unsigned>(frame[frame.size() - 2]) << 8 | frame[frame.size() - 1];
+  const unsigned headerChange =
+      FlacCrc16(frame.first(crc8At + 1)) ^ FlacCrc16(std::span(out).subspan(start, newHeaderBytes));
+  appendBigEndian(oldCrc ^ crc16AfterZeros(headerChange, bodyBytes), 2, out);
 }
 
 FlacBytes FlacStreamInfoBody(const FlacStreamInfo& info) {

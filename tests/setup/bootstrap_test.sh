@@ -9,7 +9,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/melotar-bootstrap.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libcli11-dev libarchive-dev
+everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libflac-dev nettle-dev libcli11-dev libarchive-dev
 clang clang-tidy clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 dpkg-dev file pulseaudio pulseaudio-utils sox flac vorbis-tools opus-tools mpg123 lintian mandoc fish"
 
 # installed: lines "PACKAGE [PROVIDES]" installed, or "rc PACKAGE" removed

@@ -80,7 +80,7 @@ else
     grep -q 'libc6' <<<"$depends" || fail "control: Depends lacks the C library: $depends"
     grep -q -- '-dev\b' <<<"$depends" && fail "control: Depends names a development package: $depends"
     # Each library the player links comes from a package that Depends names.
-    for library in ncursesw SDL2 sndfile asound; do
+    for library in ncursesw SDL2 sndfile asound FLAC nettle; do
       soname=$(ldd "$BUILD/bin/jukebox" | grep -o "lib$library[^ ]*\.so[^ ]*" | head -n 1)
       owner=$(dpkg -S "*/$soname" 2>/dev/null | cut -d: -f1 | head -n 1)
       if [ -z "$owner" ]; then
