@@ -100,7 +100,11 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
       WriterFor(request, target.descriptor(), TagsForSongs(state.library, report.songs));
   RenderJobsInOrder(
       jobs, SoundOf(request), RenderThreads(request),
-      [&](std::span<const std::int16_t> samples) { writer->write(samples); }, jobWritten);
+      [&](std::span<const std::int16_t> samples) {
+        writer->write(samples);
+        target.wrote(samples.size_bytes());
+      },
+      jobWritten);
   writer->finish();
   target.commit();
   report.frames = writer->frames();

@@ -10,6 +10,7 @@ namespace melotar::cli {
 RenderTarget::RenderTarget(const RenderRequest& request) {
   if (request.output != "-") {
     file_ = std::make_unique<OutputFile>(request.output, request.force);
+    writeBehind_ = std::make_unique<WriteBehind>(file_->descriptor());
   } else if (IsTerminal(StandardStream::Output)) {
     throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
   }
@@ -17,7 +18,12 @@ RenderTarget::RenderTarget(const RenderRequest& request) {
 
 int RenderTarget::descriptor() const { return file_ ? file_->descriptor() : DescriptorOf(StandardStream::Output); }
 
+void RenderTarget::wrote(std::size_t bytes) {
+  if (writeBehind_) writeBehind_->wrote(bytes);
+}
+
 void RenderTarget::commit() {
+  writeBehind_.reset();
   if (file_) file_->commit();
 }
 

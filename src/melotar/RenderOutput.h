@@ -7,6 +7,7 @@
 #include "melotar/OutputFile.h"
 #include "melotar/Render.h"
 #include "melotar/SoundWriter.h"
+#include "melotar/WriteBehind.h"
 
 namespace melotar::cli {
 
@@ -15,10 +16,14 @@ class RenderTarget {
   // Refuses a terminal as standard output.
   explicit RenderTarget(const RenderRequest& request);
   int descriptor() const;
+  // About `bytes` more were written (samples handed to the writer will do).
+  void wrote(std::size_t bytes);
   void commit();
 
  private:
   std::unique_ptr<OutputFile> file_;
+  // A file's data goes to the disk while it is written; ends before the file closes.
+  std::unique_ptr<WriteBehind> writeBehind_;
 };
 
 // How a failed write names the output: "-" is standard output, as every

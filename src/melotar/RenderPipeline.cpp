@@ -14,15 +14,20 @@ namespace {
 // Thrown inside a worker's render when the render as a whole has ended.
 struct RenderCancelled {};
 
-// A block as the renderers hand them on: 16 K samples of 2 bytes.
-constexpr std::size_t kBlockBytes = 32 * 1024;
-// Blocks the song being written may hold beyond the shared budget, so that
+// Samples go from a worker to the writer in chunks of this many: large, so
+// that the writer does little more than one write(2) of 256 KB per chunk,
+// yet small beside the budget, so that a song streams soon after it starts.
+constexpr std::size_t kChunkSamples = 128 * 1024;
+constexpr std::size_t kChunkBytes = kChunkSamples * sizeof(std::int16_t);
+// Chunks the song being written may hold beyond the shared budget, so that
 // it streams on while songs ahead of it have taken all the rest.
-constexpr std::size_t kStreamingBlocks = 4;
+constexpr std::size_t kStreamingChunks = 2;
+
+using Chunk = std::vector<std::int16_t>;
 
 // One song's samples between its worker and the writer.
 struct SongBuffer {
-  std::deque<std::vector<std::int16_t>> blocks;
+  std::deque<Chunk> chunks;
   bool finished = false;
   std::exception_ptr failure;
   // Its worker waits here for room; only the writer's progress gives it.
@@ -30,74 +35,91 @@ struct SongBuffer {
 };
 
 // What the workers and the writer share, all under one mutex: the songs'
-// buffers, the blocks they hold together, how far the writer has come.
+// buffers, the chunks they hold together, how far the writer has come.
 // Each waits on a condition of its own, woken only when it may go on, so
 // that the writer (the pace of the whole render) never competes with a crowd
 // of workers woken for nothing.
 class RenderAhead {
  public:
-  RenderAhead(std::size_t songs, std::size_t window, std::size_t budgetBlocks)
-      : buffers_(songs), window_(window), budgetBlocks_(budgetBlocks), lowWaterBlocks_(budgetBlocks * 3 / 4) {}
+  RenderAhead(std::size_t songs, std::size_t budgetChunks)
+      : buffers_(songs), budgetChunks_(budgetChunks), lowWaterChunks_(budgetChunks * 3 / 4) {}
 
-  // A worker: waits until song `song` is within the window of songs that
-  // may be under way; false when the render has ended.
-  bool waitForTurn(std::size_t song) {
+  // A worker: an empty chunk to fill, with room for kChunkSamples.
+  Chunk takeChunk() {
     std::unique_lock lock(mutex_);
-    turn_.wait(lock, [&] { return cancelled_ || song < written_ + window_; });
-    return !cancelled_;
+    if (spares_.empty()) {
+      lock.unlock();
+      Chunk chunk;
+      chunk.reserve(kChunkSamples);
+      return chunk;
+    }
+    Chunk chunk = std::move(spares_.back());
+    spares_.pop_back();
+    return chunk;
   }
 
-  // A worker: the next samples of `song`, once the budget has room for them
-  // (the song being written always streams on).
-  void push(std::size_t song, std::span<const std::int16_t> samples) {
+  // A worker: the next chunk of `song`, once the budget has room for it
+  // (the song being written always streams on). Throws RenderCancelled once
+  // the render has ended.
+  void publish(std::size_t song, Chunk&& chunk) {
     std::unique_lock lock(mutex_);
-    std::vector<std::int16_t> block = takeSpare();
-    lock.unlock();
-    block.assign(samples.begin(), samples.end());
-    lock.lock();
     SongBuffer& buffer = buffers_[song];
+    ++waiting_;
     buffer.room.wait(lock, [&] {
-      return cancelled_ || blocksHeld_ < budgetBlocks_ || (song == written_ && buffer.blocks.size() < kStreamingBlocks);
+      return cancelled_ || chunksHeld_ < budgetChunks_ || (song == written_ && buffer.chunks.size() < kStreamingChunks);
     });
+    --waiting_;
     if (cancelled_) throw RenderCancelled{};
-    buffer.blocks.push_back(std::move(block));
-    ++blocksHeld_;
+    buffer.chunks.push_back(std::move(chunk));
+    ++chunksHeld_;
     if (song == written_) writer_.notify_one();
   }
 
-  // A worker: `song` is complete, or failed with `failure`.
-  void finish(std::size_t song, std::exception_ptr failure) {
+  // A worker: `song` is complete with its `last` samples (perhaps none), or
+  // failed with `failure`.
+  void finish(std::size_t song, Chunk&& last, std::exception_ptr failure) {
+    if (!failure && !last.empty()) publish(song, std::move(last));
     const std::lock_guard lock(mutex_);
     buffers_[song].finished = true;
     buffers_[song].failure = std::move(failure);
     if (song == written_) writer_.notify_one();
   }
 
+  bool cancelled() {
+    const std::lock_guard lock(mutex_);
+    return cancelled_;
+  }
+
   // The writer: hands song `song`'s samples to `sink` as they come until the
-  // song is complete, rethrowing its worker's failure; then moves the window on.
+  // song is complete, rethrowing its worker's failure; then the next song
+  // becomes the one that streams.
   void drainInto(std::size_t song, const SampleSink& sink) {
     SongBuffer& buffer = buffers_[song];
+    std::deque<Chunk> ready;
     for (;;) {
       std::unique_lock lock(mutex_);
-      writer_.wait(lock, [&] { return !buffer.blocks.empty() || buffer.finished; });
-      if (buffer.blocks.empty()) {
+      writer_.wait(lock, [&] { return !buffer.chunks.empty() || buffer.finished; });
+      if (buffer.chunks.empty()) {
         if (buffer.failure) std::rethrow_exception(buffer.failure);
         written_ = song + 1;
-        // The next song may stream on, and one more may begin.
-        wakeWindow();
-        turn_.notify_all();
+        if (written_ < buffers_.size()) buffers_[written_].room.notify_one();
         return;
       }
-      std::vector<std::int16_t> block = std::move(buffer.blocks.front());
-      buffer.blocks.pop_front();
-      --blocksHeld_;
+      // Everything the song holds is written in one go, outside the lock.
+      ready.swap(buffer.chunks);
       buffer.room.notify_one();
-      // Workers waiting for room go on together once a good part is free.
-      if (blocksHeld_ == lowWaterBlocks_) wakeWindow();
       lock.unlock();
-      sink(block);
+      for (const Chunk& chunk : ready) sink(chunk);
       lock.lock();
-      spares_.push_back(std::move(block));
+      const bool wasAboveLowWater = chunksHeld_ > lowWaterChunks_;
+      chunksHeld_ -= ready.size();
+      for (Chunk& chunk : ready) {
+        chunk.clear();
+        spares_.push_back(std::move(chunk));
+      }
+      ready.clear();
+      // Workers waiting for room go on together once a good part is free.
+      if (wasAboveLowWater && chunksHeld_ <= lowWaterChunks_ && waiting_ > 0) wakeAll();
     }
   }
 
@@ -105,45 +127,61 @@ class RenderAhead {
   void cancel() {
     const std::lock_guard lock(mutex_);
     cancelled_ = true;
-    for (SongBuffer& buffer : buffers_) buffer.room.notify_all();
-    turn_.notify_all();
+    wakeAll();
   }
 
  private:
-  // With the mutex held: a block written before, to be filled again. Blocks
-  // go round between the workers and the writer instead of being freed on
-  // one thread and made anew on another, which would leave each thread's
-  // allocator holding its own heap of them.
-  std::vector<std::int16_t> takeSpare() {
-    if (spares_.empty()) return {};
-    std::vector<std::int16_t> block = std::move(spares_.back());
-    spares_.pop_back();
-    return block;
-  }
-
-  // With the mutex held: the workers of the songs under way look again.
-  void wakeWindow() {
-    const std::size_t end = std::min(buffers_.size(), written_ + window_);
-    for (std::size_t i = written_; i < end; ++i) buffers_[i].room.notify_one();
+  // With the mutex held.
+  void wakeAll() {
+    for (std::size_t i = written_; i < buffers_.size(); ++i) buffers_[i].room.notify_one();
   }
 
   std::mutex mutex_;
-  std::condition_variable turn_;
   std::condition_variable writer_;
   std::vector<SongBuffer> buffers_;
-  const std::size_t window_;
-  const std::size_t budgetBlocks_;
-  const std::size_t lowWaterBlocks_;
-  std::vector<std::vector<std::int16_t>> spares_;
-  std::size_t blocksHeld_ = 0;
-  std::size_t written_ = 0;  // songs handed to the writer completely
+  const std::size_t budgetChunks_;
+  const std::size_t lowWaterChunks_;
+  // Chunks written before, to be filled again: they go round between the
+  // workers and the writer instead of being freed on one thread and made anew
+  // on another, which would leave each thread's allocator a heap of its own.
+  std::vector<Chunk> spares_;
+  std::size_t chunksHeld_ = 0;  // published, not yet written
+  std::size_t written_ = 0;     // songs handed to the writer completely
+  std::size_t waiting_ = 0;     // workers waiting for room
   bool cancelled_ = false;
 };
+
+// A worker's render of one song into chunks for `ahead`.
+void RenderSongAhead(RenderAhead& ahead, std::size_t song, const SongJob& job, const JobSound& sound,
+                     JobCollection& collection) {
+  Chunk chunk = ahead.takeChunk();
+  try {
+    RenderJobSamples(job, sound, collection, [&](std::span<const std::int16_t> samples) {
+      while (!samples.empty()) {
+        const std::size_t room = kChunkSamples - chunk.size();
+        const std::size_t count = std::min(room, samples.size());
+        chunk.insert(chunk.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(count));
+        samples = samples.subspan(count);
+        if (chunk.size() == kChunkSamples) {
+          ahead.publish(song, std::move(chunk));
+          chunk = ahead.takeChunk();
+        }
+      }
+    });
+  } catch (const RenderCancelled&) {
+    throw;
+  } catch (...) {
+    ahead.finish(song, {}, std::current_exception());
+    return;
+  }
+  ahead.finish(song, std::move(chunk), nullptr);
+}
 
 }  // namespace
 
 void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
-                       const SampleSink& intoWriter, const std::function<void(const SongJob&)>& jobWritten) {
+                       const SampleSink& intoWriter, const std::function<void(const SongJob&)>& jobWritten,
+                       std::size_t aheadBytes) {
   if (threads <= 1 || jobs.size() <= 1) {
     JobCollection collection;
     for (const SongJob& job : jobs) {
@@ -153,22 +191,16 @@ void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, 
     return;
   }
   const std::size_t workerCount = std::min<std::size_t>(threads, jobs.size());
-  // Songs beyond the one being written that may be under way at once.
-  RenderAhead ahead(jobs.size(), 2 * workerCount, kRenderAheadMemoryBytes / kBlockBytes);
+  RenderAhead ahead(jobs.size(), std::max<std::size_t>(aheadBytes / kChunkBytes, 1));
   std::atomic<std::size_t> nextJob{0};
   const auto work = [&] {
     JobCollection collection;
-    for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++) {
-      if (!ahead.waitForTurn(i)) return;
-      try {
-        RenderJobSamples(jobs[i], sound, collection,
-                         [&](std::span<const std::int16_t> samples) { ahead.push(i, samples); });
-        ahead.finish(i, nullptr);
-      } catch (const RenderCancelled&) {
-        return;
-      } catch (...) {
-        ahead.finish(i, std::current_exception());
+    try {
+      // Songs are taken in order, so the one being written is always under way.
+      for (std::size_t i = nextJob++; i < jobs.size() && !ahead.cancelled(); i = nextJob++) {
+        RenderSongAhead(ahead, i, jobs[i], sound, collection);
       }
+    } catch (const RenderCancelled&) {
     }
   };
 

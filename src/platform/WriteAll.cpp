@@ -1,5 +1,7 @@
 #include "platform/WriteAll.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,5 +36,16 @@ void writeAllAt(int fd, std::uint64_t offset, std::string_view bytes, const std:
 }
 
 bool IsSeekable(int fd) { return ::lseek(fd, 0, SEEK_CUR) >= 0; }
+
+std::uint64_t FileSizeOf(int fd) noexcept {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+void StartWriteOut(int fd, std::uint64_t offset, std::uint64_t length) noexcept {
+  if (length == 0) return;
+  ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+}
 
 }  // namespace melotar

@@ -27,4 +27,14 @@ void writeAllAt(int fd, std::uint64_t offset, std::string_view bytes, const std:
 // Whether the descriptor can seek: a file can, a pipe or a terminal cannot.
 bool IsSeekable(int fd);
 
+// The size of the open file in bytes; 0 where it has none (a pipe) or it
+// cannot be told.
+std::uint64_t FileSizeOf(int fd) noexcept;
+
+// Starts writing `length` bytes of the file from `offset` out to its disk
+// and returns without waiting for them. Only advice: where the descriptor or
+// its file system cannot, nothing happens, and a failing disk is still told
+// by the writes and the close.
+void StartWriteOut(int fd, std::uint64_t offset, std::uint64_t length) noexcept;
+
 }  // namespace melotar

@@ -408,17 +408,24 @@ TEST(CliFaults, LongRendersGetAnRf64HeaderNeverAWrappedOne) {
   }
 }
 
-// The real program, stopped by a signal while it writes: no temporary file
-// is left behind.
+// The real program, stopped by a signal while it writes, on one thread or
+// with songs rendering side by side: no temporary file is left behind.
 TEST(CliFaults, ASignalLeavesNoTemporaryFile) {
   const std::filesystem::path melotar = std::filesystem::path(MELOTAR_BIN_DIR) / "melotar";
   if (!std::filesystem::exists(melotar)) GTEST_SKIP() << "melotar not built";
-  // Hours of whole notes: the render is still going when the signal comes.
-  std::vector<std::string> lines = {"; Melotar File v1.0", "; $SONG 1"};
-  for (int i = 0; i < 4000; ++i) lines.push_back("wcwdwewfwgwawbwc");
+  // Hours of whole notes in four songs: the render is still going when the signal comes.
+  std::vector<std::string> lines = {"; Melotar File v1.0"};
+  for (int song = 1; song <= 4; ++song) {
+    lines.push_back("; $SONG " + std::to_string(song));
+    for (int i = 0; i < 1000; ++i) lines.push_back("wcwdwewfwgwawbwc");
+    lines.push_back("; $SONG ENDS");
+  }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const auto& [signalNumber, threads] :
+       {std::pair{SIGINT, "1"}, std::pair{SIGTERM, "1"}, std::pair{SIGHUP, "1"}, std::pair{SIGQUIT, "1"},
+        std::pair{SIGINT, "4"}, std::pair{SIGTERM, "4"}}) {
+    SCOPED_TRACE(std::string("-j ") + threads);
     TempDirectory dir;
     const auto collection = dir.write("long.tun", text);
     const pid_t child = ::fork();
@@ -427,7 +434,7 @@ TEST(CliFaults, ASignalLeavesNoTemporaryFile) {
       // SIGQUIT's default action would also write a core file.
       const struct rlimit noCore {};
       ::setrlimit(RLIMIT_CORE, &noCore);
-      ::execl(melotar.c_str(), "melotar", "render", "-q", "-j", "1", "--rate", "8000", collection.c_str(), "-o",
+      ::execl(melotar.c_str(), "melotar", "render", "-q", "-j", threads, "--rate", "8000", collection.c_str(), "-o",
               (dir / "long.wav").c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

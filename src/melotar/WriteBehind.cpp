@@ -1,0 +1,51 @@
+#include "melotar/WriteBehind.h"
+
+#include "platform/WriteAll.h"
+
+namespace melotar::cli {
+namespace {
+
+// How much is written before the write-out looks again: large enough that
+// waking it costs the writer nothing worth counting, small beside what a
+// rename would otherwise write out.
+constexpr std::uint64_t kWriteOutStepBytes = 4u << 20;
+// The write-out stops at a whole number of these, so that the page the writer
+// is filling is not sent out half full and written again.
+constexpr std::uint64_t kWriteOutUnitBytes = 1u << 20;
+
+}  // namespace
+
+WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this](const std::stop_token& stop) { follow(stop); }) {}
+
+WriteBehind::~WriteBehind() {
+  thread_.request_stop();
+  thread_.join();
+}
+
+void WriteBehind::wrote(std::size_t bytes) {
+  bool wake = false;
+  {
+    const std::lock_guard lock(mutex_);
+    unseenBytes_ += bytes;
+    wake = unseenBytes_ >= kWriteOutStepBytes;
+  }
+  if (wake) more_.notify_one();
+}
+
+void WriteBehind::follow(const std::stop_token& stop) {
+  std::uint64_t startedBytes = 0;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (!more_.wait(lock, stop, [&] { return unseenBytes_ >= kWriteOutStepBytes; })) return;
+      unseenBytes_ = 0;
+    }
+    const std::uint64_t end = FileSizeOf(fd_) / kWriteOutUnitBytes * kWriteOutUnitBytes;
+    if (end > startedBytes) {
+      StartWriteOut(fd_, startedBytes, end - startedBytes);
+      startedBytes = end;
+    }
+  }
+}
+
+}  // namespace melotar::cli
