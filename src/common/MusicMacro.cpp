@@ -16,8 +16,6 @@ constexpr std::array<int, 12> kTopOctaveHz = {4186, 4435, 4699, 4978, 5274, 5588
 // Semitone of each note letter A..G.
 constexpr std::array<int, 7> kLetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
-constexpr int kTopOctave = 6;
-constexpr int kMaxNoteLength = 64;
 constexpr int kMaxDigits = 5;
 
 [[noreturn]] void illegal() { throw RunTimeError(err::kIllegalFunctionCall, "playMusic"); }

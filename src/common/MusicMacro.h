@@ -30,6 +30,8 @@ struct ToneEntry {
   bool operator==(const ToneEntry&) const = default;
 };
 
+inline constexpr int kTopOctave = 6;       // octaves 0..6
+inline constexpr int kMaxNoteLength = 64;  // a 1/64 note is the shortest
 inline constexpr int kUnitsPerSecond = 400;
 inline constexpr int kMaxUnits = 65535;
 inline constexpr int kMaxTicks = 65535;

@@ -10,21 +10,13 @@
 namespace melotar {
 
 namespace {
-constexpr int kMinToneHz = 37;
-constexpr int kMaxToneHz = 32767;
 constexpr double kUnitsPerClockTick = 22.0;
-constexpr float kMaxToneClockTicks = 65535.0f;
 
 // The end of the program waits for the speaker to play its lead for at most
 // twice the lead's time and this much more, so an ending stays prompt.
 constexpr std::chrono::milliseconds kEndingSlack{10};
 
 }  // namespace
-
-bool QueuedToneOutput::toneAllowed(int frequencyHz, float durationClockTicks) {
-  const bool frequencyAllowed = frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
-  return frequencyAllowed && durationClockTicks >= 0.0f && durationClockTicks <= kMaxToneClockTicks;
-}
 
 QueuedToneOutput::QueuedToneOutput(Speaker& speaker)
     : speaker_(speaker), leadTicks_(std::clamp(speaker.leadTicks(), 0, ToneQueue::kMaxLeadTicks)) {

@@ -55,10 +55,18 @@ class QueuedToneOutput final : public ToneOutput, private TickListener {
   // ticks x 22 rounded to nearest (ties to even), at most 65535.
   static int toneUnits(float durationClockTicks);
   // Whether playTone takes the tone: frequency 0 or 37..32767 Hz, duration
-  // 0..65535 clock ticks (NaN refused).
-  static bool toneAllowed(int frequencyHz, float durationClockTicks);
+  // 0..65535 clock ticks (NaN refused). Inline: the timing of drums asks it
+  // for every step.
+  static bool toneAllowed(int frequencyHz, float durationClockTicks) {
+    const bool frequencyAllowed = frequencyHz == 0 || (frequencyHz >= kMinToneHz && frequencyHz <= kMaxToneHz);
+    return frequencyAllowed && durationClockTicks >= 0.0f && durationClockTicks <= kMaxToneClockTicks;
+  }
 
  private:
+  static constexpr int kMinToneHz = 37;
+  static constexpr int kMaxToneHz = 32767;
+  static constexpr float kMaxToneClockTicks = 65535.0f;
+
   TickOutcome onTick() override;
 
   void appendWaitingForRoom(std::unique_lock<std::mutex>& lock, const ToneEntry& entry);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/TimingToneOutput.h"
 #include "common/TunMarkers.h"
 #include "melotar/InputFile.h"
 #include "music/Drums.h"
+#include "music/JukeboxTimer.h"
 #include "music/LinePlayer.h"
 #include "music/NotationTranslator.h"
 #include "music/SongData.h"
@@ -81,19 +81,22 @@ void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t son
   while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) readLine(state.library);
 }
 
-void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
-  StartMusicLine(state, tone);
+namespace {
+
+// The symbol positions of a music line as the line loop goes through them;
+// `playAt(line, position)` plays the symbol at `position` and may move it on.
+template <class PlayAt>
+void ForEachSymbol(std::string_view musicLine, PlayAt playAt) {
   // The length is taken once, when the line starts, as the line loop does.
   const auto length = static_cast<std::int32_t>(musicLine.size());
-  for (std::int32_t position = 1; position <= length; ++position) {
-    PlaySymbol(state, tone, musicLine, position, {});
-  }
+  for (std::int32_t position = 1; position <= length; ++position) playAt(musicLine, position);
 }
 
-void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library) {
-  StartMusicLine(state, tone);
-  // Positions windowStart.. of the line; PlaySymbol looks at a symbol and
-  // the one after it, so a window reaching one past the position will do.
+// The same for the next line of the library, read in pieces as it plays.
+template <class PlayAt>
+void ForEachSymbol(SongLibrary& library, PlayAt playAt) {
+  // Positions windowStart.. of the line; a symbol is played with the one
+  // after it in view, so a window reaching one past the position will do.
   std::string window;
   std::int64_t windowStart = 1;
   bool ended = false;
@@ -105,9 +108,35 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& li
     }
     if (position >= windowStart + static_cast<std::int64_t>(window.size())) break;
     auto symbolPosition = static_cast<std::int32_t>(position - windowStart + 1);
-    PlaySymbol(state, tone, window, symbolPosition, {});
+    playAt(std::string_view(window), symbolPosition);
     position = windowStart + symbolPosition - 1;
   }
+}
+
+}  // namespace
+
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
+  StartMusicLine(state, tone);
+  ForEachSymbol(musicLine,
+                [&](std::string_view line, std::int32_t& position) { PlaySymbol(state, tone, line, position, {}); });
+}
+
+void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library) {
+  StartMusicLine(state, tone);
+  ForEachSymbol(library,
+                [&](std::string_view line, std::int32_t& position) { PlaySymbol(state, tone, line, position, {}); });
+}
+
+void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, std::string_view musicLine) {
+  timer.startLine(state);
+  ForEachSymbol(musicLine,
+                [&](std::string_view line, std::int32_t& position) { timer.playSymbol(state, line, position); });
+}
+
+void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary& library) {
+  timer.startLine(state);
+  ForEachSymbol(library,
+                [&](std::string_view line, std::int32_t& position) { timer.playSymbol(state, line, position); });
 }
 
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
@@ -144,20 +173,18 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {
 
 double JukeboxPlayingSeconds(CollectionPlayState& state, std::int32_t song, const LineDone& lineDone) {
   // One line at a time, so a song of long lines holds only one of them.
-  TimingToneOutput tone;
+  JukeboxTimer timer;
   ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
-    PlayLineAsJukebox(state, tone, library);
+    PlayLineAsJukebox(state, timer, library);
     if (lineDone) lineDone();
   });
-  tone.runUntilIdle();
-  return PlaybackTicksToSeconds(tone.soundEndTick());
+  return PlaybackTicksToSeconds(timer.soundEndTick());
 }
 
 double JukeboxLinesPlayingSeconds(CollectionPlayState& state, const std::vector<std::string>& lines) {
-  TimingToneOutput tone;
-  for (const std::string& line : lines) PlayLineAsJukebox(state, tone, line);
-  tone.runUntilIdle();
-  return PlaybackTicksToSeconds(tone.soundEndTick());
+  JukeboxTimer timer;
+  for (const std::string& line : lines) PlayLineAsJukebox(state, timer, line);
+  return PlaybackTicksToSeconds(timer.soundEndTick());
 }
 
 void ParseZztLineInPieces(SongLibrary& library, const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {

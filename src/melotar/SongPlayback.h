@@ -16,8 +16,9 @@
 #include "music/ZztEngine.h"
 
 namespace melotar {
+class JukeboxTimer;
 class VirtualClockSpeaker;
-}
+}  // namespace melotar
 
 namespace melotar::cli {
 
@@ -57,6 +58,11 @@ void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_vie
 // so that a line of any length holds a few kilobytes.
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library);
 
+// The same two, timed by the translator's note lengths alone (JukeboxTimer):
+// what the tone output would queue, without one.
+void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, std::string_view musicLine);
+void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary& library);
+
 // Plays one music line as notedesk does.
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 
@@ -71,7 +77,7 @@ void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine);
 
 // How long jukebox plays song `song`, from its first line's reset string to
 // the end of its last note, summed from the notes the tone output queues
-// (TimingToneOutput, equal to the virtual clock's timeline), each line played
+// (JukeboxTimer, equal to the virtual clock's timeline), each line played
 // from the file in pieces. The rest between songs is not part of it.
 // `lineDone` is called after each line.
 using LineDone = std::function<void()>;

@@ -16,7 +16,11 @@ void LoadDrumTable(DrumTable& table) {
 void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit) {
   int drum = DrumIndexOfDigit(drumDigit);
   for (int step = 1; step <= kDrumStepCount; ++step) tone.playTone(state.drumTable.at(drum, step), kDrumStepClockTicks);
-  state.meterLevels.at(static_cast<std::size_t>(drum + 7)) = kMeterFullLevel;
+  LightDrumMeter(state, drumDigit);
+}
+
+void LightDrumMeter(TranslatorState& state, int drumDigit) {
+  state.meterLevels.at(static_cast<std::size_t>(DrumIndexOfDigit(drumDigit) + 7)) = kMeterFullLevel;
 }
 
 }  // namespace melotar

@@ -22,4 +22,7 @@ void LoadDrumTable(DrumTable& table);
 // and sets the drum's meter (index + 7) to full.
 void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit);
 
+// Sets the drum's meter (index + 7) to full, as a drum symbol does.
+void LightDrumMeter(TranslatorState& state, int drumDigit);
+
 }  // namespace melotar

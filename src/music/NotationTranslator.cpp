@@ -1,9 +1,5 @@
 #include "music/NotationTranslator.h"
 
-#include <cctype>
-#include <cmath>
-
-#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "music/Drums.h"
 
@@ -11,14 +7,10 @@ namespace melotar {
 
 namespace {
 
-constexpr int kMaxOctaveCounter = 7;
-constexpr int kTripletStart = 3;
-constexpr float kDrumRestFactor = 1.4f;
-
 // Each string goes to the tone output in a call of its own. A string the
 // tone output refuses as malformed (a length above 64) queues nothing; the
 // symbol carries on rather than ending playback.
-void handOver(ToneOutput& tone, const std::string& text) {
+void handOver(ToneOutput& tone, std::string_view text) {
   try {
     tone.playMusic(text);
   } catch (const RunTimeError& error) {
@@ -31,52 +23,6 @@ std::string withNumber(std::string_view command, std::int32_t value) {
   std::string text(command);
   text += std::to_string(value);
   return text;
-}
-
-char upperAt(std::string_view line, std::int32_t position) {
-  if (position < 1 || static_cast<std::size_t>(position) > line.size()) return '\0';
-  return asciiUpper(line[static_cast<std::size_t>(position - 1)]);
-}
-
-std::int32_t lengthOfSymbol(char symbol) {
-  switch (symbol) {
-    case 'T': return 32;
-    case 'S': return 16;
-    case 'I': return 8;
-    case 'Q': return 4;
-    case 'H': return 2;
-    case 'W': return 1;
-    case 'Y': return 64;
-    default: return 0;
-  }
-}
-
-bool isDrumDigit(char symbol) { return symbol >= '0' && symbol <= '9' && symbol != '3'; }
-
-void playNote(TranslatorState& state, ToneOutput& tone, std::string_view line, std::int32_t& position, char letter) {
-  state.meterLevels[static_cast<std::size_t>(letter - 'A' + 1)] = kMeterFullLevel;
-  char accidental = '\0';
-  char next = upperAt(line, position + 1);
-  if (next == '#') {
-    accidental = '+';
-    ++position;
-  } else if (next == '!') {
-    accidental = '-';
-    ++position;
-  }
-  std::int32_t& lengthValue = state.noteLengthValue;
-  std::int32_t n = lengthValue;
-  if (state.tripletCounter != kNoTripletPending) {
-    handOver(tone, withNumber("L", 3 * lengthValue));
-    n = 3 * lengthValue;
-    --state.tripletCounter;
-    if (state.tripletCounter == 0) {
-      state.tripletCounter = kNoTripletPending;
-      handOver(tone, withNumber("L", lengthValue));
-      n = lengthValue;
-    }
-  }
-  handOver(tone, NoteString(letter, accidental, n));
 }
 
 // Without meters to redraw, one wait covers the whole symbol.
@@ -98,6 +44,28 @@ void waitForQueue(ToneOutput& tone, const MeterRedraw& redraw) {
     tone.waitForNoPendingNotes(deadline - now);
   }
 }
+
+// What a symbol plays, as music macro strings and drum tones for a tone output.
+class ToneOutputReceiver {
+ public:
+  ToneOutputReceiver(ToneOutput& tone, const MeterRedraw& redraw) : tone_(tone), redraw_(redraw) {}
+
+  void startSymbol() { handOver(tone_, "mb"); }
+  void setLength(std::int32_t length) { handOver(tone_, withNumber("L", length)); }
+  void note(char letter, char accidental, std::int32_t length) {
+    handOver(tone_, NoteString(letter, accidental, length));
+  }
+  void octaveUp() { handOver(tone_, ">"); }
+  void octaveDown() { handOver(tone_, "<"); }
+  void rest(std::int32_t length) { handOver(tone_, withNumber("P", length)); }
+  void drum(TranslatorState& state, int digit) { PlayDrum(state, tone_, digit); }
+  void drumRest(std::int32_t length) { handOver(tone_, withNumber("p", length)); }
+  void endSymbol() { waitForQueue(tone_, redraw_); }
+
+ private:
+  ToneOutput& tone_;
+  const MeterRedraw& redraw_;
+};
 
 }  // namespace
 
@@ -126,55 +94,15 @@ std::string NoteString(char letter, char accidental, std::int32_t length) {
   return text;
 }
 
-std::int32_t DottedLength(std::int32_t length) {
-  double value = length - length / 4.0;
-  // The default rounding mode rounds halves to the even neighbour.
-  return static_cast<std::int32_t>(std::nearbyint(value));
-}
-
-std::int32_t DrumRestLength(std::int32_t length) {
-  return static_cast<std::int32_t>(std::floor(static_cast<double>(length) * static_cast<double>(kDrumRestFactor)));
-}
-
 void StartMusicLine(TranslatorState& state, ToneOutput& tone) {
   tone.playMusic(kLineResetString);
-  state.noteLengthValue = kLineStartLengthValue;
-  state.octaveCounter = kLineStartOctave;
-  state.tripletCounter = kNoTripletPending;
+  ResetNotationState(state);
 }
 
 void PlaySymbol(TranslatorState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t& symbolPosition,
                 const MeterRedraw& redraw) {
-  handOver(tone, "mb");
-  char symbol = upperAt(musicLine, symbolPosition);
-  bool drumPlayed = false;
-  std::int32_t& lengthValue = state.noteLengthValue;
-
-  if (symbol >= 'A' && symbol <= 'G') {
-    playNote(state, tone, musicLine, symbolPosition, symbol);
-  } else if (std::int32_t length = lengthOfSymbol(symbol); length != 0) {
-    handOver(tone, withNumber("L", length));
-    lengthValue = length;
-  } else if (symbol == '.') {
-    lengthValue = DottedLength(lengthValue);
-    handOver(tone, withNumber("L", lengthValue));
-  } else if (symbol == '3') {
-    state.tripletCounter = kTripletStart;
-  } else if (symbol == '+') {
-    handOver(tone, ">");
-    if (state.octaveCounter < kMaxOctaveCounter) ++state.octaveCounter;
-  } else if (symbol == '-') {
-    handOver(tone, "<");
-    if (state.octaveCounter > 0) --state.octaveCounter;
-  } else if (symbol == 'X') {
-    handOver(tone, withNumber("P", lengthValue));
-  } else if (isDrumDigit(symbol)) {
-    PlayDrum(state, tone, symbol - '0');
-    drumPlayed = true;
-  }
-
-  if (drumPlayed) handOver(tone, withNumber("p", DrumRestLength(lengthValue)));
-  waitForQueue(tone, redraw);
+  ToneOutputReceiver receiver(tone, redraw);
+  TranslateSymbol(state, receiver, musicLine, symbolPosition);
 }
 
 }  // namespace melotar

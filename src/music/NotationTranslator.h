@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/ToneOutput.h"
+#include "music/SymbolTranslation.h"
 #include "music/TranslatorState.h"
 
 namespace melotar {
@@ -43,12 +44,5 @@ void PlaySymbol(TranslatorState& state, ToneOutput& tone, std::string_view music
 // after the replacements for notes the tone output lacks ("C-" -> "<B>n",
 // "F-" -> "Fn", "E+" -> "Fn", "B+" -> ">Cn<").
 std::string NoteString(char letter, char accidental, std::int32_t length);
-
-// The note length value after a dot: three quarters, rounded half to even.
-std::int32_t DottedLength(std::int32_t length);
-
-// The rest after a drum: floor of L times 1.4 (single precision), formed in
-// double precision.
-std::int32_t DrumRestLength(std::int32_t length);
 
 }  // namespace melotar

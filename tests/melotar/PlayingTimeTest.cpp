@@ -1,7 +1,8 @@
 // Playing times and what sounded when, summed from the queued notes
 // (TimingToneOutput) against the virtual clock, which runs every playback tick: both translators, a table of
 // lines that covers every kind of symbol, random lines, and the tone output's
-// own calls in random order.
+// own calls in random order. Jukebox's times from its note lengths alone
+// (JukeboxTimer) go through the same tables and random songs.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +14,8 @@
 #include "common/TimingToneOutput.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/JukeboxTimer.h"
+#include "music/NotationTranslator.h"
 #include "music/SongNavigation.h"
 #include "platform/VirtualClockSpeaker.h"
 
@@ -85,6 +88,22 @@ Timing Computed(const std::vector<Song>& songs, Translator translator) {
   return timing;
 }
 
+// Jukebox's songs timed by JukeboxTimer, whose stretches are handed on as
+// they are queued.
+Timing Timed(const std::vector<Song>& songs) {
+  Timing timing;
+  JukeboxTimer timer([&](const ToneStretch& stretch) { timing.segments.push_back(SegmentOf(stretch)); });
+  for (const Song& song : songs) {
+    TranslatorState state;
+    LoadDrumTable(state.drumTable);
+    for (const std::string& line : song.lines) PlayLineAsJukebox(state, timer, line);
+    if (song.restAfter) timer.playMusic(kSongGapRest);
+  }
+  timing.endTick = timer.soundEndTick();
+  timing.elapsedTicks = timer.elapsedTicks();
+  return timing;
+}
+
 const std::vector<Translator> kTranslators = {Translator::Jukebox, Translator::Studio};
 
 TEST(PlayingTime, ComputedEqualsTheVirtualClockOnATableOfSongs) {
@@ -112,8 +131,11 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnATableOfSongs) {
       std::string name;
       for (const Song& song : songs)
         for (const std::string& line : song.lines) name += "[" + line + "]";
-      EXPECT_EQ(Computed(songs, translator), OnTheVirtualClock(songs, translator))
-          << TranslatorName(translator) << " " << name;
+      const Timing expected = OnTheVirtualClock(songs, translator);
+      EXPECT_EQ(Computed(songs, translator), expected) << TranslatorName(translator) << " " << name;
+      if (translator == Translator::Jukebox) {
+        EXPECT_EQ(Timed(songs), expected) << "from note lengths " << name;
+      }
     }
   }
 }
@@ -146,6 +168,15 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnRandomSongs) {
           for (const std::string& line : song.lines) text += "[" + line + "]";
         FAIL() << TranslatorName(translator) << " " << text << ": computed " << computed << ", virtual clock "
                << expected;
+      }
+      if (translator == Translator::Jukebox) {
+        const Timing timed = Timed(songs);
+        if (timed != expected) {
+          std::string text;
+          for (const Song& song : songs)
+            for (const std::string& line : song.lines) text += "[" + line + "]";
+          FAIL() << text << ": from note lengths " << timed << ", virtual clock " << expected;
+        }
       }
     }
   }
@@ -213,6 +244,128 @@ TEST(PlayingTime, TheToneOutputsAgreeCallByCall) {
     ASSERT_TRUE(computedSegments == referenceSegments) << history;
     ASSERT_EQ(computed.soundEndTick(), speaker.segmentsEndTick()) << history;
     ASSERT_EQ(computed.elapsedTicks(), speaker.elapsedTicks()) << history;
+  }
+}
+
+bool SameNotation(const TranslatorState& a, const TranslatorState& b) {
+  return a.noteLengthValue == b.noteLengthValue && a.octaveCounter == b.octaveCounter &&
+         a.tripletCounter == b.tripletCounter && a.meterLevels == b.meterLevels;
+}
+
+// The virtual clock's tone output and the timer, driven alike.
+struct SideBySide {
+  std::vector<SoundSegment> referenceSegments;
+  std::vector<SoundSegment> timedSegments;
+  VirtualClockSpeaker speaker;
+  QueuedToneOutput tone{speaker};
+  JukeboxTimer timer{[this](const ToneStretch& stretch) { timedSegments.push_back(SegmentOf(stretch)); }};
+  TranslatorState onTone;
+  TranslatorState onTimer;
+
+  SideBySide() {
+    speaker.handSegmentsTo([this](const SoundSegment& segment) { referenceSegments.push_back(segment); });
+    LoadDrumTable(onTone.drumTable);
+    LoadDrumTable(onTimer.drumTable);
+  }
+  // Plays `line`'s symbols without a line start; whether each failed.
+  std::pair<bool, bool> symbols(std::string_view line) {
+    std::pair<bool, bool> failed{false, false};
+    const auto length = static_cast<std::int32_t>(line.size());
+    for (std::int32_t position = 1; position <= length; ++position) {
+      std::int32_t timerPosition = position;
+      try {
+        PlaySymbol(onTone, tone, line, position, {});
+      } catch (const RunTimeError&) {
+        failed.first = true;
+      }
+      try {
+        timer.playSymbol(onTimer, line, timerPosition);
+      } catch (const RunTimeError&) {
+        failed.second = true;
+      }
+      if (failed.first || failed.second || timerPosition != position) return failed;
+    }
+    return failed;
+  }
+  void finish() {
+    speaker.runUntilIdle();
+    speaker.flushSegment();
+  }
+};
+
+// Whatever comes between the symbols (strings that change the tempo or the
+// articulation, symbols before any line start, strings the tone output
+// refuses, length values no symbol sets, whose numbers keep only their low
+// 8 bits), the timer plays what the tone output plays: the same stretches,
+// settings and notation state, and the same failures.
+TEST(PlayingTime, NoteLengthsAgreeWithTheToneOutputStepByStep) {
+  const std::vector<std::string> strings = {"t200", "t32", "ml",  "ms", "mn",  "mf",   "mb", "p2",
+                                            "o6",   "o0",  "l8c", "c#", "p65", "t137", "x",  "l1"};
+  std::mt19937 random(4242);
+  const std::vector<std::int32_t> oddLengths = {0, 86, 300, 1000, -4};
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<std::size_t> which(0, strings.size() - 1);
+  std::uniform_int_distribution<std::size_t> whichLength(0, oddLengths.size() - 1);
+  for (int trial = 0; trial < 300; ++trial) {
+    SideBySide both;
+    std::string history;
+    for (int step = 0; step < 12; ++step) {
+      const int k = kind(random);
+      if (k == 0) {
+        history += " start";
+        StartMusicLine(both.onTone, both.tone);
+        both.timer.startLine(both.onTimer);
+      } else if (k == 1) {
+        const std::string line = RandomLine(random);
+        history += " [" + line + "]";
+        const auto [toneFailed, timerFailed] = both.symbols(line);
+        ASSERT_EQ(timerFailed, toneFailed) << history;
+      } else if (k == 2) {
+        const std::int32_t length = oddLengths[whichLength(random)];
+        history += " length=" + std::to_string(length);
+        both.onTone.noteLengthValue = length;
+        both.onTimer.noteLengthValue = length;
+      } else {
+        const std::string& text = strings[which(random)];
+        history += " play(" + text + ")";
+        bool toneFailed = false;
+        bool timerFailed = false;
+        try {
+          both.tone.playMusic(text);
+        } catch (const RunTimeError&) {
+          toneFailed = true;
+        }
+        try {
+          both.timer.playMusic(text);
+        } catch (const RunTimeError&) {
+          timerFailed = true;
+        }
+        ASSERT_EQ(timerFailed, toneFailed) << history;
+      }
+      ASSERT_EQ(both.timer.settings(), both.tone.settings()) << history;
+      ASSERT_TRUE(SameNotation(both.onTimer, both.onTone)) << history;
+    }
+    both.finish();
+    ASSERT_TRUE(both.timedSegments == both.referenceSegments) << history;
+    ASSERT_EQ(both.timer.soundEndTick(), both.speaker.segmentsEndTick()) << history;
+    ASSERT_EQ(both.timer.elapsedTicks(), both.speaker.elapsedTicks()) << history;
+  }
+}
+
+// A drum tone the tone output refuses ends the symbol with an error on both,
+// after the same steps have sounded.
+TEST(PlayingTime, NoteLengthsStopAtARefusedDrumToneAsTheToneOutputDoes) {
+  for (const int refusedHz : {20, 40000}) {
+    SideBySide both;
+    both.onTone.drumTable.at(1, 4) = static_cast<std::int16_t>(refusedHz);
+    both.onTimer.drumTable.at(1, 4) = static_cast<std::int16_t>(refusedHz);
+    StartMusicLine(both.onTone, both.tone);
+    both.timer.startLine(both.onTimer);
+    EXPECT_EQ(both.symbols("c0"), std::make_pair(true, true)) << refusedHz;
+    both.finish();
+    EXPECT_EQ(both.timedSegments.size(), 5u) << "the note, its gap and three drum steps";
+    EXPECT_TRUE(both.timedSegments == both.referenceSegments) << refusedHz;
+    EXPECT_EQ(both.timer.soundEndTick(), both.speaker.segmentsEndTick()) << refusedHz;
   }
 }
 
