@@ -10,15 +10,25 @@
 namespace melotar {
 
 namespace {
-constexpr double kHighPassHz = 120.0;
-constexpr double kLowPassHz = 4500.0;
 constexpr double kFadeSeconds = 0.001;  // long enough to hide the edge, short for drums
 
+// The phase counts steps of 1/sampleRate cycle, 0..sampleRate-1, so a tone
+// of whole hertz keeps it exact over any length. `steps` is below the rate.
+inline int nextPhase(int phase, int steps, int sampleRate) {
+  const int end = phase + steps;
+  return end >= sampleRate ? end - sampleRate : end;
+}
+
 // Integral of the square wave (+1 for the first half cycle, -1 for the
-// second) from the start of its cycle to `phase` in 0..1.
-// For phase at or above a half, 1 - phase is exact and the smaller, so the
-// minimum is the same value without a branch.
-double squareIntegral(double phase) { return std::min(phase, 1.0 - phase); }
+// second) from the start of its cycle to `phase`, in steps.
+inline int squareIntegral(int phase, int sampleRate) { return std::min(phase, sampleRate - phase); }
+
+// The level averaged over a sample from phase `start` to `end`: whole cycles
+// integrate to zero, so only the two partial ends count; `perStep` is one
+// over the frequency, a step's share of the sample's cycles.
+inline float levelBetween(int start, int end, int sampleRate, float perStep) {
+  return static_cast<float>(squareIntegral(end, sampleRate) - squareIntegral(start, sampleRate)) * perStep;
+}
 }  // namespace
 
 TickClock::TickClock(int sampleRate)
@@ -36,37 +46,18 @@ void TickClock::restart() { accumulator_ = threshold_; }
 SquareWaveSynth::SquareWaveSynth(int sampleRate, float volume)
     : sampleRate_(sampleRate),
       volume_(volume),
-      envelopeStep_(static_cast<float>(1.0 / std::max(1.0, kFadeSeconds * sampleRate))) {
-  const double dt = 1.0 / sampleRate;
-  const double rc = 1.0 / (2.0 * std::numbers::pi * kHighPassHz);
-  filter_.highPassCoefficient = static_cast<float>(rc / (rc + dt));
-  // Butterworth low-pass biquad.
-  const double cutoff = std::min(kLowPassHz, 0.45 * sampleRate);
-  const double w0 = 2.0 * std::numbers::pi * cutoff / sampleRate;
-  const double alpha = std::sin(w0) / std::numbers::sqrt2;  // Q = 1/sqrt(2)
-  const double cosw = std::cos(w0);
-  const double a0 = 1.0 + alpha;
-  filter_.b0 = static_cast<float>((1.0 - cosw) / 2.0 / a0);
-  filter_.b1 = static_cast<float>((1.0 - cosw) / a0);
-  filter_.b2 = filter_.b0;
-  filter_.a1 = static_cast<float>(-2.0 * cosw / a0);
-  filter_.a2 = static_cast<float>((1.0 - alpha) / a0);
-}
+      envelopeStep_(static_cast<float>(1.0 / std::max(1.0, kFadeSeconds * sampleRate))),
+      filter_(sampleRate) {}
 
-float SquareWaveSynth::averageLevel(double cycles) {
-  double start = phase_;
-  double end = phase_ + cycles;
-  double whole = std::floor(end);
-  double endPhase = end - whole;
-  // Whole cycles integrate to zero, so only the two partial ends count.
-  double level = (squareIntegral(endPhase) - squareIntegral(start)) / cycles;
-  phase_ = endPhase;
-  return static_cast<float>(level);
+float SquareWaveSynth::averageLevel(int frequencyHz) {
+  const int start = phaseSteps_;
+  phaseSteps_ = nextPhase(start, frequencyHz % sampleRate_, sampleRate_);
+  return levelBetween(start, phaseSteps_, sampleRate_, 1.0f / static_cast<float>(frequencyHz));
 }
 
 float SquareWaveSynth::next(int frequencyHz) {
   if (frequencyHz > 0) {
-    if (soundingHz_ == 0 || envelope_ == 0.0f) phase_ = 0.0;
+    if (soundingHz_ == 0 || envelope_ == 0.0f) phaseSteps_ = 0;
     soundingHz_ = frequencyHz;
     envelope_ = std::min(1.0f, envelope_ + envelopeStep_);
   } else if (envelope_ > 0.0f) {
@@ -75,9 +66,11 @@ float SquareWaveSynth::next(int frequencyHz) {
   if (envelope_ == 0.0f) soundingHz_ = 0;
 
   float dry = 0.0f;
-  if (soundingHz_ > 0) dry = averageLevel(static_cast<double>(soundingHz_) / sampleRate_) * envelope_ * volume_ * gain_;
+  if (soundingHz_ > 0) dry = averageLevel(soundingHz_) * envelope_ * volume_ * gain_;
 
-  return filter_.step(dry);
+  float wet = 0.0f;
+  filter_.run(std::span<const float>(&dry, 1), std::span<float>(&wet, 1));
+  return wet;
 }
 
 namespace {
@@ -113,33 +106,22 @@ void SquareWaveSynth::renderPcm(int frequencyHz, std::span<std::int16_t> out) {
 namespace {
 // The steady and silent loops work a pass of this many samples at a time:
 // the phase, the level, the filters and the rounding each in a loop of its
-// own, so the filters' recursion is the only chain and the rest vectorises.
+// own, so that all but the phase vectorise.
 constexpr std::size_t kPassSamples = 256;
 
-// The integral at the end of each sample of a steady tone, from `phase` on,
-// the integral at the start in integrals[0]; returns the phase at the end.
-template <bool kBelowOneCycle>
-double fillIntegrals(double phase, double cycles, std::span<double> integrals) {
-  integrals[0] = squareIntegral(phase);
-  for (std::size_t i = 1; i < integrals.size(); ++i) {
-    const double end = phase + cycles;
-    // Below one cycle per sample, floor(end) is 0 or 1.
-    if constexpr (kBelowOneCycle)
-      phase = end >= 1.0 ? end - 1.0 : end;
-    else
-      phase = end - std::floor(end);
-    integrals[i] = squareIntegral(phase);
-  }
-  return phase;
+// The phase after each sample of a steady tone, from phases[0] on: each
+// lane of four steps four samples at a time, so the loop vectorises.
+void fillPhases(int stepsPerSample, int sampleRate, std::span<int> phases) {
+  const std::size_t lead = std::min<std::size_t>(4, phases.size());
+  for (std::size_t i = 1; i < lead; ++i) phases[i] = nextPhase(phases[i - 1], stepsPerSample, sampleRate);
+  const int stepsPerFour = static_cast<int>((4LL * stepsPerSample) % sampleRate);
+  for (std::size_t i = 4; i < phases.size(); ++i) phases[i] = nextPhase(phases[i - 4], stepsPerFour, sampleRate);
 }
 
-// Whole cycles integrate to zero, so the level averaged over a sample is the
-// difference of the integrals at its ends.
-void fillLevels(std::span<const double> integrals, double cycles, float volume, float gain, std::span<float> dry) {
-  for (std::size_t i = 0; i < dry.size(); ++i) {
-    const double level = (integrals[i + 1] - integrals[i]) / cycles;
-    dry[i] = static_cast<float>(level) * volume * gain;
-  }
+void fillLevels(std::span<const int> phases, int sampleRate, float perStep, float volume, float gain,
+                std::span<float> dry) {
+  for (std::size_t i = 0; i < dry.size(); ++i)
+    dry[i] = levelBetween(phases[i], phases[i + 1], sampleRate, perStep) * volume * gain;
 }
 
 // pcmOf for a pass, clipped after the rounding instead of before, which
@@ -156,54 +138,37 @@ void fillPcm(std::span<const float> wet, std::span<std::int16_t> out) {
 
 std::size_t SquareWaveSynth::renderSilentPcm(std::span<std::int16_t> out) {
   // next() with the speaker off and faded out: the filters settle towards
-  // zero. Once every state is zero the output stays zero, which the caller
-  // fills in. The guard only comes into play near the end of the settling.
+  // zero. Once they have, the output stays zero, which the caller fills in.
+  const std::array<float, kPassSamples> silence{};
   std::array<float, kPassSamples> wet{};
-  for (std::size_t done = 0; done < out.size(); done += kPassSamples) {
-    const std::span<std::int16_t> pass = out.subspan(done, std::min(kPassSamples, out.size() - done));
-    const std::span<float> passWet(wet.data(), pass.size());
-    if (filter_.runUnguarded({}, passWet)) {
-      fillPcm(passWet, pass);
-      continue;
-    }
-    OutputFilter filter = filter_;
-    std::size_t i = 0;
-    for (; i < pass.size() && !filter.settled(); ++i) pass[i] = pcmOf(filter.step(0.0f));
-    filter_ = filter;
-    if (i < pass.size()) return done + i;
+  std::size_t done = 0;
+  while (done < out.size() && !filter_.settled()) {
+    const std::size_t count = std::min(kPassSamples, out.size() - done);
+    filter_.run(std::span<const float>(silence.data(), count), std::span<float>(wet.data(), count));
+    fillPcm(std::span<const float>(wet.data(), count), out.subspan(done, count));
+    done += count;
   }
-  return out.size();
+  filter_.skipSilence(out.size() - done);
+  return done;
 }
 
 void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
-  if (static_cast<double>(soundingHz_) / sampleRate_ < 1.0)
-    renderSteadyPasses<true>(out);
-  else
-    renderSteadyPasses<false>(out);
-}
-
-template <bool kBelowOneCycle>
-void SquareWaveSynth::renderSteadyPasses(std::span<std::int16_t> out) {
   // next() with the envelope at 1 and the frequency fixed: every operation
-  // is the one next() does, in the same order, a pass at a time.
-  const double cycles = static_cast<double>(soundingHz_) / sampleRate_;
-  std::array<double, kPassSamples + 1> integrals{};
+  // on a sample is the one next() does, a pass at a time.
+  const int stepsPerSample = soundingHz_ % sampleRate_;
+  const float perStep = 1.0f / static_cast<float>(soundingHz_);
+  std::array<int, kPassSamples + 1> phases{};
   std::array<float, kPassSamples> dry{};
   std::array<float, kPassSamples> wet{};
   for (std::size_t done = 0; done < out.size(); done += kPassSamples) {
     const std::span<std::int16_t> pass = out.subspan(done, std::min(kPassSamples, out.size() - done));
     const std::size_t count = pass.size();
-    phase_ = fillIntegrals<kBelowOneCycle>(phase_, cycles, std::span<double>(integrals.data(), count + 1));
-    fillLevels(integrals, cycles, volume_, gain_, std::span<float>(dry.data(), count));
+    phases[0] = phaseSteps_;
+    fillPhases(stepsPerSample, sampleRate_, std::span<int>(phases.data(), count + 1));
+    phaseSteps_ = phases[count];
+    fillLevels(phases, sampleRate_, perStep, volume_, gain_, std::span<float>(dry.data(), count));
     const std::span<float> passWet(wet.data(), count);
-    const std::span<const float> passDry(dry.data(), count);
-    // A tone almost never meets the denormal guard; when it does, the pass
-    // is filtered again with it from its start.
-    if (!filter_.runUnguarded(passDry, passWet)) {
-      OutputFilter filter = filter_;
-      for (std::size_t i = 0; i < count; ++i) passWet[i] = filter.step(passDry[i]);
-      filter_ = filter;
-    }
+    filter_.run(std::span<const float>(dry.data(), count), passWet);
     fillPcm(passWet, pass);
   }
 }

@@ -3,12 +3,15 @@
 // a sample-exact tick schedule for a sample rate, and a band-limited square
 // wave (the level averaged over each sample period, a short fade at sound
 // edges, a gentle high-pass that also drains DC, and a low-pass). The audio
-// device, the WAV writer and offline rendering all use these.
+// device, the WAV writer and offline rendering all use these, and get the
+// same samples however their runs are cut.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/OutputFilter.h"
 
 namespace melotar {
 
@@ -37,7 +40,7 @@ class SquareWaveSynth {
   float next(int frequencyHz);
   // out.size() samples while `frequencyHz` sounds, as 16-bit PCM: the very
   // samples that toPcm16(next(frequencyHz)) gives one at a time, computed a
-  // run at a time (a steady tone in one tight loop, silence at rest as zeros).
+  // run at a time (a steady tone a pass at a time, silence at rest as zeros).
   void renderPcm(int frequencyHz, std::span<std::int16_t> out);
   // The user's level on top of the volume: 1 normal, 0 silent. It scales the
   // wave before the filters, so a change never clicks.
@@ -45,80 +48,20 @@ class SquareWaveSynth {
   float gain() const { return gain_; }
 
  private:
-  float averageLevel(double cycles);
+  float averageLevel(int frequencyHz);
   // Samples of a tone that has faded in fully and goes on at soundingHz_.
   void renderSteadyPcm(std::span<std::int16_t> out);
-  template <bool kBelowOneCycle>
-  void renderSteadyPasses(std::span<std::int16_t> out);
-  // Samples with the speaker off and faded out, until every filter state is
-  // zero (from then on the output is zero); returns how many it made.
+  // Samples with the speaker off and faded out, until the filters settle
+  // (from then on the output is zero); returns how many it made.
   std::size_t renderSilentPcm(std::span<std::int16_t> out);
 
   int sampleRate_;
   float volume_;
   float gain_ = 1.0f;
-  double phase_ = 0.0;  // in cycles, 0..1
+  int phaseSteps_ = 0;  // in 1/sampleRate_ cycles, 0..sampleRate_-1
   int soundingHz_ = 0;  // keeps oscillating while the fade-out runs
   float envelope_ = 0.0f;
   float envelopeStep_;
-  // One-pole high-pass (DC blocker) into a biquad low-pass. The render loops
-  // copy it into a local so its state stays in registers.
-  struct OutputFilter {
-    float highPassCoefficient = 0.0f;
-    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float highPassIn = 0.0f, highPassOut = 0.0f;
-    float lowPassIn1 = 0.0f, lowPassIn2 = 0.0f, lowPassOut1 = 0.0f, lowPassOut2 = 0.0f;
-
-    // Below this a state is set to zero, which keeps it out of the denormal
-    // range during long silences.
-    static constexpr float kTiny = 1e-20f;
-
-    // One step without that guard: the same as step() as long as neither
-    // recursive state (the two it guards) falls below kTiny.
-    float stepUnguarded(float dry) {
-      const float high = highPassCoefficient * (highPassOut + dry - highPassIn);
-      highPassIn = dry;
-      highPassOut = high;
-      const float low = b0 * high + b1 * lowPassIn1 + b2 * lowPassIn2 - a1 * lowPassOut1 - a2 * lowPassOut2;
-      lowPassIn2 = lowPassIn1;
-      lowPassIn1 = high;
-      lowPassOut2 = lowPassOut1;
-      lowPassOut1 = low;
-      return low;
-    }
-    float step(float dry) {
-      const float low = stepUnguarded(dry);
-      if (std::fabs(lowPassOut1) < kTiny) lowPassOut1 = 0.0f;
-      if (std::fabs(highPassOut) < kTiny) highPassOut = 0.0f;
-      return low;
-    }
-    // Filters `dry` (no input: silence) into `wet` without the guard and
-    // keeps the new state, unless a guarded state fell below kTiny on the
-    // way: then false, and the state is left as it was.
-    bool runUnguarded(std::span<const float> dry, std::span<float> wet) {
-      return dry.empty() ? runUnguardedOn(wet, [](std::size_t) { return 0.0f; })
-                         : runUnguardedOn(wet, [dry](std::size_t i) { return dry[i]; });
-    }
-    template <typename Input>
-    bool runUnguardedOn(std::span<float> wet, Input input) {
-      OutputFilter filter = *this;
-      float smallest = kTiny;
-      for (std::size_t i = 0; i < wet.size(); ++i) {
-        wet[i] = filter.stepUnguarded(input(i));
-        smallest = std::min(smallest, filter.guardedMagnitude());
-      }
-      if (smallest < kTiny) return false;
-      *this = filter;
-      return true;
-    }
-    // The smaller magnitude of the two guarded states.
-    [[nodiscard]] float guardedMagnitude() const { return std::min(std::fabs(lowPassOut1), std::fabs(highPassOut)); }
-    // With every state at zero and no input, the output stays zero.
-    [[nodiscard]] bool settled() const {
-      return highPassIn == 0.0f && highPassOut == 0.0f && lowPassIn1 == 0.0f && lowPassIn2 == 0.0f &&
-             lowPassOut1 == 0.0f && lowPassOut2 == 0.0f;
-    }
-  };
   OutputFilter filter_;
 };
 

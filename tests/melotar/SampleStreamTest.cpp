@@ -1,6 +1,10 @@
 // The block-wise synthesis against the sample-by-sample one it replaced,
-// kept here as the reference: the same samples, bit for bit, for notes,
-// drums, rests and gaps at every sample rate and gain.
+// kept here as the reference: for notes, drums, rests and gaps at every
+// sample rate and gain, each sample the same or one PCM step away (the
+// filters run four samples at a time, which rounds differently in float;
+// one step is 1/32767 of full scale, -90 dBFS). However the runs are cut,
+// the samples are the same, bit for bit: one at a time as the audio device
+// and the WAV speaker take them, or a run at a time as render does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,7 +157,22 @@ std::vector<Piece> Drum(std::initializer_list<int> stepsHz, std::int64_t restTic
   return pieces;
 }
 
-TEST(SampleStream, BlocksGiveTheSamplesOfTheSampleBySampleSynthesis) {
+// At most one PCM step from the reference on every sample.
+constexpr int kMostStepsFromTheReference = 1;
+
+::testing::AssertionResult WithinTheBound(const std::vector<std::int16_t>& actual,
+                                          const std::vector<std::int16_t>& reference) {
+  if (actual.size() != reference.size())
+    return ::testing::AssertionFailure() << actual.size() << " samples, the reference has " << reference.size();
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (std::abs(actual[i] - reference[i]) > kMostStepsFromTheReference)
+      return ::testing::AssertionFailure()
+             << "sample " << i << " is " << actual[i] << ", the reference " << reference[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SampleStream, BlocksGiveTheSamplesOfTheSampleBySampleSynthesisWithinAStep) {
   struct Case {
     const char* name;
     std::vector<Piece> pieces;
@@ -184,11 +203,10 @@ TEST(SampleStream, BlocksGiveTheSamplesOfTheSampleBySampleSynthesis) {
         for (const std::int64_t totalTicks : {endTick, endTick + 700}) {
           const auto expected = ReferenceSegmentSamples(segments, totalTicks, sampleRate, gain);
           const auto block = BlockSegmentSamples(segments, totalTicks, sampleRate, gain);
-          ASSERT_EQ(block.size(), expected.size()) << c.name << " at " << sampleRate;
-          const auto differs = std::mismatch(block.begin(), block.end(), expected.begin());
-          EXPECT_TRUE(differs.first == block.end())
-              << c.name << " at " << sampleRate << " Hz, gain " << gain << ": sample "
-              << (differs.first - block.begin()) << " is " << *differs.first << ", was " << *differs.second;
+          EXPECT_TRUE(WithinTheBound(block, expected)) << c.name << " at " << sampleRate << " Hz, gain " << gain;
+          // A sample at a time, as the real-time speakers make them.
+          EXPECT_TRUE(block == renderSegments(segments, totalTicks, sampleRate, SquareWaveSynth::kDefaultVolume, gain))
+              << c.name << " at " << sampleRate << " Hz, gain " << gain;
         }
       }
     }
@@ -196,7 +214,7 @@ TEST(SampleStream, BlocksGiveTheSamplesOfTheSampleBySampleSynthesis) {
 }
 
 // The game engine's segments: each edge on the nearest sample of its time.
-TEST(SampleStream, TheGameEngineSegmentsGiveTheSampleBySampleSamples) {
+TEST(SampleStream, TheGameEngineSegmentsGiveTheSampleBySampleSamplesWithinAStep) {
   const std::vector<zzt::SpeakerSegment> segments = {{523.25, 0.11},  {0, 0.004},       {3200.4, 0.0017},
                                                      {1100, 0.0017},  {0, 0.3},         {37.0, 0.5},
                                                      {8372.0, 0.055}, {440.49, 1.0e-5}, {0, 0.2}};
@@ -217,23 +235,26 @@ TEST(SampleStream, TheGameEngineSegmentsGiveTheSampleBySampleSamples) {
       const int frequencyHz = static_cast<int>(std::lround(segment.frequencyHz));
       while (static_cast<std::int64_t>(expected.size()) < endSample) expected.push_back(synth.nextPcm(frequencyHz));
     }
-    EXPECT_TRUE(block == expected) << "at " << sampleRate << " Hz";
+    EXPECT_TRUE(WithinTheBound(block, expected)) << "at " << sampleRate << " Hz";
   }
 }
 
 // Thousands of runs of random tones and rests straight into the synthesis:
 // sub-audio and above the sample rate, runs of one sample, fades cut short,
-// rests too short and long enough to settle.
-TEST(SampleStream, RandomRunsGiveTheSampleBySampleSamples) {
+// rests too short and long enough to settle. Run by run against the
+// reference, and against the same synthesis a sample at a time.
+TEST(SampleStream, RandomRunsGiveTheSampleBySampleSamplesWithinAStep) {
   std::mt19937 random(2024);
   const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   for (const int sampleRate : {8000, 44100, 96000}) {
     for (const float gain : {1.0f, 0.35f}) {
       SquareWaveSynth synth(sampleRate);
       synth.setGain(gain);
+      SquareWaveSynth oneAtATime(sampleRate);
+      oneAtATime.setGain(gain);
       ReferenceSquareWave reference(sampleRate, gain);
+      std::vector<std::int16_t> runs, single, expected;
       std::vector<std::int16_t> run;
-      std::int64_t at = 0;
       for (int piece = 0; piece < 3000; ++piece) {
         int frequencyHz = 0;
         switch (pick(0, 5)) {
@@ -245,12 +266,14 @@ TEST(SampleStream, RandomRunsGiveTheSampleBySampleSamples) {
         const int length = pick(0, 3) == 0 ? pick(1, 3) : pick(1, 4000);
         run.resize(static_cast<std::size_t>(length));
         synth.renderPcm(frequencyHz, run);
-        for (int i = 0; i < length; ++i, ++at) {
-          const std::int16_t expected = reference.nextPcm(frequencyHz);
-          ASSERT_EQ(run[static_cast<std::size_t>(i)], expected)
-              << "sample " << at << " (" << frequencyHz << " Hz for " << length << " at " << sampleRate << " Hz)";
+        runs.insert(runs.end(), run.begin(), run.end());
+        for (int i = 0; i < length; ++i) {
+          single.push_back(toPcm16(oneAtATime.next(frequencyHz)));
+          expected.push_back(reference.nextPcm(frequencyHz));
         }
       }
+      EXPECT_TRUE(WithinTheBound(runs, expected)) << "at " << sampleRate << " Hz, gain " << gain;
+      EXPECT_TRUE(runs == single) << "at " << sampleRate << " Hz, gain " << gain;
     }
   }
 }

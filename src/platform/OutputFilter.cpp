@@ -1,0 +1,146 @@
+#include "platform/OutputFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+
+namespace melotar {
+
+namespace {
+constexpr double kHighPassHz = 120.0;
+constexpr double kLowPassHz = 4500.0;
+// Below this a state is set to zero, which keeps it out of the denormal
+// range during long silences.
+constexpr float kTiny = 1e-20f;
+
+}  // namespace
+
+OutputFilter::Steps OutputFilter::stepsFor(int sampleRate) {
+  Steps steps;
+  const double dt = 1.0 / sampleRate;
+  const double rc = 1.0 / (2.0 * std::numbers::pi * kHighPassHz);
+  steps.highPass = static_cast<float>(rc / (rc + dt));
+  // Butterworth low-pass biquad.
+  const double cutoff = std::min(kLowPassHz, 0.45 * sampleRate);
+  const double w0 = 2.0 * std::numbers::pi * cutoff / sampleRate;
+  const double alpha = std::sin(w0) / std::numbers::sqrt2;  // Q = 1/sqrt(2)
+  const double cosw = std::cos(w0);
+  const double a0 = 1.0 + alpha;
+  steps.b0 = static_cast<float>((1.0 - cosw) / 2.0 / a0);
+  steps.b1 = static_cast<float>((1.0 - cosw) / a0);
+  steps.b2 = steps.b0;
+  steps.a1 = static_cast<float>(-2.0 * cosw / a0);
+  steps.a2 = static_cast<float>((1.0 - alpha) / a0);
+  return steps;
+}
+
+OutputFilter::OutputFilter(int sampleRate) {
+  // The sample-by-sample recursions, h[n] = c (h[n-1] + dry[n] - dry[n-1]),
+  // x[n] = b0 h[n] + b1 h[n-1] + b2 h[n-2] and y[n] = x[n] - a1 y[n-1] -
+  // a2 y[n-2], run in double over a block from the float coefficients, once
+  // for each input step and each value of the tail alone at 1.
+  const Steps steps = stepsFor(sampleRate);
+  const double c = steps.highPass;
+  struct Response {
+    std::array<double, kBlock> high{};
+    std::array<double, kBlock> low{};
+  };
+  const auto respond = [&](std::size_t stepAt, std::array<double, kBlock> tail) {
+    Response response;
+    double high1 = tail[1], high2 = tail[0], low1 = tail[3], low2 = tail[2];
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const double high = c * high1 + (k == stepAt ? c : 0.0);
+      const double feed = steps.b0 * high + steps.b1 * high1 + steps.b2 * high2;
+      const double low = feed - steps.a1 * low1 - steps.a2 * low2;
+      response.high[k] = high;
+      response.low[k] = low;
+      high2 = high1;
+      high1 = high;
+      low2 = low1;
+      low1 = low;
+    }
+    return response;
+  };
+  const auto lanes = [](const std::array<double, kBlock>& values) {
+    Lanes out{};
+    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<float>(values[k]);
+    return out;
+  };
+  for (std::size_t j = 0; j < kBlock; ++j) {
+    const Response fromStep = respond(j, {});
+    highFromStep_[j] = lanes(fromStep.high);
+    lowFromStep_[j] = lanes(fromStep.low);
+    std::array<double, kBlock> tail{};
+    tail[j] = 1.0;
+    const Response fromTail = respond(kBlock, tail);
+    lowFromTail_[j] = lanes(fromTail.low);
+    if (j == 1) highFromTail_ = lanes(fromTail.high);
+  }
+}
+
+OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
+  using Bits = std::int32_t __attribute__((vector_size(sizeof(Lanes))));
+  // Lane k takes nothing from the steps after k (its weights for them are
+  // zero), so a block begun gives the same lanes as the same block complete.
+  // What the inputs give is summed apart from the tail, so that only the
+  // tail's few products and sums lie on the recursion's path.
+  const Lanes before = __builtin_shufflevector(state.dry, dry, 3, 4, 5, 6);
+  const Lanes step = dry - before;
+  Lanes high = highFromStep_[0] * step[0] + highFromStep_[1] * step[1];
+  high += highFromStep_[2] * step[2] + highFromStep_[3] * step[3];
+  Lanes low = lowFromStep_[0] * step[0] + lowFromStep_[1] * step[1];
+  low += lowFromStep_[2] * step[2] + lowFromStep_[3] * step[3];
+  const Lanes tail = state.tail;
+  high += highFromTail_ * tail[1];
+  low +=
+      (lowFromTail_[0] * tail[0] + lowFromTail_[1] * tail[1]) + (lowFromTail_[2] * tail[2] + lowFromTail_[3] * tail[3]);
+  Lanes next = __builtin_shufflevector(high, low, 2, 3, 6, 7);
+  const Bits tiny = (next < kTiny) & (next > -kTiny);
+  if ((tiny[0] | tiny[1] | tiny[2] | tiny[3]) != 0) [[unlikely]]
+    next = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(next) & ~tiny);
+  state.dry = dry;
+  state.tail = next;
+  return low;
+}
+
+void OutputFilter::run(std::span<const float> dry, std::span<float> wet) {
+  std::size_t i = 0;
+  const std::size_t count = dry.size();
+  while (i < count) {
+    if (pendingCount_ == 0) {
+      State state = state_;
+      for (; i + kBlock <= count; i += kBlock) {
+        Lanes in;
+        std::memcpy(&in, dry.data() + i, sizeof in);
+        const Lanes low = block(state, in);
+        std::memcpy(wet.data() + i, &low, sizeof low);
+      }
+      state_ = state;
+      if (i == count) return;
+    }
+    const std::size_t take = std::min(kBlock - pendingCount_, count - i);
+    for (std::size_t k = 0; k < take; ++k) pending_[pendingCount_ + k] = dry[i + k];
+    State state = state_;
+    const Lanes low = block(state, pending_);
+    for (std::size_t k = 0; k < take; ++k) wet[i + k] = low[pendingCount_ + k];
+    pendingCount_ += take;
+    i += take;
+    if (pendingCount_ == kBlock) {
+      state_ = state;
+      pending_ = Lanes{};
+      pendingCount_ = 0;
+    }
+  }
+}
+
+bool OutputFilter::settled() const {
+  bool zero = state_.dry[3] == 0.0f;
+  for (std::size_t k = 0; k < kBlock; ++k) zero = zero && state_.tail[k] == 0.0f && pending_[k] == 0.0f;
+  return zero;
+}
+
+void OutputFilter::skipSilence(std::size_t count) { pendingCount_ = (pendingCount_ + count) % kBlock; }
+
+}  // namespace melotar

@@ -1,0 +1,68 @@
+#pragma once
+// The filters after the square wave: a one-pole high-pass (it drains DC)
+// into a Butterworth biquad low-pass, in float. Each output needs the last
+// ones, and that chain would cost its full latency per sample; so the
+// filters run four samples at a time in state-space form: the block's
+// outputs from the state before it and its four inputs by precomputed
+// coefficients, four lanes at once, and the recursion paid once per block.
+//
+// The blocks sit on fixed places of the sample stream (every fourth sample
+// from the first), and a block begun but not complete is computed again
+// with each new input, lane by lane the same way: the outputs are the same
+// whether the samples come one at a time or in runs of any length.
+//
+// Against the same filters stepped one sample at a time the output differs
+// only by float rounding, far under half a step of 16-bit PCM, so a sample
+// rounded to PCM is the same or one step away (at most 1/32767, -90 dBFS).
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace melotar {
+
+class OutputFilter {
+ public:
+  explicit OutputFilter(int sampleRate);
+
+  // wet[i] is the output for dry[i], after every input given before.
+  void run(std::span<const float> dry, std::span<float> wet);
+  // Input zero from here on, and the output stays zero.
+  [[nodiscard]] bool settled() const;
+  // `count` samples of silence into a settled filter: the same as running
+  // zeros through it, without the work.
+  void skipSilence(std::size_t count);
+
+  // The coefficients of the sample-by-sample form, as floats.
+  struct Steps {
+    float highPass = 0.0f;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+  };
+  static Steps stepsFor(int sampleRate);
+
+ private:
+  static constexpr std::size_t kBlock = 4;
+  using Lanes = float __attribute__((vector_size(kBlock * sizeof(float))));
+  // What the next block needs of the ones before: the last input (in lane
+  // 3 of the last block's inputs) and the last two outputs of each filter.
+  struct State {
+    Lanes dry{};
+    Lanes tail{};  // high-pass h[-2], h[-1], output y[-2], y[-1]
+  };
+  // The four outputs of the block `dry` after `state`; `state` becomes the
+  // state after it, tiny values set to zero so that a long silence never
+  // reaches the slow denormal range.
+  Lanes block(State& state, Lanes dry) const;
+
+  // Lanes k of the block's high-pass outputs h[k] and outputs y[k]: their
+  // weights for each input step dry[j] - dry[j-1], and for each value of the
+  // state's tail (zero where one does not reach the other).
+  std::array<Lanes, kBlock> highFromStep_{};
+  std::array<Lanes, kBlock> lowFromStep_{};
+  Lanes highFromTail_{};  // for h[-1], the only one the high-pass needs
+  std::array<Lanes, kBlock> lowFromTail_{};
+  State state_;
+  Lanes pending_{};  // the inputs of the block begun, zeros after them
+  std::size_t pendingCount_ = 0;
+};
+
+}  // namespace melotar
