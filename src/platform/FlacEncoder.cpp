@@ -18,6 +18,11 @@
 #include "common/RunTimeError.h"
 #include "platform/FlacFormat.h"
 
+// libFLAC exports this (Debian's libflac12 lists it among its symbols since
+// 1.3.0) without declaring it in its public headers; a chunk's own MD5
+// would be thrown away, so each chunk encoder skips it.
+extern "C" FLAC_API FLAC__bool FLAC__stream_encoder_set_do_md5(FLAC__StreamEncoder* encoder, FLAC__bool value);
+
 namespace melotar {
 namespace {
 
@@ -61,6 +66,7 @@ class ChunkEncoder {
     FLAC__stream_encoder_set_sample_rate(encoder_, static_cast<std::uint32_t>(sampleRateHz_));
     FLAC__stream_encoder_set_compression_level(encoder_, kCompressionLevel);
     FLAC__stream_encoder_set_blocksize(encoder_, layout_.blockSamples);
+    FLAC__stream_encoder_set_do_md5(encoder_, false);
     chunk_ = &chunk;
     nextFrame_ = chunk.index * layout_.chunkBlocks;
     failure_ = nullptr;
