@@ -37,6 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "measuring fails only for a song without a start line");
   }
   fuzz::check(library.songCount() >= 0, "song count not negative");
+
+  // The one-pass load gives what the passes give, through a buffer as small
+  // as the input's first byte asks, so its edges fall anywhere.
+  SongLibrary onePass(SongLibrary::kMaxLines, size > 0 ? 1 + data[0] % 32 : 1);
+  onePass.OpenLibrary(file.path());
+  onePass.LoadCollection();
+  fuzz::check(onePass.firstLine() == library.firstLine() && onePass.collectionTitle() == library.collectionTitle() &&
+                  onePass.generationDate() == library.generationDate() &&
+                  onePass.generationTime() == library.generationTime(),
+              "one-pass load reads the headers the header pass reads");
+  fuzz::check(onePass.songCount() == library.songCount() && onePass.CountSongsHeld() == library.CountSongsHeld(),
+              "one-pass load counts the songs the index pass counts");
+  fuzz::check(onePass.lineCounter() == library.lineCounter(), "one-pass load ends where the measuring pass ends");
+  for (int song = 1; song <= SongLibrary::kMaxSongs; ++song) {
+    fuzz::check(onePass.songStartLine(song) == library.songStartLine(song) &&
+                    onePass.songLength(song) == library.songLength(song) &&
+                    onePass.songTitle(song) == library.songTitle(song),
+                "one-pass load gives every song the passes give");
+  }
   for (int song = 1; song <= SongLibrary::kMaxSongs; ++song) {
     std::int32_t start = library.songStartLine(song);
     if (start == 0) continue;

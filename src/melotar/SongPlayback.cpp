@@ -50,14 +50,10 @@ std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, con
   LoadDrumTable(state.drumTable);
   SongLibrary& library = state.library;
   library.OpenLibrary(path);
-  library.ReadHeaders();
-  library.setSongCount(0);
-  library.IndexSongs();
+  library.LoadCollection();
   std::vector<IndexedSong> songs;
   for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
-    if (library.songStartLine(song) <= 0) continue;
-    library.GotoLine(library.songStartLine(song));
-    songs.push_back({song, library.CountSongLines()});
+    if (library.songStartLine(song) > 0) songs.push_back({song, library.songLength(song)});
   }
   return songs;
 }

@@ -21,7 +21,7 @@ namespace melotar {
 class ScannedLine {
  public:
   // The most markers one line is asked about.
-  static constexpr std::size_t kMostMarkers = 8;
+  static constexpr std::size_t kMostMarkers = 10;
 
   // `markers` (at most kMostMarkers) are the ones holds() and wordAfter() can
   // answer for; at most `keptBytes` of the line's start and of the text after

@@ -3,6 +3,7 @@
 // the next is read, so a line that lies whole in the buffer is never copied).
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "music/SongLibrary.h"
 
@@ -32,18 +33,21 @@ void SongLibrary::ReadHeaders() {
       tun::kMostKeptTextBytes);
   while (!AtEnd()) {
     scanLine(t);
-    if (!t.holdsAny()) continue;
-    if (t.holds(tun::kTitleMarker)) {
-      collectionTitle_ = TildeToSpace(t.withoutFirst(kTitleCut));
-      collectionTitleBytes_ = std::max<std::int64_t>(t.lengthBytes() - static_cast<std::int64_t>(kTitleCut), 0);
-    } else if (t.holds(tun::kGenDateMarker)) {
-      generationDate_ = TildeToSpace(t.wordAfter(tun::kGenDateMarker));
-    } else if (t.holds(tun::kGenTimeMarker)) {
-      generationTime_ = TildeToSpace(t.wordAfter(tun::kGenTimeMarker));
-    } else if (t.holds(tun::kSongTitleMarker)) {
-      std::string n = t.wordAfter(tun::kSongTitleNumberMarker);
-      setSongTitle(NumericValue(n), TildeToSpace(t.withoutFirst(kSongTitleCutBase + n.size())));
-    }
+    if (t.holdsAny()) headerLine(t);
+  }
+}
+
+void SongLibrary::headerLine(const ScannedLine& line) {
+  if (line.holds(tun::kTitleMarker)) {
+    collectionTitle_ = TildeToSpace(line.withoutFirst(kTitleCut));
+    collectionTitleBytes_ = std::max<std::int64_t>(line.lengthBytes() - static_cast<std::int64_t>(kTitleCut), 0);
+  } else if (line.holds(tun::kGenDateMarker)) {
+    generationDate_ = TildeToSpace(line.wordAfter(tun::kGenDateMarker));
+  } else if (line.holds(tun::kGenTimeMarker)) {
+    generationTime_ = TildeToSpace(line.wordAfter(tun::kGenTimeMarker));
+  } else if (line.holds(tun::kSongTitleMarker)) {
+    std::string n = line.wordAfter(tun::kSongTitleNumberMarker);
+    setSongTitle(NumericValue(n), TildeToSpace(line.withoutFirst(kSongTitleCutBase + n.size())));
   }
 }
 
@@ -54,21 +58,88 @@ void SongLibrary::IndexSongs() {
   ScannedLine t({tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker}, tun::kMostKeptTextBytes);
   while (!AtEnd()) {
     scanLine(t);
+    if (t.holdsAny() && indexLine(t) == kEndOfSongs) return;
+  }
+}
+
+std::int32_t SongLibrary::indexLine(const ScannedLine& line) {
+  if (line.holds(tun::kSongsMarker)) return line.wordAfter(tun::kSongsWordMarker) == tun::kEndWord ? kEndOfSongs : 0;
+  if (!line.holds(tun::kSongMarker)) return 0;
+  std::string w = line.wordAfter(tun::kSongMarker);
+  if (w == tun::kEndsWord || w == tun::kTitleWord) return 0;
+  std::int32_t song = NumericValue(w);
+  if (song > kMaxSongs) noteSongPastTables(song);
+  // Numbers outside the tables are not songs of this collection; a second
+  // marker for a number would move a song that is already found.
+  if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) return 0;
+  songCount_ = std::max(songCount_, song);
+  songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
+  return song;
+}
+
+void SongLibrary::LoadCollection() {
+  GotoLine(1);
+  setSongCount(0);
+  songsPastTables_.clear();
+  uniqueSongsPastTables_ = 0;
+  if (AtEnd()) return;
+  // The markers of all three passes; a song's length is known at the first
+  // end marker from its start line on, or at the end of the file.
+  ScannedLine t(
+      {tun::kTitleMarker, tun::kGenDateMarker, tun::kGenTimeMarker, tun::kSongTitleMarker, tun::kSongTitleNumberMarker,
+       tun::kSongsMarker, tun::kSongsWordMarker, tun::kSongMarker, tun::kSongEndsMarker},
+      tun::kMostKeptTextBytes);
+  std::vector<std::int32_t> unended;  // songs started whose end marker is still to come
+  std::array<bool, kMaxSongs + 1> startedHere{};
+  std::int32_t indexEndLine = 0;  // the line after "$SONGS END", once read
+  scanLine(t);
+  firstLine_ = std::string(t.head());
+  for (bool first = true; first || !AtEnd(); first = false) {
+    if (!first) scanLine(t);
     if (!t.holdsAny()) continue;
-    if (t.holds(tun::kSongsMarker)) {
-      if (t.wordAfter(tun::kSongsWordMarker) == tun::kEndWord) return;
-    } else if (t.holds(tun::kSongMarker)) {
-      std::string w = t.wordAfter(tun::kSongMarker);
-      if (w == tun::kEndsWord || w == tun::kTitleWord) continue;
-      std::int32_t song = NumericValue(w);
-      if (song > kMaxSongs) noteSongPastTables(song);
-      // Numbers outside the tables are not songs of this collection; a
-      // second marker for a number would move a song that is already found.
-      if (!IsSongNumber(song) || songStartLine_[static_cast<std::size_t>(song)] != 0) continue;
-      songCount_ = std::max(songCount_, song);
-      songStartLine_[static_cast<std::size_t>(song)] = lineCounter_;
+    if (!first) headerLine(t);
+    // The line that ends a song is the line after its last; a start marker
+    // on that same line starts the next song after it.
+    if (t.holds(tun::kSongEndsMarker)) {
+      for (const std::int32_t song : unended) {
+        const auto index = static_cast<std::size_t>(song);
+        songLength_[index] = lineCounter_ - 1 - songStartLine_[index];
+      }
+      unended.clear();
+    }
+    if (indexEndLine > 0) continue;
+    const std::int32_t started = indexLine(t);
+    if (started == kEndOfSongs) indexEndLine = lineCounter_;
+    if (started > 0) {
+      unended.push_back(started);
+      startedHere[static_cast<std::size_t>(started)] = true;
     }
   }
+  for (const std::int32_t song : unended) {
+    const auto index = static_cast<std::size_t>(song);
+    songLength_[index] = lineCounter_ - songStartLine_[index];
+  }
+  // Where the measuring passes leave the file: after the highest song's end,
+  // else after the index's.
+  const std::int32_t fileEndLine = lineCounter_;
+  std::int32_t endLine = indexEndLine > 0 ? indexEndLine : fileEndLine;
+  for (std::int32_t song = 1; song <= songCount_; ++song) {
+    const auto index = static_cast<std::size_t>(song);
+    if (songStartLine_[index] == 0) {
+      songLength_[index] = 0;
+      continue;
+    }
+    if (!startedHere[index]) {
+      // A start line kept from a collection opened before is measured as the
+      // measuring pass measures it.
+      GotoLine(songStartLine_[index]);
+      songLength_[index] = CountSongLines();
+      endLine = lineCounter_;
+      continue;
+    }
+    endLine = std::min(songStartLine_[index] + songLength_[index] + 1, fileEndLine);
+  }
+  GotoLine(endLine);
 }
 
 void SongLibrary::noteSongPastTables(std::int32_t song) {

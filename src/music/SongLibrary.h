@@ -126,6 +126,11 @@ class SongLibrary {
   // length 0.
   void IndexAndMeasureSongs();
 
+  // GotoLine(1), ReadHeaders and IndexAndMeasureSongs in one pass over the
+  // file: the same values and tables, the same position after; for a caller
+  // that shows nothing between the passes.
+  void LoadCollection();
+
   // Appends "; $SONG TITLE <n> <name>" CR LF to the file in one write at its
   // physical end, then restores the read position (the next ReadLine returns
   // what it would have returned before) and sets the song's title to the name
@@ -190,6 +195,12 @@ class SongLibrary {
   void seekTo(std::int64_t offset);
   void closeFile();
   void rememberLineStart();
+  // What the header pass takes from one line (the first line aside).
+  void headerLine(const ScannedLine& line);
+  // What the index pass takes from one line just read: the song it starts
+  // (0 for none), or kEndOfSongs at the line that ends the index.
+  static constexpr std::int32_t kEndOfSongs = -1;
+  std::int32_t indexLine(const ScannedLine& line);
   void noteSongPastTables(std::int32_t song);
   void makeSongsPastTablesUnique();
 

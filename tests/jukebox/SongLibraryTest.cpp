@@ -536,6 +536,20 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+// Everything a load leaves behind: values, tables, the position.
+std::string LoadedState(SongLibrary& library) {
+  std::string seen = "first " + library.firstLine() + "\ntitle " + library.collectionTitle() + " (" +
+                     std::to_string(library.collectionTitleBytes()) + ")\ndate " + library.generationDate() +
+                     "\ntime " + library.generationTime() + "\nsongs " + std::to_string(library.songCount()) +
+                     ", held " + std::to_string(library.CountSongsHeld()) + "\n";
+  for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
+    if (library.songStartLine(song) == 0 && library.songLength(song) == 0 && library.songTitle(song).empty()) continue;
+    seen += "song " + std::to_string(song) + " at " + std::to_string(library.songStartLine(song)) + ", " +
+            std::to_string(library.songLength(song)) + " lines: " + library.songTitle(song) + "\n";
+  }
+  return seen + "then line " + std::to_string(library.lineCounter()) + "\n";
+}
+
 // What a load and a read-through give, as text that shows the first difference.
 std::string LoadAndReadThrough(SongLibrary& library, const std::string& path) {
   library.OpenLibrary(path);
@@ -592,6 +606,14 @@ TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
     for (std::size_t bufferBytes = 1; bufferBytes <= 40; ++bufferBytes) {
       SongLibrary small(SongLibrary::kMaxLines, bufferBytes);
       ASSERT_EQ(LoadAndReadThrough(small, path), expected) << "buffer of " << bufferBytes << " bytes";
+      SongLibrary onePass(SongLibrary::kMaxLines, bufferBytes);
+      onePass.OpenLibrary(path);
+      onePass.LoadCollection();
+      SongLibrary passes(SongLibrary::kMaxLines, bufferBytes);
+      passes.OpenLibrary(path);
+      passes.ReadHeaders();
+      passes.IndexAndMeasureSongs();
+      ASSERT_EQ(LoadedState(onePass), LoadedState(passes)) << "buffer of " << bufferBytes << " bytes";
     }
     // Each line read back is the file's line.
     whole.GotoLine(1);
@@ -610,6 +632,59 @@ TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
   EXPECT_EQ(one.songLength(1), 3);
   EXPECT_EQ(one.songLength(3), 2);
   EXPECT_NE(first.find("\n12: head \n13: q.c#d!\n"), std::string::npos) << first;
+}
+
+// The one-pass load gives what the header pass, the index pass and the
+// measuring pass give one after the other, on collections where the passes'
+// rules meet: an end marker on a start line, songs that run into each other
+// or to the end of the file, songs after the end of the index, numbers
+// repeated or past the tables, titles and markers on the first line.
+TEST_F(SongLibraryTest, OnePassLoadGivesWhatThePassesGive) {
+  const std::vector<std::vector<std::string>> collections = {
+      kExample,
+      {},
+      {"; $SONG 1"},
+      {"; $TITLE first line is no title $SONG 2", "c", "; $SONG ENDS"},
+      {"; $SONG 1", "c", "; $SONG 2 $SONG ENDS", "d", "e", "; $SONG ENDS", "f"},
+      {"; $SONG 3", "c", "; $SONG 1", "d", "; $SONG ENDS", "; $SONG 3", "e", "; $SONG ENDS"},
+      {"; $SONG 2", "c", "; $SONGS END", "d", "; $SONG 4", "e", "; $SONG ENDS"},
+      {"; $SONG 1", "c", "; $SONGS END $SONG ENDS", "; $SONG 2"},
+      {"; $SONG 700", "c", "; $SONG 5", "; $SONG 0", "; $SONG TITLE 5 Five", "; $SONG ENDS", "; $SONG 9", "x"},
+      {"; $SONG 1", "; $SONG ENDS", "; $SONG 2", "; $SONG ENDS", "; $SONGS BEGIN", "; $SONG 3", "c"},
+      {"header", "; $GENDATE 1999 ; $TITLE both", "; $SONG 1", "a", "b", "; $SONG ENDS", "; $SONG 1", "c"},
+  };
+  for (const auto& lines : collections) {
+    for (const bool endLast : {true, false}) {
+      const std::string path = write(lines, "\r\n", endLast);
+      SongLibrary passes;
+      passes.OpenLibrary(path);
+      passes.ReadHeaders();
+      passes.IndexAndMeasureSongs();
+      SongLibrary onePass;
+      onePass.OpenLibrary(path);
+      onePass.LoadCollection();
+      const std::string where = lines.empty() ? std::string("empty file") : lines.front() + "...";
+      EXPECT_EQ(LoadedState(onePass), LoadedState(passes)) << where;
+      // Both read on from the same line.
+      if (!passes.AtEnd()) {
+        EXPECT_EQ(onePass.ReadLine(), passes.ReadLine()) << where;
+      }
+      EXPECT_EQ(onePass.AtEnd(), passes.AtEnd()) << where;
+    }
+  }
+  // A library loaded before keeps the start lines of its first collection,
+  // in the one pass as in the passes.
+  SongLibrary passes;
+  SongLibrary onePass;
+  for (const auto& lines : {collections[5], collections[4]}) {
+    const std::string path = write(lines);
+    passes.OpenLibrary(path);
+    passes.ReadHeaders();
+    passes.IndexAndMeasureSongs();
+    onePass.OpenLibrary(path);
+    onePass.LoadCollection();
+    EXPECT_EQ(LoadedState(onePass), LoadedState(passes));
+  }
 }
 
 TEST(SongLibraryText, WordAfterTrimsAndCutsAtTheFirstBlank) {
