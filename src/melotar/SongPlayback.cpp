@@ -79,60 +79,74 @@ void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t son
 
 namespace {
 
-// The symbol positions of a music line as the line loop goes through them;
-// `playAt(line, position)` plays the symbol at `position` and may move it on.
-template <class PlayAt>
-void ForEachSymbol(std::string_view musicLine, PlayAt playAt) {
+// The symbol positions of a music line as the line loop goes through them.
+// `playRange(line, first, last)` plays the symbols at positions first..last
+// of `line` (a symbol may take the one after it too) and returns the
+// position after the last one it played.
+template <class PlayRange>
+void ForEachSymbol(std::string_view musicLine, PlayRange playRange) {
   // The length is taken once, when the line starts, as the line loop does.
-  const auto length = static_cast<std::int32_t>(musicLine.size());
-  for (std::int32_t position = 1; position <= length; ++position) playAt(musicLine, position);
+  playRange(musicLine, 1, static_cast<std::int32_t>(musicLine.size()));
 }
 
 // The same for the next line of the library, read in pieces as it plays.
-template <class PlayAt>
-void ForEachSymbol(SongLibrary& library, PlayAt playAt) {
+template <class PlayRange>
+void ForEachSymbol(SongLibrary& library, PlayRange playRange) {
   // Positions windowStart.. of the line; a symbol is played with the one
   // after it in view, so a window reaching one past the position will do.
   std::string window;
   std::int64_t windowStart = 1;
   bool ended = false;
-  for (std::int64_t position = 1;; ++position) {
+  for (std::int64_t position = 1;;) {
     while (!ended && position + 1 >= windowStart + static_cast<std::int64_t>(window.size())) {
       window.erase(0, static_cast<std::size_t>(position - windowStart));
       windowStart = position;
       ended = library.ReadLinePiece(window, kLinePieceBytes);
     }
     if (position >= windowStart + static_cast<std::int64_t>(window.size())) break;
-    auto symbolPosition = static_cast<std::int32_t>(position - windowStart + 1);
-    playAt(std::string_view(window), symbolPosition);
-    position = windowStart + symbolPosition - 1;
+    // Every symbol whose next one is in the window, or all once the line has ended.
+    const auto size = static_cast<std::int32_t>(window.size());
+    const std::int32_t next = playRange(std::string_view(window), static_cast<std::int32_t>(position - windowStart + 1),
+                                        ended ? size : size - 1);
+    position = windowStart + next - 1;
   }
+}
+
+std::int32_t PlaySymbols(TranslatorState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t first,
+                         std::int32_t last) {
+  std::int32_t position = first;
+  for (; position <= last; ++position) PlaySymbol(state, tone, musicLine, position, {});
+  return position;
 }
 
 }  // namespace
 
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, std::string_view musicLine) {
   StartMusicLine(state, tone);
-  ForEachSymbol(musicLine,
-                [&](std::string_view line, std::int32_t& position) { PlaySymbol(state, tone, line, position, {}); });
+  ForEachSymbol(musicLine, [&](std::string_view line, std::int32_t first, std::int32_t last) {
+    return PlaySymbols(state, tone, line, first, last);
+  });
 }
 
 void PlayLineAsJukebox(TranslatorState& state, ToneOutput& tone, SongLibrary& library) {
   StartMusicLine(state, tone);
-  ForEachSymbol(library,
-                [&](std::string_view line, std::int32_t& position) { PlaySymbol(state, tone, line, position, {}); });
+  ForEachSymbol(library, [&](std::string_view line, std::int32_t first, std::int32_t last) {
+    return PlaySymbols(state, tone, line, first, last);
+  });
 }
 
 void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, std::string_view musicLine) {
   timer.startLine(state);
-  ForEachSymbol(musicLine,
-                [&](std::string_view line, std::int32_t& position) { timer.playSymbol(state, line, position); });
+  ForEachSymbol(musicLine, [&](std::string_view line, std::int32_t first, std::int32_t last) {
+    return timer.playSymbols(state, line, first, last);
+  });
 }
 
 void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary& library) {
   timer.startLine(state);
-  ForEachSymbol(library,
-                [&](std::string_view line, std::int32_t& position) { timer.playSymbol(state, line, position); });
+  ForEachSymbol(library, [&](std::string_view line, std::int32_t first, std::int32_t last) {
+    return timer.playSymbols(state, line, first, last);
+  });
 }
 
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {

@@ -142,8 +142,12 @@ class JukeboxTimer::Receiver {
       return;
     }
     const Tables::NoteTicks& ticks = tables_.notes[static_cast<std::size_t>(length)];
-    timer_.queue(ticks.ticks[0], pitch.frequencyHz);
-    if (ticks.count > 1) timer_.queue(ticks.ticks[1], 0);
+    if (timer_.stretchEnded_) {
+      timer_.queue(ticks.ticks[0], pitch.frequencyHz);
+      if (ticks.count > 1) timer_.queue(ticks.ticks[1], 0);
+    } else {
+      timer_.queuedTicks_ += ticks.ticks[0] + ticks.ticks[1];
+    }
     timer_.settings_.octave = pitch.octaveAfter;
   }
   void octaveUp() { timer_.settings_.octave = tables_.octaveAbove[static_cast<std::size_t>(timer_.settings_.octave)]; }
@@ -188,8 +192,15 @@ void JukeboxTimer::startLine(TranslatorState& state) {
 }
 
 void JukeboxTimer::playSymbol(TranslatorState& state, std::string_view musicLine, std::int32_t& symbolPosition) {
+  symbolPosition = playSymbols(state, musicLine, symbolPosition, symbolPosition) - 1;
+}
+
+std::int32_t JukeboxTimer::playSymbols(TranslatorState& state, std::string_view musicLine, std::int32_t first,
+                                       std::int32_t last) {
   Receiver receiver(*this);
-  TranslateSymbol(state, receiver, musicLine, symbolPosition);
+  std::int32_t position = first;
+  for (; position <= last; ++position) TranslateSymbol(state, receiver, musicLine, position);
+  return position;
 }
 
 void JukeboxTimer::playMusic(std::string_view text) {

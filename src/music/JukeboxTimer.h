@@ -30,6 +30,9 @@ class JukeboxTimer {
   void startLine(TranslatorState& state);
   // PlaySymbol without meters to redraw.
   void playSymbol(TranslatorState& state, std::string_view musicLine, std::int32_t& symbolPosition);
+  // PlaySymbol for each position from `first` to `last` (1-based) of the
+  // line, as the line loop goes; returns the position after the last played.
+  std::int32_t playSymbols(TranslatorState& state, std::string_view musicLine, std::int32_t first, std::int32_t last);
   // A music macro string handed to the tone output as it is (the rest
   // between songs); throws RunTimeError 5 as the tone output does.
   void playMusic(std::string_view text);
@@ -37,7 +40,8 @@ class JukeboxTimer {
   // The tick on which the last sound ends, once played out: 0 before any.
   std::int64_t soundEndTick() const { return queuedTicks_; }
   // Where the clock stands once everything has played out.
-  std::int64_t elapsedTicks() const { return anyQueued_ ? queuedTicks_ + 1 : 0; }
+  // (Every entry lasts a tick or more.)
+  std::int64_t elapsedTicks() const { return queuedTicks_ > 0 ? queuedTicks_ + 1 : 0; }
   // The tone output's settings after what was played.
   MusicSettings settings() const { return settings_; }
 
@@ -49,7 +53,6 @@ class JukeboxTimer {
   void queue(int ticks, int frequencyHz) {
     if (stretchEnded_) stretchEnded_(ToneStretch{frequencyHz, queuedTicks_, ticks});
     queuedTicks_ += ticks;
-    anyQueued_ = true;
   }
   // Parses a string the quick way cannot take, queueing what it plays; a
   // string refused as an illegal function call queues nothing more.
@@ -62,7 +65,6 @@ class JukeboxTimer {
   // Whether the tempo and articulation are the line start's, the ones the
   // note length tables hold.
   bool quickLengths_ = false;
-  bool anyQueued_ = false;
   std::int64_t queuedTicks_ = 0;
 };
 

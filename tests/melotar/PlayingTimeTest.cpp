@@ -89,10 +89,12 @@ Timing Computed(const std::vector<Song>& songs, Translator translator) {
 }
 
 // Jukebox's songs timed by JukeboxTimer, whose stretches are handed on as
-// they are queued.
-Timing Timed(const std::vector<Song>& songs) {
+// they are queued; without a receiver for the stretches (as info times them)
+// only the ticks are kept.
+Timing Timed(const std::vector<Song>& songs, bool keepStretches = true) {
   Timing timing;
-  JukeboxTimer timer([&](const ToneStretch& stretch) { timing.segments.push_back(SegmentOf(stretch)); });
+  JukeboxTimer::StretchEnded keep = [&](const ToneStretch& stretch) { timing.segments.push_back(SegmentOf(stretch)); };
+  JukeboxTimer timer(keepStretches ? keep : JukeboxTimer::StretchEnded{});
   for (const Song& song : songs) {
     TranslatorState state;
     LoadDrumTable(state.drumTable);
@@ -101,6 +103,12 @@ Timing Timed(const std::vector<Song>& songs) {
   }
   timing.endTick = timer.soundEndTick();
   timing.elapsedTicks = timer.elapsedTicks();
+  return timing;
+}
+
+// The virtual clock's timing without what sounded when.
+Timing TicksOnly(Timing timing) {
+  timing.segments.clear();
   return timing;
 }
 
@@ -135,6 +143,7 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnATableOfSongs) {
       EXPECT_EQ(Computed(songs, translator), expected) << TranslatorName(translator) << " " << name;
       if (translator == Translator::Jukebox) {
         EXPECT_EQ(Timed(songs), expected) << "from note lengths " << name;
+        EXPECT_EQ(Timed(songs, false), TicksOnly(expected)) << "from note lengths, ticks only " << name;
       }
     }
   }
@@ -171,7 +180,7 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnRandomSongs) {
       }
       if (translator == Translator::Jukebox) {
         const Timing timed = Timed(songs);
-        if (timed != expected) {
+        if (timed != expected || Timed(songs, false) != TicksOnly(expected)) {
           std::string text;
           for (const Song& song : songs)
             for (const std::string& line : song.lines) text += "[" + line + "]";

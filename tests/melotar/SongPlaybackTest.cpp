@@ -4,6 +4,7 @@
 #include "common/QueuedToneOutput.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/JukeboxTimer.h"
 #include "music/ZztEngine.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
@@ -36,7 +37,8 @@ TEST(SongPlayback, EveryJukeboxLineStartsFromTheResetState) {
 
 // A line played from the file in pieces hands the tone output the strings of
 // the whole line, also where a note's accidental lies past a piece's edge,
-// and leaves the file at the next line.
+// and leaves the file at the next line; timed by its note lengths, it sounds
+// as the whole line does.
 TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
   // 31 bytes, coprime to the piece size: over 1 MB, symbols meet the pieces'
   // edges at many phases, notes with their accidentals past the edge among them.
@@ -57,6 +59,17 @@ TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
     RecordingToneOutput pieces;
     PlayLineAsJukebox(state, pieces, state.library);
     EXPECT_TRUE(pieces.musicStrings() == whole.musicStrings()) << "line of " << line.size();
+    EXPECT_EQ(state.library.ReadLine(), "after");
+
+    std::vector<std::pair<int, std::int64_t>> wholeStretches;
+    std::vector<std::pair<int, std::int64_t>> pieceStretches;
+    JukeboxTimer wholeTimer([&](const ToneStretch& s) { wholeStretches.emplace_back(s.frequencyHz, s.startTick); });
+    JukeboxTimer pieceTimer([&](const ToneStretch& s) { pieceStretches.emplace_back(s.frequencyHz, s.startTick); });
+    PlayLineAsJukebox(wholeState, wholeTimer, line);
+    state.library.OpenLibrary(path.string());
+    PlayLineAsJukebox(state, pieceTimer, state.library);
+    EXPECT_EQ(pieceTimer.soundEndTick(), wholeTimer.soundEndTick()) << "line of " << line.size();
+    EXPECT_TRUE(pieceStretches == wholeStretches) << "line of " << line.size();
     EXPECT_EQ(state.library.ReadLine(), "after");
   }
 }
