@@ -6,6 +6,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace melotar {
 
 namespace {
@@ -15,6 +19,16 @@ constexpr double kLowPassHz = 4500.0;
 // range during long silences.
 constexpr float kTiny = 1e-20f;
 
+using Bits = std::int32_t __attribute__((vector_size(16)));
+
+// Whether any lane is set, by the sign bits in one step where there is one.
+inline bool anyLane(Bits lanes) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(lanes)) != 0;
+#else
+  return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+#endif
+}
 }  // namespace
 
 OutputFilter::Steps OutputFilter::stepsFor(int sampleRate) {
@@ -80,25 +94,29 @@ OutputFilter::OutputFilter(int sampleRate) {
   }
 }
 
-OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
-  using Bits = std::int32_t __attribute__((vector_size(sizeof(Lanes))));
+inline OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
   // Lane k takes nothing from the steps after k (its weights for them are
   // zero), so a block begun gives the same lanes as the same block complete.
-  // What the inputs give is summed apart from the tail, so that only the
-  // tail's few products and sums lie on the recursion's path.
+  // What the steps give is summed apart from the tail, so that only the
+  // tail's few products and sums lie on the recursion's path. A steady tone
+  // holds its level between edges, and silence is all zeros: a block
+  // without a step adds nothing but zeros, so it skips that part (the sums
+  // are the same but for the sign of a zero, which no later step can tell).
+  const Lanes tail = state.tail;
+  Lanes high = highFromTail_ * tail[1];
+  Lanes low =
+      (lowFromTail_[0] * tail[0] + lowFromTail_[1] * tail[1]) + (lowFromTail_[2] * tail[2] + lowFromTail_[3] * tail[3]);
   const Lanes before = __builtin_shufflevector(state.dry, dry, 3, 4, 5, 6);
   const Lanes step = dry - before;
-  Lanes high = highFromStep_[0] * step[0] + highFromStep_[1] * step[1];
-  high += highFromStep_[2] * step[2] + highFromStep_[3] * step[3];
-  Lanes low = lowFromStep_[0] * step[0] + lowFromStep_[1] * step[1];
-  low += lowFromStep_[2] * step[2] + lowFromStep_[3] * step[3];
-  const Lanes tail = state.tail;
-  high += highFromTail_ * tail[1];
-  low +=
-      (lowFromTail_[0] * tail[0] + lowFromTail_[1] * tail[1]) + (lowFromTail_[2] * tail[2] + lowFromTail_[3] * tail[3]);
+  if (anyLane(step != 0.0f)) {
+    high = (highFromStep_[0] * step[0] + highFromStep_[1] * step[1]) +
+           (highFromStep_[2] * step[2] + highFromStep_[3] * step[3]) + high;
+    low = (lowFromStep_[0] * step[0] + lowFromStep_[1] * step[1]) +
+          (lowFromStep_[2] * step[2] + lowFromStep_[3] * step[3]) + low;
+  }
   Lanes next = __builtin_shufflevector(high, low, 2, 3, 6, 7);
   const Bits tiny = (next < kTiny) & (next > -kTiny);
-  if ((tiny[0] | tiny[1] | tiny[2] | tiny[3]) != 0) [[unlikely]]
+  if (anyLane(tiny)) [[unlikely]]
     next = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(next) & ~tiny);
   state.dry = dry;
   state.tail = next;

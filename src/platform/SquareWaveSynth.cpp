@@ -24,8 +24,9 @@ inline int nextPhase(int phase, int steps, int sampleRate) {
 inline int squareIntegral(int phase, int sampleRate) { return std::min(phase, sampleRate - phase); }
 
 // The level averaged over a sample from phase `start` to `end`: whole cycles
-// integrate to zero, so only the two partial ends count; `perStep` is one
-// over the frequency, a step's share of the sample's cycles.
+// integrate to zero, so only the two partial ends count. `perStep` is a
+// step's share of the sample's cycles (one over the frequency) times the
+// loudness.
 inline float levelBetween(int start, int end, int sampleRate, float perStep) {
   return static_cast<float>(squareIntegral(end, sampleRate) - squareIntegral(start, sampleRate)) * perStep;
 }
@@ -52,7 +53,7 @@ SquareWaveSynth::SquareWaveSynth(int sampleRate, float volume)
 float SquareWaveSynth::averageLevel(int frequencyHz) {
   const int start = phaseSteps_;
   phaseSteps_ = nextPhase(start, frequencyHz % sampleRate_, sampleRate_);
-  return levelBetween(start, phaseSteps_, sampleRate_, 1.0f / static_cast<float>(frequencyHz));
+  return levelBetween(start, phaseSteps_, sampleRate_, loudnessPerStep(frequencyHz));
 }
 
 float SquareWaveSynth::next(int frequencyHz) {
@@ -66,7 +67,7 @@ float SquareWaveSynth::next(int frequencyHz) {
   if (envelope_ == 0.0f) soundingHz_ = 0;
 
   float dry = 0.0f;
-  if (soundingHz_ > 0) dry = averageLevel(soundingHz_) * envelope_ * volume_ * gain_;
+  if (soundingHz_ > 0) dry = averageLevel(soundingHz_) * envelope_;
 
   float wet = 0.0f;
   filter_.run(std::span<const float>(&dry, 1), std::span<float>(&wet, 1));
@@ -118,19 +119,20 @@ void fillPhases(int stepsPerSample, int sampleRate, std::span<int> phases) {
   for (std::size_t i = 4; i < phases.size(); ++i) phases[i] = nextPhase(phases[i - 4], stepsPerFour, sampleRate);
 }
 
-void fillLevels(std::span<const int> phases, int sampleRate, float perStep, float volume, float gain,
-                std::span<float> dry) {
-  for (std::size_t i = 0; i < dry.size(); ++i)
-    dry[i] = levelBetween(phases[i], phases[i + 1], sampleRate, perStep) * volume * gain;
+void fillLevels(std::span<const int> phases, int sampleRate, float perStep, std::span<float> dry) {
+  for (std::size_t i = 0; i < dry.size(); ++i) dry[i] = levelBetween(phases[i], phases[i + 1], sampleRate, perStep);
 }
 
-// pcmOf for a pass, clipped after the rounding instead of before, which
-// gives the same value for any sample under 65536 in magnitude (the filters'
-// output stays within a few times the volume) and lets the loop vectorise.
+// pcmOf for a pass, in float: the fraction left by truncation is exact, so
+// rounding it half away from zero by hand, and clipping after, gives the
+// same value for any sample under 1000 in magnitude (the filters' output
+// stays within a few times the volume), four samples an instruction.
 void fillPcm(std::span<const float> wet, std::span<std::int16_t> out) {
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto scaled = static_cast<double>(wet[i] * 32767.0f);
-    const int rounded = static_cast<int>(scaled + std::copysign(0.5, scaled));
+    const float scaled = wet[i] * 32767.0f;
+    const int whole = static_cast<int>(scaled);
+    const float rest = scaled - static_cast<float>(whole);
+    const int rounded = whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
     out[i] = static_cast<std::int16_t>(std::min(32767, std::max(-32767, rounded)));
   }
 }
@@ -156,7 +158,7 @@ void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
   // next() with the envelope at 1 and the frequency fixed: every operation
   // on a sample is the one next() does, a pass at a time.
   const int stepsPerSample = soundingHz_ % sampleRate_;
-  const float perStep = 1.0f / static_cast<float>(soundingHz_);
+  const float perStep = loudnessPerStep(soundingHz_);
   std::array<int, kPassSamples + 1> phases{};
   std::array<float, kPassSamples> dry{};
   std::array<float, kPassSamples> wet{};
@@ -166,7 +168,7 @@ void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
     phases[0] = phaseSteps_;
     fillPhases(stepsPerSample, sampleRate_, std::span<int>(phases.data(), count + 1));
     phaseSteps_ = phases[count];
-    fillLevels(phases, sampleRate_, perStep, volume_, gain_, std::span<float>(dry.data(), count));
+    fillLevels(phases, sampleRate_, perStep, std::span<float>(dry.data(), count));
     const std::span<float> passWet(wet.data(), count);
     filter_.run(std::span<const float>(dry.data(), count), passWet);
     fillPcm(passWet, pass);

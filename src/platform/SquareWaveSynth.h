@@ -48,7 +48,9 @@ class SquareWaveSynth {
   float gain() const { return gain_; }
 
  private:
+  // The level averaged over the next sample, times the loudness.
   float averageLevel(int frequencyHz);
+  float loudnessPerStep(int frequencyHz) const { return volume_ * gain_ / static_cast<float>(frequencyHz); }
   // Samples of a tone that has faded in fully and goes on at soundingHz_.
   void renderSteadyPcm(std::span<std::int16_t> out);
   // Samples with the speaker off and faded out, until the filters settle
