@@ -104,7 +104,9 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
         writer->write(samples);
         target.wrote(samples.size_bytes());
       },
-      jobWritten);
+      jobWritten,
+      OutputTypeFor(request.output, request.type) == OutputType::Wav ? kRenderAheadMemoryBytes
+                                                                     : kRenderAheadOfEncoderBytes);
   writer->finish();
   target.commit();
   report.frames = writer->frames();

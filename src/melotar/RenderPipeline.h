@@ -20,6 +20,9 @@ namespace melotar::cli {
 // two songs of ten seconds for each of 15 workers, so that one slow song does
 // not leave the others idle, with the whole process still under 64 MB.
 inline constexpr std::size_t kRenderAheadMemoryBytes = 32u << 20;
+// The same before an encoder, which holds sound of its own on its threads
+// and is the slower side: a shorter lead keeps the workers as busy.
+inline constexpr std::size_t kRenderAheadOfEncoderBytes = 16u << 20;
 
 // Renders `jobs` with `threads` workers (1: on the calling thread, straight
 // into `intoWriter`) and hands their samples to `intoWriter` in job order on
