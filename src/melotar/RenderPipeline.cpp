@@ -78,7 +78,13 @@ class RenderAhead {
   // A worker: `song` is complete with its `last` samples (perhaps none), or
   // failed with `failure`.
   void finish(std::size_t song, Chunk&& last, std::exception_ptr failure) {
-    if (!failure && !last.empty()) publish(song, std::move(last));
+    if (!failure && !last.empty()) {
+      publish(song, std::move(last));
+    } else {
+      last.clear();
+      const std::lock_guard lock(mutex_);
+      spares_.push_back(std::move(last));
+    }
     const std::lock_guard lock(mutex_);
     buffers_[song].finished = true;
     buffers_[song].failure = std::move(failure);
@@ -147,7 +153,7 @@ class RenderAhead {
   std::vector<Chunk> spares_;
   std::size_t chunksHeld_ = 0;  // published, not yet written
   std::size_t written_ = 0;     // songs handed to the writer completely
-  std::size_t waiting_ = 0;     // workers waiting for room
+  std::size_t waiting_ = 0;     // workers publishing, perhaps waiting for room
   bool cancelled_ = false;
 };
 
@@ -171,7 +177,7 @@ void RenderSongAhead(RenderAhead& ahead, std::size_t song, const SongJob& job, c
   } catch (const RenderCancelled&) {
     throw;
   } catch (...) {
-    ahead.finish(song, {}, std::current_exception());
+    ahead.finish(song, std::move(chunk), std::current_exception());
     return;
   }
   ahead.finish(song, std::move(chunk), nullptr);
