@@ -11,6 +11,8 @@ ScannedLine::ScannedLine(std::initializer_list<std::string_view> markers, std::s
   for (std::string_view marker : markers) {
     markers_[markerCount_++].text = marker;
     longestMarker_ = std::max(longestMarker_, marker.size());
+    if (marker.empty() || (markerCount_ > 1 && marker.front() != firstByte_)) firstBytesShared_ = false;
+    if (!marker.empty()) firstByte_ = marker.front();
   }
 }
 
@@ -25,6 +27,7 @@ void ScannedLine::restart() {
   kept_.reset();
   whole_ = {};
   lengthBytes_ = 0;
+  if (foundCount_ == 0) return;
   foundCount_ = 0;
   for (std::size_t k = 0; k < markerCount_; ++k) markers_[k].found = false;
 }
@@ -33,6 +36,8 @@ void ScannedLine::scanInPlace(std::string_view line) {
   restart();
   whole_ = line;
   lengthBytes_ = static_cast<std::int64_t>(line.size());
+  // The usual case, a line without the byte every marker begins with.
+  if (firstBytesShared_ && line.find(firstByte_) == std::string_view::npos) return;
   // Markers mostly share their first byte: where it first stands is looked
   // up once, and a line without it (a music line) costs one search.
   char firstByte = 0;

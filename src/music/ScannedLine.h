@@ -85,6 +85,8 @@ class ScannedLine {
   std::size_t foundCount_ = 0;
   std::size_t keptBytes_;
   std::size_t longestMarker_ = 1;
+  bool firstBytesShared_ = true;  // every marker begins with firstByte_
+  char firstByte_ = 0;
   std::string_view whole_;      // in place: the whole line
   std::unique_ptr<Kept> kept_;  // read in pieces: made with the first piece
   std::int64_t lengthBytes_ = 0;

@@ -36,6 +36,7 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
 
 bool SongLibrary::readNextBlock() {
   if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
+  ++bufferFills_;
   bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
   bufferPos_ = bufferEnd_ = 0;
   // Reads name their offset, so a jump is no system call of its own.
@@ -159,7 +160,10 @@ bool SongLibrary::NextLineHolds(std::string_view marker) {
   inLine_ = false;
   std::string_view whole;
   std::size_t lineEndBytes = 0;
-  if (bufferedLine(whole, lineEndBytes)) return whole.find(marker) != std::string_view::npos;
+  if (bufferedLine(whole, lineEndBytes)) {
+    peeked_ = {bufferFills_, bufferPos_, whole.size(), lineEndBytes};
+    return whole.find(marker) != std::string_view::npos;
+  }
   const std::int64_t start = readOffset();
   const std::int32_t startLine = lineCounter_;
   ScannedLine line({marker}, 0);
@@ -187,7 +191,17 @@ bool SongLibrary::RestOfLineHolds(std::string_view carried, std::string_view mar
 }
 
 bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
-  if (!inLine_) checkLineStart();
+  if (!inLine_) {
+    checkLineStart();
+    // A line that fills the piece exactly is ended by the next call, as
+    // reading it block by block has it.
+    if (peeked_.fill == bufferFills_ && peeked_.at == bufferPos_ && peeked_.bytes < maxBytes) {
+      const std::string_view whole(buffer_.data() + bufferPos_, peeked_.bytes);
+      piece.append(whole);
+      passBufferedLine(whole, peeked_.lineEndBytes);
+      return true;
+    }
+  }
   inLine_ = !readLinePart(&piece, std::max<std::size_t>(maxBytes, 1));
   return !inLine_;
 }

@@ -244,6 +244,17 @@ class SongLibrary {
   // Lines longer than this are scanned block by block instead of being built.
   static constexpr std::size_t kLineBlockBytes = 64 * 1024;
   std::vector<LineStart> lineStarts_;
+  // The line NextLineHolds found whole in the buffer, so that reading it
+  // next needs no second search: the buffer's fill it was found in, where it
+  // starts in the buffer, its length and its line end's.
+  struct PeekedLine {
+    std::uint64_t fill = 0;
+    std::size_t at = 0;
+    std::size_t bytes = 0;
+    std::size_t lineEndBytes = 0;
+  };
+  std::uint64_t bufferFills_ = 0;  // raised whenever the buffer's bytes change
+  PeekedLine peeked_;
   std::int64_t currentLineStart_ = 0;  // where the line being read began
   bool inLine_ = false;                // ReadLinePiece has read part of the current line
 };

@@ -160,22 +160,20 @@ void ZztLineParser::take(char c, std::vector<ZztNote>& notes) {
 
 void ZztTickCounter::feed(std::string_view piece) {
   // A note lasts the duration it was read at: an accidental after it, the
-  // only byte the parser lets a note wait for, changes no duration.
+  // only byte the parser lets a note wait for, changes no duration. Each
+  // byte picks its new duration and its ticks without a branch, as the
+  // kinds of a music line follow no pattern a branch could guess.
   std::uint16_t duration = duration_;
   std::int64_t ticks = ticks_;
   for (const char c : piece) {
     const SymbolRule& rule = RuleOf(c);
-    switch (rule.kind) {
-      case SymbolKind::Duration: duration = rule.value; break;
-      case SymbolKind::Dot: duration = Dotted(duration); break;
-      case SymbolKind::Triplet: duration = Triplet(duration); break;
-      case SymbolKind::Note:
-      case SymbolKind::Rest:
-      case SymbolKind::Drum: ticks += TicksOfDuration(duration); break;
-      case SymbolKind::OctaveUp:
-      case SymbolKind::OctaveDown:
-      case SymbolKind::Other: break;
-    }
+    const bool sounds = rule.kind == SymbolKind::Note || rule.kind == SymbolKind::Rest || rule.kind == SymbolKind::Drum;
+    ticks += sounds ? TicksOfDuration(duration) : 0;
+    const std::uint16_t dotted = Dotted(duration);
+    const std::uint16_t tripled = Triplet(duration);
+    duration = rule.kind == SymbolKind::Duration ? rule.value : duration;
+    duration = rule.kind == SymbolKind::Dot ? dotted : duration;
+    duration = rule.kind == SymbolKind::Triplet ? tripled : duration;
   }
   duration_ = duration;
   ticks_ = ticks;
