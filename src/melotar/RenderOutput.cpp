@@ -1,5 +1,7 @@
 #include "melotar/RenderOutput.h"
 
+#include <algorithm>
+
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 #include "platform/ProcessorCount.h"
@@ -36,7 +38,10 @@ std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd, con
   settings.sampleRate = request.sampleRate;
   settings.tags = tags;
   settings.quality = request.quality;
-  settings.threads = request.threads != 0 ? request.threads : UsableProcessorCount();
+  // FLAC's encoding threads: more than the usable cores would only hold
+  // more chunks in memory.
+  const unsigned cores = UsableProcessorCount();
+  settings.threads = request.threads != 0 ? std::min(request.threads, cores) : cores;
   return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, settings, OutputNameInErrors(request));
 }
 
