@@ -116,49 +116,54 @@ const JukeboxTimer::Tables& timerTables() {
 }
 }  // namespace
 
-// What a symbol plays, straight into the timer's sum.
+// What a symbol plays, straight into the timer's sum. The sum and the
+// octave are held here while a run of symbols plays, and written back to the
+// timer before anything else looks at them and when the run ends (also by
+// an error). With stretches kept, each entry is handed on as it is queued.
+template <bool kKeepStretches>
 class JukeboxTimer::Receiver {
  public:
-  explicit Receiver(JukeboxTimer& timer) : timer_(timer), tables_(timer.tables_) {}
+  explicit Receiver(JukeboxTimer& timer) : timer_(timer), tables_(timer.tables_) { load(); }
+  ~Receiver() { store(); }
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
 
-  void startSymbol() { timer_.settings_.background = true; }
+  void startSymbol() { background_ = true; }
   void setLength(std::int32_t length) {
     if (length >= 1 && length <= kMaxNoteLength) {
       timer_.settings_.noteLength = length;
     } else if (length < 1 || length >= kLowByteValues) {
-      timer_.parseRefusing(withNumber('L', length));
+      parseRefusing(withNumber('L', length));
     }
   }
   void note(char letter, char accidental, std::int32_t length) {
     if (!timer_.quickLengths_ || length < 1 || length >= kLowByteValues) {
-      timer_.parseRefusing(NoteString(letter, accidental, length));
+      parseRefusing(NoteString(letter, accidental, length));
       return;
     }
     const Tables::Pitch& pitch =
-        tables_.pitches[static_cast<std::size_t>(timer_.settings_.octave)][static_cast<std::size_t>(letter - 'A')]
+        tables_.pitches[static_cast<std::size_t>(octave_)][static_cast<std::size_t>(letter - 'A')]
                        [static_cast<std::size_t>(accidentalIndex(accidental))];
     if (length > kMaxNoteLength) {
-      timer_.settings_.octave = pitch.octaveAfterRefused;
+      octave_ = pitch.octaveAfterRefused;
       return;
     }
     const Tables::NoteTicks& ticks = tables_.notes[static_cast<std::size_t>(length)];
-    if (timer_.stretchEnded_) {
-      timer_.queue(ticks.ticks[0], pitch.frequencyHz);
-      if (ticks.count > 1) timer_.queue(ticks.ticks[1], 0);
+    if constexpr (kKeepStretches) {
+      queue(ticks.ticks[0], pitch.frequencyHz);
+      if (ticks.count > 1) queue(ticks.ticks[1], 0);
     } else {
-      timer_.queuedTicks_ += ticks.ticks[0] + ticks.ticks[1];
+      ticks_ += ticks.ticks[0] + ticks.ticks[1];
     }
-    timer_.settings_.octave = pitch.octaveAfter;
+    octave_ = pitch.octaveAfter;
   }
-  void octaveUp() { timer_.settings_.octave = tables_.octaveAbove[static_cast<std::size_t>(timer_.settings_.octave)]; }
-  void octaveDown() {
-    timer_.settings_.octave = tables_.octaveBelow[static_cast<std::size_t>(timer_.settings_.octave)];
-  }
+  void octaveUp() { octave_ = tables_.octaveAbove[static_cast<std::size_t>(octave_)]; }
+  void octaveDown() { octave_ = tables_.octaveBelow[static_cast<std::size_t>(octave_)]; }
   void rest(std::int32_t length) {
     if (!timer_.quickLengths_ || length < 0 || length >= kLowByteValues) {
-      timer_.parseRefusing(withNumber('P', length));
+      parseRefusing(withNumber('P', length));
     } else if (length <= kMaxNoteLength && tables_.restTicks[static_cast<std::size_t>(length)] > 0) {
-      timer_.queue(tables_.restTicks[static_cast<std::size_t>(length)], 0);
+      queue(tables_.restTicks[static_cast<std::size_t>(length)], 0);
     }
   }
   void drum(TranslatorState& state, int digit) {
@@ -167,7 +172,7 @@ class JukeboxTimer::Receiver {
       const int frequencyHz = state.drumTable.at(drum, step);
       if (!QueuedToneOutput::toneAllowed(frequencyHz, kDrumStepClockTicks))
         throw RunTimeError(err::kIllegalFunctionCall, "playTone");
-      if (tables_.drumStepTicks > 0) timer_.queue(tables_.drumStepTicks, frequencyHz);
+      if (tables_.drumStepTicks > 0) queue(tables_.drumStepTicks, frequencyHz);
     }
     LightDrumMeter(state, digit);
   }
@@ -175,8 +180,31 @@ class JukeboxTimer::Receiver {
   void endSymbol() {}
 
  private:
+  void queue(int ticks, int frequencyHz) {
+    if constexpr (kKeepStretches) timer_.stretchEnded_(ToneStretch{frequencyHz, ticks_, ticks});
+    ticks_ += ticks;
+  }
+  void parseRefusing(std::string_view text) {
+    store();
+    timer_.parseRefusing(text);
+    load();
+  }
+  void load() {
+    ticks_ = timer_.queuedTicks_;
+    octave_ = timer_.settings_.octave;
+    background_ = false;
+  }
+  void store() {
+    timer_.queuedTicks_ = ticks_;
+    timer_.settings_.octave = octave_;
+    if (background_) timer_.settings_.background = true;
+  }
+
   JukeboxTimer& timer_;
   const Tables& tables_;
+  std::int64_t ticks_ = 0;
+  int octave_ = 0;
+  bool background_ = false;
 };
 
 JukeboxTimer::JukeboxTimer() : tables_(timerTables()) {}
@@ -197,7 +225,14 @@ void JukeboxTimer::playSymbol(TranslatorState& state, std::string_view musicLine
 
 std::int32_t JukeboxTimer::playSymbols(TranslatorState& state, std::string_view musicLine, std::int32_t first,
                                        std::int32_t last) {
-  Receiver receiver(*this);
+  if (stretchEnded_) return playSymbolsInto<true>(state, musicLine, first, last);
+  return playSymbolsInto<false>(state, musicLine, first, last);
+}
+
+template <bool kKeepStretches>
+std::int32_t JukeboxTimer::playSymbolsInto(TranslatorState& state, std::string_view musicLine, std::int32_t first,
+                                           std::int32_t last) {
+  Receiver<kKeepStretches> receiver(*this);
   std::int32_t position = first;
   for (; position <= last; ++position) TranslateSymbol(state, receiver, musicLine, position);
   return position;

@@ -48,7 +48,11 @@ class JukeboxTimer {
   struct Tables;
 
  private:
+  template <bool kKeepStretches>
   class Receiver;
+  template <bool kKeepStretches>
+  std::int32_t playSymbolsInto(TranslatorState& state, std::string_view musicLine, std::int32_t first,
+                               std::int32_t last);
 
   void queue(int ticks, int frequencyHz) {
     if (stretchEnded_) stretchEnded_(ToneStretch{frequencyHz, queuedTicks_, ticks});

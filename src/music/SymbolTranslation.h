@@ -22,11 +22,35 @@
 namespace melotar {
 
 // The note length value after a dot: three quarters, rounded half to even.
-std::int32_t DottedLength(std::int32_t length);
+// Worked out in integers, exactly as in double precision: 3L/4 has no other
+// fractions than quarters.
+constexpr std::int32_t DottedLength(std::int32_t length) {
+  const std::int64_t threeQuarters = 3 * static_cast<std::int64_t>(length);
+  std::int64_t whole = threeQuarters / 4;
+  std::int64_t quarters = threeQuarters % 4;
+  if (quarters < 0) {
+    quarters += 4;
+    --whole;
+  }
+  if (quarters == 3 || (quarters == 2 && whole % 2 != 0)) ++whole;
+  return static_cast<std::int32_t>(whole);
+}
 
 // The rest after a drum: floor of L times 1.4 (single precision), formed in
 // double precision.
-std::int32_t DrumRestLength(std::int32_t length);
+std::int32_t DrumRestLengthInDoubles(std::int32_t length);
+inline constexpr float kDrumRestFactor = 1.4f;
+// 1.4f is this many 2^-23; a length below 2^29 times it is exact in double
+// precision, so its floor can be taken in integers.
+inline constexpr std::int64_t kDrumRestFactorTimes2To23 = static_cast<std::int64_t>(kDrumRestFactor * 8388608.0f);
+static_assert(static_cast<double>(kDrumRestFactorTimes2To23) / 8388608.0 == static_cast<double>(kDrumRestFactor));
+constexpr std::int32_t kDrumRestExactBelow = 1 << 29;
+inline std::int32_t DrumRestLength(std::int32_t length) {
+  if (length <= -kDrumRestExactBelow || length >= kDrumRestExactBelow) return DrumRestLengthInDoubles(length);
+  const std::int64_t scaled = static_cast<std::int64_t>(length) * kDrumRestFactorTimes2To23;
+  // An arithmetic shift is the floor of the division by 2^23.
+  return static_cast<std::int32_t>(scaled >> 23);
+}
 
 // The notation state every music line starts from.
 inline void ResetNotationState(TranslatorState& state) {
@@ -62,19 +86,14 @@ constexpr std::int32_t lengthOfSymbol(char symbol) {
 
 constexpr bool isDrumSymbol(char symbol) { return symbol >= '0' && symbol <= '9' && symbol != '3'; }
 
+// Inlined into the symbol's switch: a run of symbols is one loop.
 template <class Receiver>
-void translateNote(TranslatorState& state, Receiver& receiver, std::string_view line, std::int32_t& position,
-                   char letter) {
+[[gnu::always_inline]] inline void translateNote(TranslatorState& state, Receiver& receiver, std::string_view line,
+                                                 std::int32_t& position, char letter) {
   state.meterLevels[static_cast<std::size_t>(letter - 'A' + 1)] = kMeterFullLevel;
-  char accidental = '\0';
   const char next = upperAt(line, position + 1);
-  if (next == '#') {
-    accidental = '+';
-    ++position;
-  } else if (next == '!') {
-    accidental = '-';
-    ++position;
-  }
+  const char accidental = next == '#' ? '+' : next == '!' ? '-' : '\0';
+  if (accidental != '\0') ++position;
   const std::int32_t lengthValue = state.noteLengthValue;
   std::int32_t n = lengthValue;
   if (state.tripletCounter != kNoTripletPending) {
@@ -96,37 +115,61 @@ void translateNote(TranslatorState& state, Receiver& receiver, std::string_view 
 // and changing the state's note length value, octave and triplet counters
 // and meter levels. A note followed by "#" or "!" moves the position on by one.
 template <class Receiver>
-void TranslateSymbol(TranslatorState& state, Receiver& receiver, std::string_view line, std::int32_t& position) {
+[[gnu::always_inline]] inline void TranslateSymbol(TranslatorState& state, Receiver& receiver, std::string_view line,
+                                                   std::int32_t& position) {
   using namespace symbol_rules;
   receiver.startSymbol();
   const char symbol = upperAt(line, position);
-  bool drumPlayed = false;
   std::int32_t& lengthValue = state.noteLengthValue;
-
-  if (symbol >= 'A' && symbol <= 'G') {
-    translateNote(state, receiver, line, position, symbol);
-  } else if (const std::int32_t length = lengthOfSymbol(symbol); length != 0) {
-    receiver.setLength(length);
-    lengthValue = length;
-  } else if (symbol == '.') {
-    lengthValue = DottedLength(lengthValue);
-    receiver.setLength(lengthValue);
-  } else if (symbol == '3') {
-    state.tripletCounter = kTripletStart;
-  } else if (symbol == '+') {
-    receiver.octaveUp();
-    if (state.octaveCounter < kMaxOctaveCounter) ++state.octaveCounter;
-  } else if (symbol == '-') {
-    receiver.octaveDown();
-    if (state.octaveCounter > 0) --state.octaveCounter;
-  } else if (symbol == 'X') {
-    receiver.rest(lengthValue);
-  } else if (isDrumSymbol(symbol)) {
-    receiver.drum(state, symbol - '0');
-    drumPlayed = true;
+  // One switch, so that a line of mixed symbols costs one jump per symbol.
+  switch (symbol) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G': translateNote(state, receiver, line, position, symbol); break;
+    case 'T':
+    case 'S':
+    case 'I':
+    case 'Q':
+    case 'H':
+    case 'W':
+    case 'Y': {
+      const std::int32_t length = lengthOfSymbol(symbol);
+      receiver.setLength(length);
+      lengthValue = length;
+      break;
+    }
+    case '.':
+      lengthValue = DottedLength(lengthValue);
+      receiver.setLength(lengthValue);
+      break;
+    case '3': state.tripletCounter = kTripletStart; break;
+    case '+':
+      receiver.octaveUp();
+      if (state.octaveCounter < kMaxOctaveCounter) ++state.octaveCounter;
+      break;
+    case '-':
+      receiver.octaveDown();
+      if (state.octaveCounter > 0) --state.octaveCounter;
+      break;
+    case 'X': receiver.rest(lengthValue); break;
+    case '0':
+    case '1':
+    case '2':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      receiver.drum(state, symbol - '0');
+      receiver.drumRest(DrumRestLength(lengthValue));
+      break;
+    default: break;
   }
-
-  if (drumPlayed) receiver.drumRest(DrumRestLength(lengthValue));
   receiver.endSymbol();
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,33 @@ TEST(TranslatorRules, DrumRestIsFloorOfLengthTimesSinglePrecisionOnePointFour) {
   const std::vector<std::pair<int, int>> cases = {{32, 44}, {16, 22}, {8, 11},  {5, 6}, {10, 13},
                                                   {46, 64}, {47, 65}, {64, 89}, {1, 1}, {2, 2}};
   for (auto [length, rest] : cases) EXPECT_EQ(DrumRestLength(length), rest) << "L " << length;
+}
+
+// The length rules worked out in integers give what the double precision
+// forms give, across every phase and near the edges of their range.
+TEST(TranslatorRules, IntegerLengthRulesEqualTheirDoublePrecisionForms) {
+  std::vector<std::int32_t> lengths;
+  for (std::int32_t length = -300; length <= 300; ++length) lengths.push_back(length);
+  constexpr std::int32_t kExactBelow = 1 << 29;
+  for (const std::int64_t edge :
+       {std::int64_t{kExactBelow}, std::int64_t{-kExactBelow}, std::int64_t{std::numeric_limits<std::int32_t>::max()},
+        std::int64_t{std::numeric_limits<std::int32_t>::min()} + 8}) {
+    for (std::int64_t offset = -8; offset <= 8; ++offset) {
+      const std::int64_t length = edge + offset;
+      if (length >= std::numeric_limits<std::int32_t>::min() && length <= std::numeric_limits<std::int32_t>::max())
+        lengths.push_back(static_cast<std::int32_t>(length));
+    }
+  }
+  // Beyond these the rest after a drum no longer fits its 32 bits.
+  constexpr std::int32_t kRestFits = 1'500'000'000;
+  for (const std::int32_t length : lengths) {
+    EXPECT_EQ(DottedLength(length), static_cast<std::int32_t>(std::nearbyint(length - length / 4.0))) << length;
+    if (length < -kRestFits || length > kRestFits) continue;
+    EXPECT_EQ(DrumRestLength(length), DrumRestLengthInDoubles(length)) << length;
+    EXPECT_EQ(DrumRestLength(length),
+              static_cast<std::int32_t>(std::floor(static_cast<double>(length) * static_cast<double>(1.4f))))
+        << length;
+  }
 }
 
 TEST(TranslatorRules, NoteStringReplacesTheNotesTheToneOutputLacks) {
