@@ -61,7 +61,7 @@ OutputFilter::OutputFilter(int sampleRate) {
     std::array<double, kBlock> high{};
     std::array<double, kBlock> low{};
   };
-  const auto respond = [&](std::size_t stepAt, std::array<double, kBlock> tail) {
+  const auto respond = [&](std::size_t stepAt, std::array<double, 4> tail) {
     Response response;
     double high1 = tail[1], high2 = tail[0], low1 = tail[3], low2 = tail[2];
     for (std::size_t k = 0; k < kBlock; ++k) {
@@ -78,15 +78,20 @@ OutputFilter::OutputFilter(int sampleRate) {
     return response;
   };
   const auto lanes = [](const std::array<double, kBlock>& values) {
-    Lanes out{};
-    for (std::size_t k = 0; k < kBlock; ++k) out[k] = static_cast<float>(values[k]);
+    Block out;
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      out.first[k] = static_cast<float>(values[k]);
+      out.second[k] = static_cast<float>(values[kLanes + k]);
+    }
     return out;
   };
   for (std::size_t j = 0; j < kBlock; ++j) {
     const Response fromStep = respond(j, {});
     highFromStep_[j] = lanes(fromStep.high);
     lowFromStep_[j] = lanes(fromStep.low);
-    std::array<double, kBlock> tail{};
+  }
+  for (std::size_t j = 0; j < 4; ++j) {
+    std::array<double, 4> tail{};
     tail[j] = 1.0;
     const Response fromTail = respond(kBlock, tail);
     lowFromTail_[j] = lanes(fromTail.low);
@@ -94,7 +99,7 @@ OutputFilter::OutputFilter(int sampleRate) {
   }
 }
 
-inline OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
+inline OutputFilter::Block OutputFilter::block(State& state, const Block& dry) const {
   // Lane k takes nothing from the steps after k (its weights for them are
   // zero), so a block begun gives the same lanes as the same block complete.
   // What the steps give is summed apart from the tail, so that only the
@@ -103,22 +108,31 @@ inline OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
   // without a step adds nothing but zeros, so it skips that part (the sums
   // are the same but for the sign of a zero, which no later step can tell).
   const Lanes tail = state.tail;
-  Lanes high = highFromTail_ * tail[1];
-  Lanes low =
-      (lowFromTail_[0] * tail[0] + lowFromTail_[1] * tail[1]) + (lowFromTail_[2] * tail[2] + lowFromTail_[3] * tail[3]);
-  const Lanes before = __builtin_shufflevector(state.dry, dry, 3, 4, 5, 6);
-  const Lanes step = dry - before;
-  if (anyLane(step != 0.0f)) {
-    high = (highFromStep_[0] * step[0] + highFromStep_[1] * step[1]) +
-           (highFromStep_[2] * step[2] + highFromStep_[3] * step[3]) + high;
-    low = (lowFromStep_[0] * step[0] + lowFromStep_[1] * step[1]) +
-          (lowFromStep_[2] * step[2] + lowFromStep_[3] * step[3]) + low;
+  const auto fromTail = [&tail](const std::array<Block, 4>& weights, const Lanes Block::*half) {
+    return ((weights[0].*half) * tail[0] + (weights[1].*half) * tail[1]) +
+           ((weights[2].*half) * tail[2] + (weights[3].*half) * tail[3]);
+  };
+  Block high{highFromTail_.first * tail[1], highFromTail_.second * tail[1]};
+  Block low{fromTail(lowFromTail_, &Block::first), fromTail(lowFromTail_, &Block::second)};
+  const Block step{dry.first - __builtin_shufflevector(state.dry, dry.first, 3, 4, 5, 6),
+                   dry.second - __builtin_shufflevector(dry.first, dry.second, 3, 4, 5, 6)};
+  if (anyLane((step.first != 0.0f) | (step.second != 0.0f))) {
+    const auto fromSteps = [&step](const std::array<Block, kBlock>& weights, const Lanes Block::*half) {
+      const auto term = [&](std::size_t j) {
+        return (weights[j].*half) * (j < kLanes ? step.first[j] : step.second[j - kLanes]);
+      };
+      return ((term(0) + term(1)) + (term(2) + term(3))) + ((term(4) + term(5)) + (term(6) + term(7)));
+    };
+    high.first = fromSteps(highFromStep_, &Block::first) + high.first;
+    high.second = fromSteps(highFromStep_, &Block::second) + high.second;
+    low.first = fromSteps(lowFromStep_, &Block::first) + low.first;
+    low.second = fromSteps(lowFromStep_, &Block::second) + low.second;
   }
-  Lanes next = __builtin_shufflevector(high, low, 2, 3, 6, 7);
+  Lanes next = __builtin_shufflevector(high.second, low.second, 2, 3, 6, 7);
   const Bits tiny = (next < kTiny) & (next > -kTiny);
   if (anyLane(tiny)) [[unlikely]]
     next = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(next) & ~tiny);
-  state.dry = dry;
+  state.dry = dry.second;
   state.tail = next;
   return low;
 }
@@ -126,36 +140,48 @@ inline OutputFilter::Lanes OutputFilter::block(State& state, Lanes dry) const {
 void OutputFilter::run(std::span<const float> dry, std::span<float> wet) {
   std::size_t i = 0;
   const std::size_t count = dry.size();
+  const auto setLane = [](Block& block, std::size_t k, float value) {
+    if (k < kLanes)
+      block.first[k] = value;
+    else
+      block.second[k - kLanes] = value;
+  };
+  const auto laneOf = [](const Block& block, std::size_t k) {
+    return k < kLanes ? block.first[k] : block.second[k - kLanes];
+  };
   while (i < count) {
     if (pendingCount_ == 0) {
       State state = state_;
       for (; i + kBlock <= count; i += kBlock) {
-        Lanes in;
-        std::memcpy(&in, dry.data() + i, sizeof in);
-        const Lanes low = block(state, in);
-        std::memcpy(wet.data() + i, &low, sizeof low);
+        Block in;
+        std::memcpy(&in.first, dry.data() + i, sizeof in.first);
+        std::memcpy(&in.second, dry.data() + i + kLanes, sizeof in.second);
+        const Block low = block(state, in);
+        std::memcpy(wet.data() + i, &low.first, sizeof low.first);
+        std::memcpy(wet.data() + i + kLanes, &low.second, sizeof low.second);
       }
       state_ = state;
       if (i == count) return;
     }
     const std::size_t take = std::min(kBlock - pendingCount_, count - i);
-    for (std::size_t k = 0; k < take; ++k) pending_[pendingCount_ + k] = dry[i + k];
+    for (std::size_t k = 0; k < take; ++k) setLane(pending_, pendingCount_ + k, dry[i + k]);
     State state = state_;
-    const Lanes low = block(state, pending_);
-    for (std::size_t k = 0; k < take; ++k) wet[i + k] = low[pendingCount_ + k];
+    const Block low = block(state, pending_);
+    for (std::size_t k = 0; k < take; ++k) wet[i + k] = laneOf(low, pendingCount_ + k);
     pendingCount_ += take;
     i += take;
     if (pendingCount_ == kBlock) {
       state_ = state;
-      pending_ = Lanes{};
+      pending_ = Block{};
       pendingCount_ = 0;
     }
   }
 }
 
 bool OutputFilter::settled() const {
-  bool zero = state_.dry[3] == 0.0f;
-  for (std::size_t k = 0; k < kBlock; ++k) zero = zero && state_.tail[k] == 0.0f && pending_[k] == 0.0f;
+  bool zero = state_.dry[kLanes - 1] == 0.0f;
+  for (std::size_t k = 0; k < kLanes; ++k)
+    zero = zero && state_.tail[k] == 0.0f && pending_.first[k] == 0.0f && pending_.second[k] == 0.0f;
   return zero;
 }
 

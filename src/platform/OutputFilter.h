@@ -2,11 +2,11 @@
 // The filters after the square wave: a one-pole high-pass (it drains DC)
 // into a Butterworth biquad low-pass, in float. Each output needs the last
 // ones, and that chain would cost its full latency per sample; so the
-// filters run four samples at a time in state-space form: the block's
-// outputs from the state before it and its four inputs by precomputed
+// filters run eight samples at a time in state-space form: the block's
+// outputs from the state before it and its eight inputs by precomputed
 // coefficients, four lanes at once, and the recursion paid once per block.
 //
-// The blocks sit on fixed places of the sample stream (every fourth sample
+// The blocks sit on fixed places of the sample stream (every eighth sample
 // from the first), and a block begun but not complete is computed again
 // with each new input, lane by lane the same way: the outputs are the same
 // whether the samples come one at a time or in runs of any length.
@@ -40,28 +40,34 @@ class OutputFilter {
   static Steps stepsFor(int sampleRate);
 
  private:
-  static constexpr std::size_t kBlock = 4;
-  using Lanes = float __attribute__((vector_size(kBlock * sizeof(float))));
-  // What the next block needs of the ones before: the last input (in lane
-  // 3 of the last block's inputs) and the last two outputs of each filter.
+  // Eight samples a block, in two vectors of four lanes (what SSE2 holds).
+  static constexpr std::size_t kLanes = 4;
+  static constexpr std::size_t kBlock = 2 * kLanes;
+  using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+  struct Block {
+    Lanes first{}, second{};  // samples 0-3 and 4-7
+  };
+  // What the next block needs of the ones before: the last input (in the
+  // last lane of the last block's inputs) and the last two outputs of each
+  // filter.
   struct State {
-    Lanes dry{};
+    Lanes dry{};   // the last block's samples 4-7
     Lanes tail{};  // high-pass h[-2], h[-1], output y[-2], y[-1]
   };
-  // The four outputs of the block `dry` after `state`; `state` becomes the
-  // state after it, tiny values set to zero so that a long silence never
-  // reaches the slow denormal range.
-  Lanes block(State& state, Lanes dry) const;
+  // The outputs of the block `dry` after `state`; `state` becomes the state
+  // after it, tiny values set to zero so that a long silence never reaches
+  // the slow denormal range.
+  Block block(State& state, const Block& dry) const;
 
   // Lanes k of the block's high-pass outputs h[k] and outputs y[k]: their
   // weights for each input step dry[j] - dry[j-1], and for each value of the
   // state's tail (zero where one does not reach the other).
-  std::array<Lanes, kBlock> highFromStep_{};
-  std::array<Lanes, kBlock> lowFromStep_{};
-  Lanes highFromTail_{};  // for h[-1], the only one the high-pass needs
-  std::array<Lanes, kBlock> lowFromTail_{};
+  std::array<Block, kBlock> highFromStep_{};
+  std::array<Block, kBlock> lowFromStep_{};
+  Block highFromTail_{};  // for h[-1], the only one the high-pass needs
+  std::array<Block, 4> lowFromTail_{};
   State state_;
-  Lanes pending_{};  // the inputs of the block begun, zeros after them
+  Block pending_{};  // the inputs of the block begun, zeros after them
   std::size_t pendingCount_ = 0;
 };
 
