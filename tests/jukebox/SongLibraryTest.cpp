@@ -563,17 +563,19 @@ std::string LoadAndReadThrough(SongLibrary& library, const std::string& path) {
     seen += "song " + std::to_string(song) + " at " + std::to_string(library.songStartLine(song)) + ", " +
             std::to_string(library.songLength(song)) + " lines: " + library.songTitle(song) + "\n";
   }
-  // Every line, read in turn whole, in pieces of 3 bytes and scanned, each
-  // asked first whether it ends a song.
+  // Every line, read in turn whole, in pieces and scanned, most asked first
+  // whether it ends a song.
   library.GotoLine(1);
   for (int k = 0; !library.AtEnd(); ++k) {
     const std::int32_t number = library.lineCounter();
-    seen += std::to_string(number) + (library.NextLineHolds(tun::kSongEndsMarker) ? " ends: " : ": ");
-    if (k % 3 == 0) {
+    // Every fifth line is read without that question first.
+    seen += std::to_string(number) + (k % 5 != 4 && library.NextLineHolds(tun::kSongEndsMarker) ? " ends: " : ": ");
+    if (k % 4 == 0) {
       seen += library.ReadLine();
-    } else if (k % 3 == 1) {
+    } else if (k % 4 == 1 || k % 4 == 3) {
+      // Pieces of 3 bytes, or one piece larger than any line.
       std::string pieces;
-      while (!library.ReadLinePiece(pieces, 3)) pieces += '|';
+      while (!library.ReadLinePiece(pieces, k % 4 == 1 ? 3 : 1000)) pieces += '|';
       seen += pieces;
     } else {
       seen += "head " + std::string(library.ScanLine({tun::kSongMarker}).head());
@@ -631,7 +633,7 @@ TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
   EXPECT_EQ(one.CountSongsHeld(), 3);
   EXPECT_EQ(one.songLength(1), 3);
   EXPECT_EQ(one.songLength(3), 2);
-  EXPECT_NE(first.find("\n12: head \n13: q.c#d!\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\n12: \n13: q.c#d!\n14 ends: x; |$SO|NG |END|S\n"), std::string::npos) << first;
 }
 
 // The one-pass load gives what the header pass, the index pass and the
