@@ -1,7 +1,8 @@
-// A collection of 500 songs of 200 music lines each: the load sequence, and
-// 10,000 random GotoLine calls (each followed by the ReadLine it prepares)
-// with remembered line offsets, against re-reading from the first line each
-// time as a library without offsets must.
+// A collection of 500 songs of 200 music lines each: the load sequence (the
+// player's passes one after the other, and melotar's one pass), every line
+// read as a song is timed, and 10,000 random GotoLine calls (each followed by
+// the ReadLine it prepares) with remembered line offsets, against re-reading
+// from the first line each time as a library without offsets must.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -68,6 +69,42 @@ void BM_LoadSequence(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSequence)->Unit(benchmark::kMillisecond);
+
+// The same load as melotar does it, the three passes' work in one pass.
+void BM_OnePassLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    SongLibrary library;
+    library.OpenLibrary(collection().path);
+    library.LoadCollection();
+    library.GotoLine(library.songStartLine(1));
+    benchmark::DoNotOptimize(library.songLength(kSongs));
+  }
+}
+BENCHMARK(BM_OnePassLoad)->Unit(benchmark::kMillisecond);
+
+// Every line of every song read as the songs are timed: the end-marker
+// look-ahead, then the line in pieces.
+void BM_ReadSongsLineByLine(benchmark::State& state) {
+  SongLibrary library;
+  library.OpenLibrary(collection().path);
+  library.LoadCollection();
+  std::string piece;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (std::int32_t song = 1; song <= library.songCount(); ++song) {
+      library.GotoLine(library.songStartLine(song));
+      while (!library.AtEnd() && !library.NextLineHolds(melotar::tun::kSongEndsMarker)) {
+        for (bool ended = false; !ended;) {
+          piece.clear();
+          ended = library.ReadLinePiece(piece, 64 * 1024);
+          bytes += piece.size();
+        }
+      }
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ReadSongsLineByLine)->Unit(benchmark::kMillisecond);
 
 void BM_RandomGotoLineWithOffsets(benchmark::State& state) {
   const auto targets = jumpTargets();
