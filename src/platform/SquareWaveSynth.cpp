@@ -112,7 +112,7 @@ namespace {
 // The steady and silent loops work a pass of this many samples at a time:
 // the phase, the level, the filters and the rounding each in a loop of its
 // own, so that all but the phase vectorise.
-constexpr std::size_t kPassSamples = 256;
+constexpr std::size_t kPassSamples = 1024;
 
 // The phase after each sample of a steady tone, from phases[0] on: each
 // lane of four steps four samples at a time, so the loop vectorises.
