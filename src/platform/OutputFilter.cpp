@@ -99,7 +99,12 @@ OutputFilter::OutputFilter(int sampleRate) {
   }
 }
 
-inline OutputFilter::Block OutputFilter::block(State& state, const Block& dry) const {
+inline OutputFilter::Block OutputFilter::before(const State& state, const Block& dry) {
+  return Block{__builtin_shufflevector(state.dry, dry.first, 3, 4, 5, 6),
+               __builtin_shufflevector(dry.first, dry.second, 3, 4, 5, 6)};
+}
+
+inline OutputFilter::Block OutputFilter::block(State& state, const Block& dry, const Block& before) const {
   // Lane k takes nothing from the steps after k (its weights for them are
   // zero), so a block begun gives the same lanes as the same block complete.
   // What the steps give is summed apart from the tail, so that only the
@@ -114,8 +119,7 @@ inline OutputFilter::Block OutputFilter::block(State& state, const Block& dry) c
   };
   Block high{highFromTail_.first * tail[1], highFromTail_.second * tail[1]};
   Block low{fromTail(lowFromTail_, &Block::first), fromTail(lowFromTail_, &Block::second)};
-  const Block step{dry.first - __builtin_shufflevector(state.dry, dry.first, 3, 4, 5, 6),
-                   dry.second - __builtin_shufflevector(dry.first, dry.second, 3, 4, 5, 6)};
+  const Block step{dry.first - before.first, dry.second - before.second};
   if (anyLane((step.first != 0.0f) | (step.second != 0.0f))) {
     const auto fromSteps = [&step](const std::array<Block, kBlock>& weights, const Lanes Block::*half) {
       const auto term = [&](std::size_t j) {
@@ -156,7 +160,16 @@ void OutputFilter::run(std::span<const float> dry, std::span<float> wet) {
         Block in;
         std::memcpy(&in.first, dry.data() + i, sizeof in.first);
         std::memcpy(&in.second, dry.data() + i + kLanes, sizeof in.second);
-        const Block low = block(state, in);
+        // The inputs one sample back: loaded as they are, but for the
+        // first block of the run.
+        Block back;
+        if (i == 0) {
+          back = before(state, in);
+        } else {
+          std::memcpy(&back.first, dry.data() + i - 1, sizeof back.first);
+          std::memcpy(&back.second, dry.data() + i - 1 + kLanes, sizeof back.second);
+        }
+        const Block low = block(state, in, back);
         std::memcpy(wet.data() + i, &low.first, sizeof low.first);
         std::memcpy(wet.data() + i + kLanes, &low.second, sizeof low.second);
       }
@@ -166,7 +179,7 @@ void OutputFilter::run(std::span<const float> dry, std::span<float> wet) {
     const std::size_t take = std::min(kBlock - pendingCount_, count - i);
     for (std::size_t k = 0; k < take; ++k) setLane(pending_, pendingCount_ + k, dry[i + k]);
     State state = state_;
-    const Block low = block(state, pending_);
+    const Block low = block(state, pending_, before(state, pending_));
     for (std::size_t k = 0; k < take; ++k) wet[i + k] = laneOf(low, pendingCount_ + k);
     pendingCount_ += take;
     i += take;

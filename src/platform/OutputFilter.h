@@ -54,10 +54,11 @@ class OutputFilter {
     Lanes dry{};   // the last block's samples 4-7
     Lanes tail{};  // high-pass h[-2], h[-1], output y[-2], y[-1]
   };
-  // The outputs of the block `dry` after `state`; `state` becomes the state
-  // after it, tiny values set to zero so that a long silence never reaches
-  // the slow denormal range.
-  Block block(State& state, const Block& dry) const;
+  // The outputs of the block `dry` after `state`, `before` its inputs one
+  // sample earlier; `state` becomes the state after it, tiny values set to
+  // zero so that a long silence never reaches the slow denormal range.
+  Block block(State& state, const Block& dry, const Block& before) const;
+  static Block before(const State& state, const Block& dry);
 
   // Lanes k of the block's high-pass outputs h[k] and outputs y[k]: their
   // weights for each input step dry[j] - dry[j-1], and for each value of the
