@@ -80,15 +80,20 @@ int MidiKeyOfFrequency(double frequencyHz) {
   return std::clamp(key, 0, 127);
 }
 
+SegmentNoteReader::SegmentNoteReader(Translator translator) {
+  for (const char digit : {'0', '1', '2', '4', '5', '6', '7', '8', '9'})
+    drums_.push_back({digit, DrumPattern(digit, translator)});
+}
+
 int SegmentNoteReader::matchPending() const {
   bool mightMatch = false;
-  for (const char digit : {'0', '1', '2', '4', '5', '6', '7', '8', '9'}) {
-    const std::vector<int> pattern = DrumPattern(digit, translator_);
+  for (const DrumSteps& drum : drums_) {
+    const std::vector<int>& pattern = drum.frequenciesHz;
     if (pending_.size() > pattern.size()) continue;
     bool prefix = true;
     for (std::size_t i = 0; i < pending_.size() && prefix; ++i) prefix = pending_[i].frequencyHz == pattern[i];
     if (!prefix) continue;
-    if (pending_.size() == pattern.size()) return digit - '0' + 1;
+    if (pending_.size() == pattern.size()) return drum.digit - '0' + 1;
     mightMatch = true;
   }
   return mightMatch ? 0 : -1;

@@ -46,7 +46,7 @@ struct MidiNote {
 // notedesk) is one percussion note.
 class SegmentNoteReader {
  public:
-  explicit SegmentNoteReader(Translator translator) : translator_(translator) {}
+  explicit SegmentNoteReader(Translator translator);
   void add(const SoundSegment& segment);
   // Hands on what is still held; returns all notes in time order.
   std::vector<MidiNote> finish();
@@ -57,7 +57,13 @@ class SegmentNoteReader {
   // digit + 1 of the drum they are.
   int matchPending() const;
 
-  Translator translator_;
+  // Each drum's steps as the translator sounds them, by digit, made once:
+  // every step-long segment is held against them.
+  struct DrumSteps {
+    char digit = '0';
+    std::vector<int> frequenciesHz;
+  };
+  std::vector<DrumSteps> drums_;
   std::vector<SoundSegment> pending_;
   std::vector<MidiNote> notes_;
 };
