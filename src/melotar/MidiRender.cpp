@@ -1,6 +1,5 @@
 #include "melotar/MidiRender.h"
 
-#include "common/TimingToneOutput.h"
 #include "melotar/RenderOutput.h"
 #include "platform/WriteAll.h"
 
@@ -17,11 +16,9 @@ MidiTrack MidiTrackOf(const SongJob& job, Translator translator, JobCollection& 
     return track;
   }
   SegmentNoteReader reader(translator);
-  TimingToneOutput tone([&](const ToneStretch& stretch) { reader.add(SegmentOf(stretch)); });
-  PlayJobThroughTranslator(job, translator, tone, collection);
-  tone.runUntilIdle();
+  track.lengthTicks =
+      PlayJobTimeline(job, translator, collection, [&](const ToneStretch& stretch) { reader.add(SegmentOf(stretch)); });
   track.notes = reader.finish();
-  track.lengthTicks = tone.soundEndTick();
   return track;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/TimingToneOutput.h"
 #include "music/Drums.h"
+#include "music/JukeboxTimer.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
 
@@ -21,21 +22,45 @@ SongLibrary& JobCollection::openAt(const std::string& path, std::int32_t line) {
   return *library_;
 }
 
+namespace {
+
+// Jukebox's part of a job through a tone output or a timer: its lines, each
+// from the line-start state, and the rest after a song that has one.
+template <class Player>
+void PlayJobAsJukebox(const SongJob& job, Player& player, JobCollection& collection) {
+  TranslatorState state;
+  LoadDrumTable(state.drumTable);
+  for (const std::string& line : job.lines) PlayLineAsJukebox(state, player, line);
+  if (!job.collectionPath.empty() && job.lineCount > 0) {
+    // The thread's own reader, so that songs on other threads read apart.
+    SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
+    for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, player, library);
+  }
+  if (job.restAfter) player.playMusic(kSongGapRest);
+}
+
+}  // namespace
+
 void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection) {
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
     if (!job.collectionPath.empty()) PlayStudioSongInPieces(tone, job.collectionPath, job.song);
   } else {
-    TranslatorState state;
-    LoadDrumTable(state.drumTable);
-    for (const std::string& line : job.lines) PlayLineAsJukebox(state, tone, line);
-    if (!job.collectionPath.empty() && job.lineCount > 0) {
-      // The thread's own reader, so that songs on other threads read apart.
-      SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
-      for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, tone, library);
-    }
-    if (job.restAfter) tone.playMusic(kSongGapRest);
+    PlayJobAsJukebox(job, tone, collection);
   }
+}
+
+std::int64_t PlayJobTimeline(const SongJob& job, Translator translator, JobCollection& collection,
+                             const std::function<void(const ToneStretch&)>& stretchEnded) {
+  if (translator == Translator::Studio) {
+    TimingToneOutput tone(stretchEnded);
+    PlayJobThroughTranslator(job, translator, tone, collection);
+    tone.runUntilIdle();
+    return tone.soundEndTick();
+  }
+  JukeboxTimer timer(stretchEnded);
+  PlayJobAsJukebox(job, timer, collection);
+  return timer.soundEndTick();
 }
 
 void ForEachZztNotes(const SongJob& job, JobCollection& collection,
@@ -55,13 +80,10 @@ void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& 
     renderer.finish();
     return;
   }
-  // The timeline as the virtual clock would record it, worked out entry by
-  // entry instead of tick by tick.
   SegmentSampleRenderer renderer(sound.sampleRate, sink, sound.gain);
-  TimingToneOutput tone([&](const ToneStretch& stretch) { renderer.add(SegmentOf(stretch)); });
-  PlayJobThroughTranslator(job, sound.translator, tone, collection);
-  tone.runUntilIdle();
-  renderer.finish(tone.soundEndTick());
+  const std::int64_t endTick = PlayJobTimeline(job, sound.translator, collection,
+                                               [&](const ToneStretch& stretch) { renderer.add(SegmentOf(stretch)); });
+  renderer.finish(endTick);
 }
 
 }  // namespace melotar::cli

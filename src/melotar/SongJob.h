@@ -63,6 +63,14 @@ class JobCollection {
 // output, and jukebox's rest after a song that has one.
 void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection);
 
+// The job's timeline through notedesk's or jukebox's translator, as the
+// virtual clock would record it but worked out entry by entry: each stretch
+// that sounds goes to `stretchEnded` in order; returns the tick on which the
+// last sound ends. Jukebox's songs are timed from their note lengths
+// (JukeboxTimer), notedesk's through a TimingToneOutput.
+std::int64_t PlayJobTimeline(const SongJob& job, Translator translator, JobCollection& collection,
+                             const std::function<void(const ToneStretch&)>& stretchEnded);
+
 // The game's notes of the job's lines, in order, a line or a piece of one at a time.
 void ForEachZztNotes(const SongJob& job, JobCollection& collection,
                      const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
