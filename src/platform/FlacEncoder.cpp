@@ -174,7 +174,8 @@ void writeBytesAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> by
 
 // The chunks between the caller, who fills them and writes them out in
 // order, and the workers, who encode any chunk and take the MD5 of the next
-// one in order; all of it under one mutex. With one thread the caller does
+// one in order; all of it under one mutex. A caller that must wait for the
+// first chunk does those tasks too. With one thread the caller does
 // everything itself as each chunk fills.
 struct FlacEncoder::Impl {
   Impl(int fdIn, int rate, unsigned threadsIn, std::string nameIn, FlacLayout layoutIn)
@@ -252,7 +253,10 @@ struct FlacEncoder::Impl {
   // With the mutex held: writes out the first chunk in flight, waiting for
   // it to be done when `wait`, and keeps its buffers for a chunk to come.
   void emitFront(std::unique_lock<std::mutex>& lock, bool wait) {
-    if (wait) done.wait(lock, [&] { return isDone(*inFlight.front()); });
+    // The caller waits by working: its thread would be idle otherwise.
+    while (wait && !isDone(*inFlight.front())) {
+      if (!doOneTask(lock, inlineEncoder)) done.wait(lock);
+    }
     std::unique_ptr<Chunk> chunk = std::move(inFlight.front());
     inFlight.pop_front();
     lock.unlock();
@@ -288,31 +292,41 @@ struct FlacEncoder::Impl {
     for (;;) {
       work.wait(lock, [&] { return stopping || nextToHash() != nullptr || !toEncode.empty(); });
       if (stopping) return;
-      // The MD5 goes first: it is the one task that must go in order.
-      if (Chunk* chunk = nextToHash()) {
-        hashing = true;
-        lock.unlock();
-        md5.add(chunk->samples);
-        lock.lock();
-        hashing = false;
-        ++hashNext;
-        chunk->hashed = true;
-        done.notify_one();
-        continue;
-      }
-      Chunk* chunk = toEncode.front();
-      toEncode.pop_front();
-      lock.unlock();
-      try {
-        if (!encoder) encoder = std::make_unique<ChunkEncoder>(sampleRateHz, layout);
-        encoder->encode(*chunk);
-      } catch (...) {
-        chunk->failure = std::current_exception();
-      }
-      lock.lock();
-      chunk->encoded = true;
-      done.notify_one();
+      doOneTask(lock, encoder);
     }
+  }
+
+  // With the mutex held: takes the MD5 of the next chunk in order or
+  // encodes a chunk, with the mutex let go meanwhile; false when there is
+  // nothing to do. The MD5 goes first: it is the one task that must go in
+  // order.
+  bool doOneTask(std::unique_lock<std::mutex>& lock, std::unique_ptr<ChunkEncoder>& encoder) {
+    if (Chunk* chunk = nextToHash()) {
+      hashing = true;
+      lock.unlock();
+      md5.add(chunk->samples);
+      lock.lock();
+      hashing = false;
+      ++hashNext;
+      chunk->hashed = true;
+      done.notify_one();
+      if (nextToHash() != nullptr) work.notify_one();
+      return true;
+    }
+    if (toEncode.empty()) return false;
+    Chunk* chunk = toEncode.front();
+    toEncode.pop_front();
+    lock.unlock();
+    try {
+      if (!encoder) encoder = std::make_unique<ChunkEncoder>(sampleRateHz, layout);
+      encoder->encode(*chunk);
+    } catch (...) {
+      chunk->failure = std::current_exception();
+    }
+    lock.lock();
+    chunk->encoded = true;
+    done.notify_one();
+    return true;
   }
 
   void stopWorkers() {
@@ -338,7 +352,7 @@ struct FlacEncoder::Impl {
   std::int64_t totalSamples = 0;
   std::uint32_t minFrameBytes = UINT32_MAX;
   std::uint32_t maxFrameBytes = 0;
-  std::unique_ptr<ChunkEncoder> inlineEncoder;
+  std::unique_ptr<ChunkEncoder> inlineEncoder;  // the caller's own
   bool finished = false;
 
   // Taken chunk by chunk in order, by one thread at a time (see hashing).
