@@ -18,10 +18,12 @@ namespace melotar {
 struct FlacLayout {
   // Samples in a frame: what libFLAC chooses for 48 kHz.
   unsigned blockSamples = 4096;
-  // Frames in a chunk that one thread encodes: about 0.7 s of sound at 48 kHz.
-  // Two chunks per thread then hold about 250 KB, while libFLAC's start of a
-  // stream (its analysis window, its buffers) costs a few percent a chunk.
-  unsigned chunkBlocks = 8;
+  // Frames in a chunk that one thread encodes: about 1.4 s of sound at
+  // 48 kHz. Two chunks per thread then hold about 500 KB; smaller chunks
+  // leave less sound in flight, so that a thread the system holds back
+  // stalls the others sooner, and libFLAC's start of a stream (its analysis
+  // window, its buffers) costs a few percent a chunk.
+  unsigned chunkBlocks = 16;
 };
 
 class FlacEncoder {
