@@ -188,7 +188,8 @@ void RenderSongAhead(RenderAhead& ahead, std::size_t song, const SongJob& job, c
 void RenderJobsInOrder(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
                        const SampleSink& intoWriter, const std::function<void(const SongJob&)>& jobWritten,
                        std::size_t aheadBytes) {
-  if (threads <= 1 || jobs.size() <= 1) {
+  // A single song goes to a worker too: its writing then overlaps its rendering.
+  if (threads <= 1 || jobs.empty()) {
     JobCollection collection;
     for (const SongJob& job : jobs) {
       RenderJobSamples(job, sound, collection, intoWriter);
