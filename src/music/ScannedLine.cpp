@@ -16,13 +16,6 @@ ScannedLine::ScannedLine(std::initializer_list<std::string_view> markers, std::s
   }
 }
 
-ScannedLine ScannedLine::InPlace(std::string_view line, std::initializer_list<std::string_view> markers,
-                                 std::size_t keptBytes) {
-  ScannedLine scanned(markers, keptBytes);
-  scanned.scanInPlace(line);
-  return scanned;
-}
-
 void ScannedLine::restart() {
   kept_.reset();
   whole_ = {};

@@ -6,7 +6,7 @@
 // would be, in memory that does not grow with it.
 //
 // A line that lies whole in a read buffer is scanned where it lies instead
-// (InPlace): nothing is copied or allocated, which is what lets the passes
+// (scanInPlace): nothing is copied or allocated, which is what lets the passes
 // over a collection of millions of short lines run at the speed of the file.
 #include <array>
 #include <cstddef>
@@ -28,16 +28,12 @@ class ScannedLine {
   // each marker are kept.
   ScannedLine(std::initializer_list<std::string_view> markers, std::size_t keptBytes);
 
-  // The whole line `line`, answered from where it lies: the text must stay
-  // unchanged as long as this object is asked, or until keepOwnCopy().
-  static ScannedLine InPlace(std::string_view line, std::initializer_list<std::string_view> markers,
-                             std::size_t keptBytes);
-
   // Forgets the line so that the next one can be scanned with the same
   // markers: pieces added from here on make a new line.
   void restart();
-  // Scans the whole line `line` where it lies, as InPlace does, with the
-  // markers of this object.
+  // Scans the whole line `line` where it lies, with the markers of this
+  // object: the text must stay unchanged as long as this object is asked,
+  // or until keepOwnCopy().
   void scanInPlace(std::string_view line);
 
   // The next piece of the line, in order.

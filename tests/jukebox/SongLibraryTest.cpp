@@ -766,7 +766,8 @@ TEST(ScannedLineTest, PiecesOfAnySizeAnswerAsTheWholeLine) {
       ExpectAnswersOfTheWholeLine(reused, line, where + ", scanned after other lines");
     }
     std::string lying = line;
-    ScannedLine inPlace = ScannedLine::InPlace(lying, kScannedMarkers, 64);
+    ScannedLine inPlace(kScannedMarkers, 64);
+    inPlace.scanInPlace(lying);
     ExpectAnswersOfTheWholeLine(inPlace, line, line + " in place");
     reused.scanInPlace(lying);
     ExpectAnswersOfTheWholeLine(reused, line, line + " in place after other lines");
