@@ -599,6 +599,9 @@ TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
           "x; $SONG ENDS\r\n; $SONG 700\n; $SONG ENDS\r\n; $SONGS END\r\n; $SONG TITLE 1 \xE2\x99\xAA Evening\r\n" +
           "; $SONG TITLE 3 " + longLine + "\r\n; $SONG 4\r\nlast line without its end",
       "; $SONG 1\rc\r\n\n\r; $SONG ENDS\r\r",
+      // Bytes one bit away from CR and LF, NULs and bytes with the top bit set.
+      std::string("; $SONG 1\x0c\r\n\x0b\x0e\x8d\x8a") + '\0' + "c\n\x0d\x0c\x0b\x09\x1d\x2a\r\n; $SONG ENDS\x0b" +
+          std::string(70, '\x0c') + "\n\xff\x0a",
   };
   for (const std::string& bytes : files) {
     const std::string path = writeBytes(bytes);
