@@ -9,6 +9,11 @@
 #include "music/SongNavigation.h"
 
 namespace melotar::cli {
+namespace {
+
+constexpr std::int64_t kLinesPerProgress = 4096;
+
+}  // namespace
 
 CollectionInfo DescribeCollection(const std::string& path, Translator translator, const InfoProgress& progress) {
   CollectionPlayState state;
@@ -24,11 +29,21 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
   info.missingSongs = MissingSongNumbers(indexed);
   std::int64_t totalLines = 0;
   for (const IndexedSong& song : indexed) totalLines += song.lines;
+  // Progress is told every kLinesPerProgress lines and at each song's end:
+  // told for every line, it would cost more than counting a short line.
   std::int64_t linesDone = 0;
-  const LineDone lineDone = [&] {
-    ++linesDone;
-    if (progress) progress(linesDone, totalLines);
+  std::int64_t linesTold = 0;
+  const auto tell = [&] {
+    if (linesDone == linesTold) return;
+    linesTold = linesDone;
+    progress(linesDone, totalLines);
   };
+  LineDone lineDone;
+  if (progress) {
+    lineDone = [&] {
+      if (++linesDone % kLinesPerProgress == 0) tell();
+    };
+  }
   for (const IndexedSong& song : indexed) {
     SongInfo songInfo;
     songInfo.number = song.number;
@@ -38,6 +53,7 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
                                                             : JukeboxPlayingSeconds(state, song.number, lineDone);
     info.totalSeconds += songInfo.playingSeconds;
     info.songs.push_back(std::move(songInfo));
+    if (progress) tell();
   }
   return info;
 }

@@ -38,7 +38,8 @@ struct CollectionInfo {
   std::optional<std::string> error;  // the one line, when the file could not be described
 };
 
-// Progress in music lines timed: `done` of `total`.
+// Progress in music lines timed: `done` of `total`, told every few thousand
+// lines and after each song, so the last call tells the total.
 using InfoProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Loads the collection and times every song, by jukebox's translator or the

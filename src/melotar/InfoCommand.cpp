@@ -39,7 +39,8 @@ CollectionInfo DescribeOrExplain(const std::string& file, Translator translator,
       if (bar) bar->finish();
     };
     try {
-      info = DescribeCollection(input.path(), translator, showProgress);
+      // Off a terminal nothing is shown, so nothing need be told.
+      info = DescribeCollection(input.path(), translator, progress ? InfoProgress(showProgress) : InfoProgress{});
       endProgress();
       info.path = file;
     } catch (const RunTimeError& e) {

@@ -61,6 +61,37 @@ class CollectionTest : public ::testing::Test {
   std::filesystem::path collection_ = dir_ / "tones.tun";
 };
 
+// The progress of info rises to the total of the songs' lines, told at each
+// song's end and every few thousand lines between, never past the total.
+TEST(InfoProgressTest, RisesToTheTotalOfTheLines) {
+  TempDirectory dir;
+  std::string music;
+  for (int k = 0; k < 9000; ++k) music += "tc\r\n";
+  const auto collection = dir / "many.tun";
+  writeFile(collection,
+            TunText({"; Melotar File v1.0", "; $SONG 1"}) + music +
+                TunText({"; $SONG ENDS", "; $SONG 2", "; $SONG ENDS", "; $SONG 3", "qc", "qd", "; $SONG ENDS"}));
+  for (const Translator translator : {Translator::Jukebox, Translator::Zzt}) {
+    using Told = std::pair<std::int64_t, std::int64_t>;  // lines done, of the total
+    std::vector<Told> told;
+    cli::DescribeCollection(collection.string(), translator,
+                            [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+    SCOPED_TRACE(cli::TranslatorName(translator));
+    ASSERT_FALSE(told.empty());
+    // Each song's end is told (song 2 has no lines), the last call the total.
+    EXPECT_NE(std::find(told.begin(), told.end(), Told{9000, 9002}), told.end());
+    EXPECT_EQ(told.back(), (Told{9002, 9002}));
+    for (std::size_t k = 0; k < told.size(); ++k) {
+      EXPECT_EQ(told[k].second, 9002);
+      if (k > 0) {
+        EXPECT_GT(told[k].first, told[k - 1].first);
+      }
+    }
+    // Not a call for every line.
+    EXPECT_LT(told.size(), 10u);
+  }
+}
+
 TEST_F(CollectionTest, InfoGivesHeadersSongsLinesAndPlayingTimes) {
   const cli::CollectionInfo info = cli::DescribeCollection(collection_.string());
   EXPECT_EQ(info.title, "Test tones");
