@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -110,21 +111,32 @@ void SquareWaveSynth::renderPcm(int frequencyHz, std::span<std::int16_t> out) {
 
 namespace {
 // The steady and silent loops work a pass of this many samples at a time:
-// the phase, the level, the filters and the rounding each in a loop of its
-// own, so that all but the phase vectorise.
+// the level, the filters and the rounding each in a loop of its own, so
+// that each vectorises.
 constexpr std::size_t kPassSamples = 1024;
 
-// The phase after each sample of a steady tone, from phases[0] on: each
-// lane of four steps four samples at a time, so the loop vectorises.
-void fillPhases(int stepsPerSample, int sampleRate, std::span<int> phases) {
-  const std::size_t lead = std::min<std::size_t>(4, phases.size());
-  for (std::size_t i = 1; i < lead; ++i) phases[i] = nextPhase(phases[i - 1], stepsPerSample, sampleRate);
+// The level of each sample of a steady tone from `phase` on, as next()
+// makes it: four lanes of consecutive samples, stepping four samples at a
+// time, so the loop vectorises; dry.size() is a whole number of fours.
+void fillLevels(int phase, int stepsPerSample, int sampleRate, float perStep, std::span<float> dry) {
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Floats = float __attribute__((vector_size(16)));
+  const auto wrap = [sampleRate](Ints steps) { return steps - ((steps >= sampleRate) & sampleRate); };
+  const auto integral = [sampleRate](Ints steps) {
+    const Ints rest = sampleRate - steps;
+    const Ints smaller = steps < rest;
+    return (steps & smaller) | (rest & ~smaller);
+  };
+  Ints start{};
+  start[0] = phase;
+  for (int k = 1; k < 4; ++k) start[k] = nextPhase(start[k - 1], stepsPerSample, sampleRate);
   const int stepsPerFour = static_cast<int>((4LL * stepsPerSample) % sampleRate);
-  for (std::size_t i = 4; i < phases.size(); ++i) phases[i] = nextPhase(phases[i - 4], stepsPerFour, sampleRate);
-}
-
-void fillLevels(std::span<const int> phases, int sampleRate, float perStep, std::span<float> dry) {
-  for (std::size_t i = 0; i < dry.size(); ++i) dry[i] = levelBetween(phases[i], phases[i + 1], sampleRate, perStep);
+  for (std::size_t i = 0; i < dry.size(); i += 4) {
+    const Ints end = wrap(start + stepsPerSample);
+    const Floats level = __builtin_convertvector(integral(end) - integral(start), Floats) * perStep;
+    std::memcpy(dry.data() + i, &level, sizeof level);
+    start = wrap(start + stepsPerFour);
+  }
 }
 
 // pcmOf for a pass, in float: the fraction left by truncation is exact, so
@@ -187,16 +199,14 @@ void SquareWaveSynth::renderSteadyPcm(std::span<std::int16_t> out) {
   // on a sample is the one next() does, a pass at a time.
   const int stepsPerSample = soundingHz_ % sampleRate_;
   const float perStep = loudnessPerStep(soundingHz_);
-  std::array<int, kPassSamples + 1> phases{};
   std::array<float, kPassSamples> dry{};
   std::array<float, kPassSamples> wet{};
   for (std::size_t done = 0; done < out.size(); done += kPassSamples) {
     const std::span<std::int16_t> pass = out.subspan(done, std::min(kPassSamples, out.size() - done));
     const std::size_t count = pass.size();
-    phases[0] = phaseSteps_;
-    fillPhases(stepsPerSample, sampleRate_, std::span<int>(phases.data(), count + 1));
-    phaseSteps_ = phases[count];
-    fillLevels(phases, sampleRate_, perStep, std::span<float>(dry.data(), count));
+    const std::size_t fours = (count + 3) / 4 * 4;
+    fillLevels(phaseSteps_, stepsPerSample, sampleRate_, perStep, std::span<float>(dry.data(), fours));
+    phaseSteps_ = static_cast<int>((phaseSteps_ + static_cast<std::int64_t>(count) * stepsPerSample) % sampleRate_);
     const std::span<float> passWet(wet.data(), count);
     filter_.run(std::span<const float>(dry.data(), count), passWet);
     fillPcm(passWet, pass);
