@@ -20,7 +20,9 @@
 
 // libFLAC exports this (Debian's libflac12 lists it among its symbols since
 // 1.3.0) without declaring it in its public headers; a chunk's own MD5
-// would be thrown away, so each chunk encoder skips it.
+// would be thrown away, so each chunk encoder skips it. The name is
+// libFLAC's.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" FLAC_API FLAC__bool FLAC__stream_encoder_set_do_md5(FLAC__StreamEncoder* encoder, FLAC__bool value);
 
 namespace melotar {
