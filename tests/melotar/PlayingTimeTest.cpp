@@ -261,40 +261,67 @@ bool SameNotation(const TranslatorState& a, const TranslatorState& b) {
          a.tripletCounter == b.tripletCounter && a.meterLevels == b.meterLevels;
 }
 
-// The virtual clock's tone output and the timer, driven alike.
+// The virtual clock's tone output and two timers, driven alike: one hands
+// on its stretches, symbol by symbol; the other keeps only the sum and plays
+// each line's symbols in one run, as info does.
 struct SideBySide {
   std::vector<SoundSegment> referenceSegments;
   std::vector<SoundSegment> timedSegments;
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone{speaker};
   JukeboxTimer timer{[this](const ToneStretch& stretch) { timedSegments.push_back(SegmentOf(stretch)); }};
+  JukeboxTimer bare;
   TranslatorState onTone;
   TranslatorState onTimer;
+  TranslatorState onBare;
+
+  struct Failed {
+    bool tone = false;
+    bool timer = false;
+    bool bare = false;
+    bool operator==(const Failed&) const = default;
+  };
 
   SideBySide() {
     speaker.handSegmentsTo([this](const SoundSegment& segment) { referenceSegments.push_back(segment); });
     LoadDrumTable(onTone.drumTable);
     LoadDrumTable(onTimer.drumTable);
+    LoadDrumTable(onBare.drumTable);
   }
-  // Plays `line`'s symbols without a line start; whether each failed.
-  std::pair<bool, bool> symbols(std::string_view line) {
-    std::pair<bool, bool> failed{false, false};
+  void startLine() {
+    StartMusicLine(onTone, tone);
+    timer.startLine(onTimer);
+    bare.startLine(onBare);
+  }
+  // Plays `line`'s symbols without a line start; which failed.
+  Failed symbols(std::string_view line) {
+    Failed failed;
     const auto length = static_cast<std::int32_t>(line.size());
+    try {
+      bare.playSymbols(onBare, line, 1, length);
+    } catch (const RunTimeError&) {
+      failed.bare = true;
+    }
     for (std::int32_t position = 1; position <= length; ++position) {
       std::int32_t timerPosition = position;
       try {
         PlaySymbol(onTone, tone, line, position, {});
       } catch (const RunTimeError&) {
-        failed.first = true;
+        failed.tone = true;
       }
       try {
         timer.playSymbol(onTimer, line, timerPosition);
       } catch (const RunTimeError&) {
-        failed.second = true;
+        failed.timer = true;
       }
-      if (failed.first || failed.second || timerPosition != position) return failed;
+      if (failed.tone || failed.timer || timerPosition != position) return failed;
     }
     return failed;
+  }
+  // Whether the timers' settings and notation state are the tone output's.
+  bool agree() const {
+    return timer.settings() == tone.settings() && bare.settings() == tone.settings() && SameNotation(onTimer, onTone) &&
+           SameNotation(onBare, onTone);
   }
   void finish() {
     speaker.runUntilIdle();
@@ -322,42 +349,66 @@ TEST(PlayingTime, NoteLengthsAgreeWithTheToneOutputStepByStep) {
       const int k = kind(random);
       if (k == 0) {
         history += " start";
-        StartMusicLine(both.onTone, both.tone);
-        both.timer.startLine(both.onTimer);
+        both.startLine();
       } else if (k == 1) {
         const std::string line = RandomLine(random);
         history += " [" + line + "]";
-        const auto [toneFailed, timerFailed] = both.symbols(line);
-        ASSERT_EQ(timerFailed, toneFailed) << history;
+        const SideBySide::Failed failed = both.symbols(line);
+        ASSERT_EQ(failed.timer, failed.tone) << history;
+        ASSERT_EQ(failed.bare, failed.tone) << history;
       } else if (k == 2) {
         const std::int32_t length = oddLengths[whichLength(random)];
         history += " length=" + std::to_string(length);
         both.onTone.noteLengthValue = length;
         both.onTimer.noteLengthValue = length;
+        both.onBare.noteLengthValue = length;
       } else {
         const std::string& text = strings[which(random)];
         history += " play(" + text + ")";
-        bool toneFailed = false;
-        bool timerFailed = false;
-        try {
-          both.tone.playMusic(text);
-        } catch (const RunTimeError&) {
-          toneFailed = true;
-        }
-        try {
-          both.timer.playMusic(text);
-        } catch (const RunTimeError&) {
-          timerFailed = true;
-        }
-        ASSERT_EQ(timerFailed, toneFailed) << history;
+        SideBySide::Failed failed;
+        const auto play = [&](auto& output, bool& outputFailed) {
+          try {
+            output.playMusic(text);
+          } catch (const RunTimeError&) {
+            outputFailed = true;
+          }
+        };
+        play(both.tone, failed.tone);
+        play(both.timer, failed.timer);
+        play(both.bare, failed.bare);
+        ASSERT_EQ(failed.timer, failed.tone) << history;
+        ASSERT_EQ(failed.bare, failed.tone) << history;
       }
-      ASSERT_EQ(both.timer.settings(), both.tone.settings()) << history;
-      ASSERT_TRUE(SameNotation(both.onTimer, both.onTone)) << history;
+      ASSERT_TRUE(both.agree()) << history;
     }
     both.finish();
     ASSERT_TRUE(both.timedSegments == both.referenceSegments) << history;
     ASSERT_EQ(both.timer.soundEndTick(), both.speaker.segmentsEndTick()) << history;
     ASSERT_EQ(both.timer.elapsedTicks(), both.speaker.elapsedTicks()) << history;
+    ASSERT_EQ(both.bare.soundEndTick(), both.speaker.segmentsEndTick()) << history;
+    ASSERT_EQ(both.bare.elapsedTicks(), both.speaker.elapsedTicks()) << history;
+  }
+}
+
+// Lines whose every symbol leaves a mark on the settings or the notation
+// state: triplets too long to play on the notes that move the octave before
+// their length is read, octaves at both ends, dots, drums, accidentals at
+// the line's end, capitals.
+TEST(PlayingTime, NoteLengthsAgreeWithTheToneOutputOnATableOfLines) {
+  const std::vector<std::string> lines = {
+      "3c!c!c!c!",   "3b#b#b#b#", "y3c!b#e#f!",   "------3c!c!",
+      "++++++3b#b#", "3qc!c!c!",  "q.c..d...e!",  "0124567899",
+      "w0y1h.3",     "cdefgab#",  "c#d!e#f!b#c!", "QC.E3GAB+C-0X",
+      "3-c!+b#",     "i3c3d3e",   "x3x0",         "+c+c+c+c+c+c+c+c-c-c-c-c-c-c-c-c-c"};
+  for (const std::string& line : lines) {
+    SideBySide both;
+    both.startLine();
+    EXPECT_TRUE(both.symbols(line) == SideBySide::Failed{}) << line;
+    EXPECT_TRUE(both.agree()) << line;
+    both.finish();
+    EXPECT_TRUE(both.timedSegments == both.referenceSegments) << line;
+    EXPECT_EQ(both.bare.soundEndTick(), both.speaker.segmentsEndTick()) << line;
+    EXPECT_EQ(both.timer.soundEndTick(), both.speaker.segmentsEndTick()) << line;
   }
 }
 
@@ -366,15 +417,15 @@ TEST(PlayingTime, NoteLengthsAgreeWithTheToneOutputStepByStep) {
 TEST(PlayingTime, NoteLengthsStopAtARefusedDrumToneAsTheToneOutputDoes) {
   for (const int refusedHz : {20, 40000}) {
     SideBySide both;
-    both.onTone.drumTable.at(1, 4) = static_cast<std::int16_t>(refusedHz);
-    both.onTimer.drumTable.at(1, 4) = static_cast<std::int16_t>(refusedHz);
-    StartMusicLine(both.onTone, both.tone);
-    both.timer.startLine(both.onTimer);
-    EXPECT_EQ(both.symbols("c0"), std::make_pair(true, true)) << refusedHz;
+    for (TranslatorState* state : {&both.onTone, &both.onTimer, &both.onBare})
+      state->drumTable.at(1, 4) = static_cast<std::int16_t>(refusedHz);
+    both.startLine();
+    EXPECT_TRUE(both.symbols("c0") == (SideBySide::Failed{true, true, true})) << refusedHz;
     both.finish();
     EXPECT_EQ(both.timedSegments.size(), 5u) << "the note, its gap and three drum steps";
     EXPECT_TRUE(both.timedSegments == both.referenceSegments) << refusedHz;
     EXPECT_EQ(both.timer.soundEndTick(), both.speaker.segmentsEndTick()) << refusedHz;
+    EXPECT_EQ(both.bare.soundEndTick(), both.speaker.segmentsEndTick()) << refusedHz;
   }
 }
 
