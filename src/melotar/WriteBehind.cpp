@@ -15,9 +15,10 @@ constexpr std::uint64_t kWriteOutUnitBytes = 1u << 20;
 
 }  // namespace
 
-WriteBehind::WriteBehind(int fd) : fd_(fd), thread_([this](const std::stop_token& stop) { follow(stop); }) {}
+WriteBehind::WriteBehind(int fd) : fd_(fd) {}
 
 WriteBehind::~WriteBehind() {
+  if (!thread_.joinable()) return;
   thread_.request_stop();
   thread_.join();
 }
@@ -29,7 +30,10 @@ void WriteBehind::wrote(std::size_t bytes) {
     unseenBytes_ += bytes;
     wake = unseenBytes_ >= kWriteOutStepBytes;
   }
-  if (wake) more_.notify_one();
+  if (!wake) return;
+  // The thread starts with the first step, so that small files cost none.
+  if (!thread_.joinable()) thread_ = std::jthread([this](const std::stop_token& stop) { follow(stop); });
+  more_.notify_one();
 }
 
 void WriteBehind::follow(const std::stop_token& stop) {

@@ -25,7 +25,7 @@ class WriteBehind {
   WriteBehind& operator=(const WriteBehind&) = delete;
 
   // The writer has written about `bytes` more (an estimate will do: the
-  // file's size says how far to go).
+  // file's size says how far to go). Called from one thread only.
   void wrote(std::size_t bytes);
 
  private:
