@@ -19,8 +19,4 @@ void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit) {
   LightDrumMeter(state, drumDigit);
 }
 
-void LightDrumMeter(TranslatorState& state, int drumDigit) {
-  state.meterLevels.at(static_cast<std::size_t>(DrumIndexOfDigit(drumDigit) + 7)) = kMeterFullLevel;
-}
-
 }  // namespace melotar

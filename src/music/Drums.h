@@ -23,6 +23,8 @@ void LoadDrumTable(DrumTable& table);
 void PlayDrum(TranslatorState& state, ToneOutput& tone, int drumDigit);
 
 // Sets the drum's meter (index + 7) to full, as a drum symbol does.
-void LightDrumMeter(TranslatorState& state, int drumDigit);
+inline void LightDrumMeter(TranslatorState& state, int drumDigit) {
+  state.meterLevels.at(static_cast<std::size_t>(DrumIndexOfDigit(drumDigit) + 7)) = kMeterFullLevel;
+}
 
 }  // namespace melotar

@@ -168,6 +168,20 @@ class JukeboxTimer::Receiver {
   }
   void drum(TranslatorState& state, int digit) {
     const int drum = DrumIndexOfDigit(digit);
+    if constexpr (!kKeepStretches) {
+      // The drum table stays as it is while a run of symbols plays: a row
+      // whose steps are all taken once is a sum from then on.
+      const unsigned rowBit = 1u << drum;
+      if ((rowsChecked_ & rowBit) == 0) {
+        rowsChecked_ |= rowBit;
+        if (allStepsTaken(state.drumTable, drum)) rowsTaken_ |= rowBit;
+      }
+      if ((rowsTaken_ & rowBit) != 0) {
+        ticks_ += kDrumStepCount * tables_.drumStepTicks;
+        LightDrumMeter(state, digit);
+        return;
+      }
+    }
     for (int step = 1; step <= kDrumStepCount; ++step) {
       const int frequencyHz = state.drumTable.at(drum, step);
       if (!QueuedToneOutput::toneAllowed(frequencyHz, kDrumStepClockTicks))
@@ -180,6 +194,12 @@ class JukeboxTimer::Receiver {
   void endSymbol() {}
 
  private:
+  static bool allStepsTaken(const DrumTable& table, int drum) {
+    for (int step = 1; step <= kDrumStepCount; ++step) {
+      if (!QueuedToneOutput::toneAllowed(table.at(drum, step), kDrumStepClockTicks)) return false;
+    }
+    return true;
+  }
   void queue(int ticks, int frequencyHz) {
     if constexpr (kKeepStretches) timer_.stretchEnded_(ToneStretch{frequencyHz, ticks_, ticks});
     ticks_ += ticks;
@@ -205,6 +225,10 @@ class JukeboxTimer::Receiver {
   std::int64_t ticks_ = 0;
   int octave_ = 0;
   bool background_ = false;
+  // Drum rows (bit by drum) checked in this run, and those whose steps the
+  // tone output all takes.
+  unsigned rowsChecked_ = 0;
+  unsigned rowsTaken_ = 0;
 };
 
 JukeboxTimer::JukeboxTimer() : tables_(timerTables()) {}
