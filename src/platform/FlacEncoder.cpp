@@ -238,7 +238,10 @@ struct FlacEncoder::Impl {
     while (inFlight.size() >= 2 * static_cast<std::size_t>(threads)) emitFront(lock, true);
     toEncode.push_back(chunk.get());
     inFlight.push_back(std::move(chunk));
-    work.notify_all();
+    // A worker for the new chunk, and one for its MD5 if that may go now;
+    // the rest sleep on. A worker looks for more before it waits again.
+    work.notify_one();
+    if (nextToHash() != nullptr) work.notify_one();
     // What is already done goes out now rather than at the next wait.
     while (!inFlight.empty() && isDone(*inFlight.front())) emitFront(lock, false);
   }
