@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "common/Cp437.h"
 #include "common/VisibleText.h"
@@ -92,6 +94,38 @@ std::string NumberRanges(const std::vector<std::int32_t>& numbers) {
 
 }  // namespace
 
+namespace {
+// Right-aligns `text` in `width` columns.
+std::string padLeft(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// The songs' table: each column as wide as its widest value, and never
+// narrower than its usual width, so a song of 100,000 lines or 100 hours
+// keeps the columns under their headings.
+void WriteSongTable(std::ostream& out, const std::vector<SongInfo>& songs) {
+  struct Row {
+    std::string number, lines, time;
+  };
+  std::vector<Row> rows;
+  rows.reserve(songs.size());
+  std::size_t numberWidth = 4, linesWidth = 5, timeWidth = 9;
+  for (const SongInfo& song : songs) {
+    Row row{std::to_string(song.number), std::to_string(song.lines), FormatPlayingTime(song.playingSeconds)};
+    numberWidth = std::max(numberWidth, row.number.size());
+    linesWidth = std::max(linesWidth, row.lines.size());
+    timeWidth = std::max(timeWidth, row.time.size());
+    rows.push_back(std::move(row));
+  }
+  out << "  " << padLeft("Song", numberWidth) << "  " << padLeft("Lines", linesWidth) << "  "
+      << padLeft("Time", timeWidth) << "  Title\n";
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    out << "  " << padLeft(rows[i].number, numberWidth) << "  " << padLeft(rows[i].lines, linesWidth) << "  "
+        << padLeft(rows[i].time, timeWidth) << "  " << cp437ToUtf8(songs[i].title) << "\n";
+  }
+}
+}  // namespace
+
 void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   if (info.error) {
     out << VisibleText(*info.error) << "\n";
@@ -106,13 +140,7 @@ void WriteInfoText(std::ostream& out, const CollectionInfo& info) {
   if (!info.missingSongs.empty()) out << "  Missing:    " << NumberRanges(info.missingSongs) << "\n";
   out << "  Total time: " << FormatPlayingTime(info.totalSeconds) << "\n";
   if (info.songs.empty()) return;
-  out << "  Song  Lines       Time  Title\n";
-  for (const SongInfo& song : info.songs) {
-    char row[64];
-    std::snprintf(row, sizeof row, "  %4d  %5d  %9s  ", song.number, song.lines,
-                  FormatPlayingTime(song.playingSeconds).c_str());
-    out << row << cp437ToUtf8(song.title) << "\n";
-  }
+  WriteSongTable(out, info.songs);
 }
 
 std::string JsonString(std::string_view text) {

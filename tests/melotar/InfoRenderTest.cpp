@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "CliTestSupport.h"
 #include "common/AsciiText.h"
@@ -129,6 +130,49 @@ TEST_F(CollectionTest, InfoCommandWritesTextAndJson) {
       << json.out;
   // Two files, two objects.
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 4) << json.out;
+}
+
+// The song table's columns end where their headings end, also for a song of
+// 100,000 lines or 100 hours; an ordinary table keeps its usual widths.
+TEST(CollectionInfoText, SongColumnsStayUnderTheirHeadings) {
+  struct Case {
+    const char* name;
+    std::vector<cli::SongInfo> songs;
+    const char* heading;
+  };
+  const std::vector<Case> cases = {
+      {"ordinary", {{1, "A", 2, 1.342}, {12, "B", 40, 75.5}}, "  Song  Lines       Time  Title"},
+      {"many lines", {{1, "A", 2, 1.0}, {2, "B", 1234567, 600.0}}, "  Song    Lines       Time  Title"},
+      {"long song", {{1, "A", 1, 364 * 3600.0 + 5.25}, {2, "B", 3, 2.0}}, "  Song  Lines          Time  Title"},
+      {"both", {{7, "A", 100000, 123 * 3600.0}}, "  Song   Lines          Time  Title"},
+  };
+  for (const Case& c : cases) {
+    cli::CollectionInfo info;
+    info.path = "x.tun";
+    info.songs = c.songs;
+    std::ostringstream out;
+    cli::WriteInfoText(out, info);
+    std::istringstream lines(out.str());
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("  Song ", 0) != 0) {
+    }
+    ASSERT_EQ(line, c.heading) << c.name << "\n" << out.str();
+    const std::size_t linesEnd = line.find("Lines") + 5;
+    const std::size_t timeEnd = line.find("Time") + 4;
+    for (const cli::SongInfo& song : c.songs) {
+      ASSERT_TRUE(std::getline(lines, line)) << c.name;
+      EXPECT_EQ(line.substr(0, 6), std::string("  ") + std::string(4 - std::to_string(song.number).size(), ' ') +
+                                       std::to_string(song.number))
+          << c.name << ": " << line;
+      EXPECT_NE(line[linesEnd - 1], ' ') << c.name << ": " << line;
+      EXPECT_EQ(line[linesEnd], ' ') << c.name << ": " << line;
+      EXPECT_EQ(line.substr(timeEnd - cli::FormatPlayingTime(song.playingSeconds).size(),
+                            cli::FormatPlayingTime(song.playingSeconds).size()),
+                cli::FormatPlayingTime(song.playingSeconds))
+          << c.name << ": " << line;
+      EXPECT_EQ(line.substr(timeEnd, 2 + song.title.size()), "  " + song.title) << c.name << ": " << line;
+    }
+  }
 }
 
 TEST_F(CollectionTest, InfoByTheGameEngineCountsItsTicks) {
