@@ -35,6 +35,9 @@ foreach(program ${melotar_programs})
             DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
   endif()
 endforeach()
+# The function the fish completions share, where fish loads functions by name.
+install(FILES ${CMAKE_SOURCE_DIR}/completions/fish/functions/__melotar_files.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_functions.d)
 add_custom_target(melotar_compressed_docs ALL DEPENDS ${melotar_compressed})
 foreach(program ${melotar_programs})
   # `make build` builds the programs alone; their pages come with them.

@@ -1,5 +1,6 @@
 # fish completion for melotar: its commands, each command's options with
-# their values, and file names by what a command reads.
+# their values, and file names by what a command reads (__melotar_files,
+# installed as a fish function).
 
 function __melotar_command
     for word in (commandline -opc)[2..-1]
@@ -15,24 +16,6 @@ end
 function __melotar_in
     set -l command (__melotar_command)
     and test "$command" = $argv[1]
-end
-
-# File names with one of the given extensions (any case), and folders.
-function __melotar_files
-    set -l token (commandline -ct)
-    for name in $token*
-        if test -d $name
-            echo $name/
-        else
-            set -l lower (string lower -- $name)
-            for extension in $argv
-                if string match -q -- "*.$extension" $lower
-                    echo $name
-                    break
-                end
-            end
-        end
-    end
 end
 
 complete -c melotar -f

@@ -85,7 +85,7 @@ check "${files[info]}" melotar info --json -q ""
 # fish, where it is installed: the same table through its completions.
 if command -v fish >/dev/null 2>&1; then
   fish_offered() { # command line typed so far
-    fish --no-config -c "for f in '$SOURCE'/completions/fish/*.fish; source \$f; end; complete -C '$1'" 2>&1 |
+    fish --no-config -c "set -p fish_function_path '$SOURCE'/completions/fish/functions; for f in '$SOURCE'/completions/fish/*.fish; source \$f; end; complete -C '$1'" 2>&1 |
       cut -f1 | sed 's|/$||' | sort | tr '\n' ' ' | sed 's/ $//'
   }
   fish_check() { # expected | command line

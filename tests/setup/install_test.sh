@@ -23,6 +23,7 @@ expected_files() {
     share/doc/melotar/changelog.gz share/doc/melotar/copyright \
     share/fish/vendor_completions.d/jukebox.fish share/fish/vendor_completions.d/melotar.fish \
     share/fish/vendor_completions.d/notedesk.fish share/fish/vendor_completions.d/tunemine.fish \
+    share/fish/vendor_functions.d/__melotar_files.fish \
     share/man/man1/jukebox.1.gz share/man/man1/melotar.1.gz share/man/man1/notedesk.1.gz share/man/man1/tunemine.1.gz
   (cd "$SOURCE/samples" && find . -type f | sed 's|^\./|share/melotar/samples/|')
 }
