@@ -11,9 +11,7 @@ source "$(dirname "$0")/harness.sh"
 JUKEBOX="$1"
 NOTEDESK="$2"
 MELOTAR="$3"
-for program in "$JUKEBOX" "$NOTEDESK" "$MELOTAR"; do
-  [ -x "$program" ] || { echo "no program at $program"; exit 1; }
-done
+e2e_require_programs "$JUKEBOX" "$NOTEDESK" "$MELOTAR"
 
 # --- refused values: no screen, one line, status 2 ---------------------------
 for value in pulse "wave:x" "wav:"; do

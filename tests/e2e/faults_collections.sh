@@ -10,8 +10,7 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/faults_lib.sh"
 JUKEBOX="$1"
 NOTEDESK="$2"
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
-[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_programs "$JUKEBOX" "$NOTEDESK"
 e2e_require_tmux
 
 HEADER='; Melotar File v1.0\r\n; $TITLE Odd\r\n; $SONGS BEGIN\r\n'

@@ -8,7 +8,7 @@ set -u
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/faults_lib.sh"
 JUKEBOX="$1"
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
+e2e_require_programs "$JUKEBOX"
 e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write the fixtures"; exit 77; }
 trap 'faults_unmount_all; e2e_cleanup' EXIT

@@ -11,8 +11,7 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/faults_lib.sh"
 JUKEBOX="$1"
 NOTEDESK="$2"
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
-[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_programs "$JUKEBOX" "$NOTEDESK"
 e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write the fixtures"; exit 77; }
 

@@ -6,7 +6,7 @@
 set -u
 source "$(dirname "$0")/harness.sh"
 DEMO="$(realpath "$1")"
-[ -x "$DEMO" ] || { echo "no formsdemo at $DEMO"; exit 1; }
+e2e_require_programs "$DEMO"
 e2e_require_tmux
 
 pane_has() { e2e_capture | grep -qF -- "$1"; }

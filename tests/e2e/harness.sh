@@ -66,6 +66,14 @@ trap e2e_cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Stops the test (status 1) unless every argument is an executable program.
+e2e_require_programs() {
+  local program
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "no program at $program"; exit 1; }
+  done
+}
+
 e2e_require_tmux() {
   if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"

@@ -9,7 +9,7 @@ set -u
 source "$(dirname "$0")/harness.sh"
 JUKEBOX="$1"
 WAV_NOTES="$(dirname "$0")/notedesk_wav_notes.py"
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
+e2e_require_programs "$JUKEBOX"
 e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to read the WAV file"; exit 77; }
 

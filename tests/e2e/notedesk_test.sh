@@ -9,7 +9,7 @@ source "$(dirname "$0")/harness.sh"
 NOTEDESK="$1"
 FIXTURES="$2"
 WAV_NOTES="$(dirname "$0")/notedesk_wav_notes.py"
-[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_programs "$NOTEDESK"
 e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to read the WAV file"; exit 77; }
 

@@ -12,9 +12,7 @@ source "$(dirname "$0")/harness.sh"
 JUKEBOX="$1"
 NOTEDESK="$2"
 MELOTAR="$3"
-for program in "$JUKEBOX" "$NOTEDESK" "$MELOTAR"; do
-  [ -x "$program" ] || { echo "no program at $program"; exit 1; }
-done
+e2e_require_programs "$JUKEBOX" "$NOTEDESK" "$MELOTAR"
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to read the recordings"; exit 77; }
 
 # Seconds from the first to the last sound of a WAV file, and its peak.

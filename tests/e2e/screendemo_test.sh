@@ -7,7 +7,7 @@
 set -u
 source "$(dirname "$0")/harness.sh"
 DEMO="$(realpath "$1")"
-[ -x "$DEMO" ] || { echo "no screendemo at $DEMO"; exit 1; }
+e2e_require_programs "$DEMO"
 e2e_require_tmux
 
 start_demo() {

@@ -12,9 +12,7 @@ PART="$1"
 JUKEBOX="$2"
 NOTEDESK="$3"
 TUNEMINE="$4"
-for program in "$JUKEBOX" "$NOTEDESK" "$TUNEMINE"; do
-  [ -x "$program" ] || { echo "no program at $program"; exit 1; }
-done
+e2e_require_programs "$JUKEBOX" "$NOTEDESK" "$TUNEMINE"
 e2e_require_tmux
 command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to read the pane by cells"; exit 77; }
 

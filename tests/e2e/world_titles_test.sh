@@ -10,9 +10,7 @@ MELOTAR="$1"
 NOTEDESK="$2"
 JUKEBOX="$3"
 WORLD="$4/worlds/TOWN.ZZT"
-[ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
-[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
+e2e_require_programs "$MELOTAR" "$NOTEDESK" "$JUKEBOX"
 [ -f "$WORLD" ] || { echo "SKIP: no shared world at $WORLD"; exit 77; }
 e2e_require_tmux
 

@@ -12,8 +12,7 @@ JUKEBOX="$1"
 NOTEDESK="$2"
 WORLDS="$3/worlds"
 SAMPLES="$4"
-[ -x "$JUKEBOX" ] || { echo "no jukebox at $JUKEBOX"; exit 1; }
-[ -x "$NOTEDESK" ] || { echo "no notedesk at $NOTEDESK"; exit 1; }
+e2e_require_programs "$JUKEBOX" "$NOTEDESK"
 for world in TOWN.ZZT CITY.ZZT DEMO.ZZT; do
   [ -f "$WORLDS/$world" ] || { echo "SKIP: no shared world at $WORLDS/$world"; exit 77; }
 done
