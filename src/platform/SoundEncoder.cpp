@@ -16,10 +16,11 @@ namespace melotar {
 
 // The descriptor the encoder writes through, as libsndfile's virtual I/O.
 // A regular file seeks as usual. On a pipe only the position already
-// reached can be "sought"; an encoder that tries to go back (FLAC's
-// STREAMINFO totals at the end) is told it cannot, and what it writes
-// before it seeks again is dropped, since it belongs to a place that has
-// already left, so the stream keeps its first, "unknown" values.
+// reached can be "sought"; an encoder that tries to go back (the MP3
+// writer's frame of totals at the start) is told it cannot, and what it
+// writes before it seeks again is dropped, since it belongs to a place that
+// has already left, so the stream keeps its first, "unknown" values. (FLAC
+// has an encoder of its own, FlacEncoder, with the same rule for pipes.)
 struct EncoderOutput {
   int fd = -1;
   bool seekable = false;
