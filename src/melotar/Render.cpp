@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "melotar/MidiRender.h"
+#include "melotar/RenderInPlace.h"
 #include "melotar/RenderOutput.h"
 #include "melotar/RenderPipeline.h"
 #include "melotar/SongJob.h"
@@ -24,6 +25,25 @@ JobSound SoundOf(const RenderRequest& request) {
 
 unsigned RenderThreads(const RenderRequest& request) {
   return request.threads != 0 ? request.threads : UsableProcessorCount();
+}
+
+// The jobs written by their workers at their places in `placed`. False, with
+// nothing placed kept, where a song renders to another length than its
+// timeline gives: the caller then writes them in order.
+bool RenderedInPlace(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
+                     PlacedSampleWriter& placed, RenderTarget& target,
+                     const std::function<void(const SongJob&)>& jobWritten) {
+  try {
+    const std::int64_t frames = RenderJobsInPlace(
+        jobs, sound, threads,
+        [&](std::int64_t firstFrame, std::span<const std::int16_t> samples) { placed.writeAt(firstFrame, samples); },
+        [&](std::int64_t frames) { target.completeUpTo(placed.fileOffsetOf(frames)); }, jobWritten);
+    placed.placedAll(frames);
+    return true;
+  } catch (const SongLengthMismatch&) {
+    placed.discardPlaced();
+    return false;
+  }
 }
 
 }  // namespace
@@ -98,15 +118,27 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   RenderTarget target(request);
   const std::unique_ptr<SoundWriter> writer =
       WriterFor(request, target.descriptor(), TagsForSongs(state.library, report.songs));
-  RenderJobsInOrder(
-      jobs, SoundOf(request), RenderThreads(request),
-      [&](std::span<const std::int16_t> samples) {
-        writer->write(samples);
-        target.wrote(samples.size_bytes());
-      },
-      jobWritten,
-      OutputTypeFor(request.output, request.type) == OutputType::Wav ? kRenderAheadMemoryBytes
-                                                                     : kRenderAheadOfEncoderBytes);
+  const unsigned threads = RenderThreads(request);
+  // Songs side by side go straight to their places where the output takes
+  // that; a single song streams through the pipeline, which overlaps its
+  // writing with its rendering.
+  PlacedSampleWriter* placed = target.isFile() ? writer->placed() : nullptr;
+  bool rendered = false;
+  if (placed != nullptr && threads > 1 && jobs.size() > 1) {
+    rendered = RenderedInPlace(jobs, SoundOf(request), threads, *placed, target, jobWritten);
+    if (!rendered) linesDone = 0;
+  }
+  if (!rendered) {
+    RenderJobsInOrder(
+        jobs, SoundOf(request), threads,
+        [&](std::span<const std::int16_t> samples) {
+          writer->write(samples);
+          target.wrote(samples.size_bytes());
+        },
+        jobWritten,
+        OutputTypeFor(request.output, request.type) == OutputType::Wav ? kRenderAheadMemoryBytes
+                                                                       : kRenderAheadOfEncoderBytes);
+  }
   writer->finish();
   target.commit();
   report.frames = writer->frames();

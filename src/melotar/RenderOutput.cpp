@@ -6,6 +6,7 @@
 #include "melotar/ErrorText.h"
 #include "platform/ProcessorCount.h"
 #include "platform/StandardStreams.h"
+#include "platform/WriteAll.h"
 
 namespace melotar::cli {
 
@@ -13,6 +14,7 @@ RenderTarget::RenderTarget(const RenderRequest& request) {
   if (request.output != "-") {
     file_ = std::make_unique<OutputFile>(request.output, request.force);
     writeBehind_ = std::make_unique<WriteBehind>(file_->descriptor());
+    if (request.force) releaseReplaced_ = std::jthread([path = request.output] { ReleaseCachedPages(path.c_str()); });
   } else if (IsTerminal(StandardStream::Output)) {
     throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
   }
@@ -24,8 +26,13 @@ void RenderTarget::wrote(std::size_t bytes) {
   if (writeBehind_) writeBehind_->wrote(bytes);
 }
 
+void RenderTarget::completeUpTo(std::uint64_t end) {
+  if (writeBehind_) writeBehind_->completeUpTo(end);
+}
+
 void RenderTarget::commit() {
   writeBehind_.reset();
+  if (releaseReplaced_.joinable()) releaseReplaced_.join();
   if (file_) file_->commit();
 }
 

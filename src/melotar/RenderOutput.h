@@ -1,8 +1,10 @@
 #pragma once
 // Where a render's sound goes: a file written under its temporary name and
 // renamed when complete, or standard output; and the writer for its type.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "melotar/OutputFile.h"
 #include "melotar/Render.h"
@@ -16,14 +18,22 @@ class RenderTarget {
   // Refuses a terminal as standard output.
   explicit RenderTarget(const RenderRequest& request);
   int descriptor() const;
+  // Whether the output is a file of our own (not standard output), written
+  // from its start.
+  bool isFile() const { return file_ != nullptr; }
   // About `bytes` more were written (samples handed to the writer will do).
   void wrote(std::size_t bytes);
+  // For writing at any place: the file is complete up to byte `end`.
+  void completeUpTo(std::uint64_t end);
   void commit();
 
  private:
   std::unique_ptr<OutputFile> file_;
   // A file's data goes to the disk while it is written; ends before the file closes.
   std::unique_ptr<WriteBehind> writeBehind_;
+  // A file being replaced has its pages in memory let go meanwhile, so that
+  // the rename does not free them all on the way.
+  std::jthread releaseReplaced_;
 };
 
 // How a failed write names the output: "-" is standard output, as every

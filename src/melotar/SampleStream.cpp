@@ -51,14 +51,18 @@ void SegmentSampleRenderer::finish(std::int64_t totalTicks) {
   block_.flush();
 }
 
+std::int64_t ZztSampleClock::endOfNext(double durationSeconds) {
+  endSeconds_ += durationSeconds;
+  return static_cast<std::int64_t>(std::llround(endSeconds_ * sampleRate_));
+}
+
 ZztSampleRenderer::ZztSampleRenderer(int sampleRate, SampleSink sink, float gain)
-    : sampleRate_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
+    : clock_(sampleRate), synth_(sampleRate), block_(std::move(sink)) {
   synth_.setGain(gain);
 }
 
 void ZztSampleRenderer::add(const zzt::SpeakerSegment& segment) {
-  endSeconds_ += segment.durationSeconds;
-  const auto endSample = static_cast<std::int64_t>(std::llround(endSeconds_ * sampleRate_));
+  const std::int64_t endSample = clock_.endOfNext(segment.durationSeconds);
   const int frequencyHz = static_cast<int>(std::lround(segment.frequencyHz));
   if (endSample <= samples_) return;
   block_.render(synth_, frequencyHz, endSample - samples_);

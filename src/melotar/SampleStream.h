@@ -54,6 +54,19 @@ class SegmentSampleRenderer {
   std::int64_t samplesDone_ = 0;
 };
 
+// Where the game engine's segments end in samples: each edge on the nearest
+// sample of its exact time, the segments' durations summed in order.
+class ZztSampleClock {
+ public:
+  explicit ZztSampleClock(int sampleRate) : sampleRate_(sampleRate) {}
+  // The sample on which the next segment, `durationSeconds` long, ends.
+  std::int64_t endOfNext(double durationSeconds);
+
+ private:
+  int sampleRate_;
+  double endSeconds_ = 0;
+};
+
 // The samples of the game engine's segments, each edge on the nearest sample
 // of its exact time.
 class ZztSampleRenderer {
@@ -63,10 +76,9 @@ class ZztSampleRenderer {
   void finish() { block_.flush(); }
 
  private:
-  int sampleRate_;
+  ZztSampleClock clock_;
   SquareWaveSynth synth_;
   SampleBlock block_;
-  double endSeconds_ = 0;
   std::int64_t samples_ = 0;
 };
 

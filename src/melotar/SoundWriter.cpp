@@ -58,27 +58,18 @@ std::string InfoChunk(const SoundTags& tags) {
   return chunk + fields;
 }
 
-class WavWriter : public SoundWriter {
+class WavWriter : public SoundWriter, public PlacedSampleWriter {
  public:
   WavWriter(int fd, int sampleRate, SoundTags tags, std::string name)
       : fd_(fd), sampleRate_(sampleRate), tags_(std::move(tags)), name_(std::move(name)) {
     seekable_ = IsSeekable(fd_);
-    writeAll(fd_, WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_), name_);
+    const std::string header =
+        WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_);
+    writeAll(fd_, header, name_);
+    dataOffset_ = header.size();
   }
   void write(std::span<const std::int16_t> samples) override {
-    if constexpr (std::endian::native == std::endian::little) {
-      // The samples in memory are already WAV's little-endian bytes.
-      writeAll(fd_, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size_bytes()), name_);
-      frames_ += static_cast<std::int64_t>(samples.size());
-      return;
-    }
-    bytes_.resize(samples.size() * kBytesPerSample);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const auto value = static_cast<std::uint16_t>(samples[i]);
-      bytes_[2 * i] = static_cast<char>(value & 0xFF);
-      bytes_[2 * i + 1] = static_cast<char>(value >> 8);
-    }
-    writeAll(fd_, std::string_view(bytes_.data(), bytes_.size()), name_);
+    writeAll(fd_, bytesOf(samples), name_);
     frames_ += static_cast<std::int64_t>(samples.size());
   }
   void finish() override {
@@ -87,12 +78,46 @@ class WavWriter : public SoundWriter {
     writeAllAt(fd_, 0, header, name_);
   }
 
+  // Placed writing needs a file that can seek, since the header's sizes come last.
+  PlacedSampleWriter* placed() override { return seekable_ ? this : nullptr; }
+  void writeAt(std::int64_t firstFrame, std::span<const std::int16_t> samples) override {
+    std::vector<char> bytes;  // each thread its own
+    writeAllAt(fd_, fileOffsetOf(firstFrame), bytesOf(samples, bytes), name_);
+  }
+  std::uint64_t fileOffsetOf(std::int64_t frame) const override {
+    return dataOffset_ + static_cast<std::uint64_t>(frame) * kBytesPerSample;
+  }
+  void placedAll(std::int64_t frames) override { frames_ = frames; }
+  void discardPlaced() override {
+    // write() goes on from the descriptor's position, which placed writing
+    // leaves just after the header.
+    TruncateFile(fd_, dataOffset_, name_);
+    frames_ = 0;
+  }
+
  private:
+  // The samples as WAV's little-endian bytes: those in memory where the
+  // machine is little-endian, else made in `scratch`.
+  static std::string_view bytesOf(std::span<const std::int16_t> samples, std::vector<char>& scratch) {
+    if constexpr (std::endian::native == std::endian::little) {
+      return {reinterpret_cast<const char*>(samples.data()), samples.size_bytes()};
+    }
+    scratch.resize(samples.size() * kBytesPerSample);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto value = static_cast<std::uint16_t>(samples[i]);
+      scratch[2 * i] = static_cast<char>(value & 0xFF);
+      scratch[2 * i + 1] = static_cast<char>(value >> 8);
+    }
+    return {scratch.data(), scratch.size()};
+  }
+  std::string_view bytesOf(std::span<const std::int16_t> samples) { return bytesOf(samples, bytes_); }
+
   int fd_;
   int sampleRate_;
   SoundTags tags_;
   std::string name_;
   bool seekable_ = false;
+  std::uint64_t dataOffset_ = 0;  // where the samples begin: after the header
   std::vector<char> bytes_;
 };
 

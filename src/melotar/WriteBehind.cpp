@@ -1,5 +1,7 @@
 #include "melotar/WriteBehind.h"
 
+#include <optional>
+
 #include "platform/WriteAll.h"
 
 namespace melotar::cli {
@@ -30,7 +32,24 @@ void WriteBehind::wrote(std::size_t bytes) {
     unseenBytes_ += bytes;
     wake = unseenBytes_ >= kWriteOutStepBytes;
   }
-  if (!wake) return;
+  if (wake) startFollowing();
+}
+
+void WriteBehind::completeUpTo(std::uint64_t end) {
+  bool wake = false;
+  {
+    const std::lock_guard lock(mutex_);
+    if (end > completeEnd_) {
+      unseenBytes_ += end - completeEnd_;
+      completeEnd_ = end;
+    }
+    placed_ = true;
+    wake = unseenBytes_ >= kWriteOutStepBytes;
+  }
+  if (wake) startFollowing();
+}
+
+void WriteBehind::startFollowing() {
   // The thread starts with the first step, so that small files cost none.
   if (!thread_.joinable()) thread_ = std::jthread([this](const std::stop_token& stop) { follow(stop); });
   more_.notify_one();
@@ -39,12 +58,15 @@ void WriteBehind::wrote(std::size_t bytes) {
 void WriteBehind::follow(const std::stop_token& stop) {
   std::uint64_t startedBytes = 0;
   for (;;) {
+    std::optional<std::uint64_t> complete;
     {
       std::unique_lock lock(mutex_);
       if (!more_.wait(lock, stop, [&] { return unseenBytes_ >= kWriteOutStepBytes; })) return;
       unseenBytes_ = 0;
+      if (placed_) complete = completeEnd_;
     }
-    const std::uint64_t end = FileSizeOf(fd_) / kWriteOutUnitBytes * kWriteOutUnitBytes;
+    const std::uint64_t written = complete ? *complete : FileSizeOf(fd_);
+    const std::uint64_t end = written / kWriteOutUnitBytes * kWriteOutUnitBytes;
     if (end > startedBytes) {
       StartWriteOut(fd_, startedBytes, end - startedBytes);
       startedBytes = end;

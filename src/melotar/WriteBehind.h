@@ -27,14 +27,21 @@ class WriteBehind {
   // The writer has written about `bytes` more (an estimate will do: the
   // file's size says how far to go). Called from one thread only.
   void wrote(std::size_t bytes);
+  // For a writer that fills the file at any place, from any threads: the
+  // file is complete from its start up to `end` (never less than before).
+  // From then on this, not the file's size, says how far to go.
+  void completeUpTo(std::uint64_t end);
 
  private:
+  void startFollowing();
   void follow(const std::stop_token& stop);
 
   int fd_;
   std::mutex mutex_;
   std::condition_variable_any more_;
   std::uint64_t unseenBytes_ = 0;  // written since the write-out last looked
+  std::uint64_t completeEnd_ = 0;  // as completeUpTo() has it
+  bool placed_ = false;            // completeUpTo() was called
   std::jthread thread_;
 };
 

@@ -48,4 +48,20 @@ void StartWriteOut(int fd, std::uint64_t offset, std::uint64_t length) noexcept 
   ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
+void TruncateFile(int fd, std::uint64_t size, const std::string& where) {
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) throwFromErrno(errno, where);
+  }
+}
+
+void ReleaseCachedPages(const char* path) noexcept {
+  // Not through a link (the rename replaces the link, not what it points
+  // to), and without waiting on a FIFO.
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 }  // namespace melotar

@@ -37,4 +37,15 @@ std::uint64_t FileSizeOf(int fd) noexcept;
 // by the writes and the close.
 void StartWriteOut(int fd, std::uint64_t offset, std::uint64_t length) noexcept;
 
+// Cuts (or extends) the open file to `size` bytes; throws RunTimeError
+// naming `where` when it cannot.
+void TruncateFile(int fd, std::uint64_t size, const std::string& where);
+
+// Lets the system drop the pages of the regular file at `path` that it keeps
+// in memory: the file itself is not touched, only read again from the disk
+// when next read. For a file about to be replaced, whose pages would
+// otherwise all be freed during the rename, on the renaming thread. Only
+// advice: a missing file, a link or anything but a regular file is left alone.
+void ReleaseCachedPages(const char* path) noexcept;
+
 }  // namespace melotar

@@ -5,3 +5,6 @@ melotar_add_test(test_cli_sample_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/Sample
 # Songs rendered on worker threads and written in order.
 melotar_add_test(test_cli_render_pipeline LABEL threads
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderPipelineTest.cpp LIBS melotar_melotar)
+# Songs written by their workers straight to their places in the output.
+melotar_add_test(test_cli_render_in_place LABEL threads
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderInPlaceTest.cpp LIBS melotar_melotar)
