@@ -8,7 +8,8 @@
 #     the same number of bytes to the same folder; the goal is at most 6x.
 #  3. `render -j N` against `-j 1` on 400 songs: WAV at most 1.5/N + 0.05,
 #     FLAC at most 0.6; the peak memory of each run (goal: under 64 MB) and
-#     whether every N wrote the same bytes.
+#     whether every N wrote the same bytes. For WAV also the floor: dd
+#     writing as many bytes, the kernel's copy that no -j can go below.
 # Each time is the best of RUNS runs (default 3): the machine may be busy.
 #
 #   bash bench/melotar_speed.sh [bin dir]    (default: build/bin; a Release build)
@@ -106,6 +107,15 @@ echo "== render -j N against -j 1 on 400 songs (goals: WAV 1.5/N + 0.05, FLAC 0.
 for type in wav flac; do
   one=$(best_of "$melotar" render -q --force -j 1 "$work/songs400.tun" -o "$work/j1.$type")
   printf '%s -j 1: %.3f s, peak %s KB\n' "$type" "$one" "$(peak_kb "$melotar" render -q --force -j 1 "$work/songs400.tun" -o "$work/j1.$type")"
+  if [ "$type" = wav ]; then
+    # The least any -j can take: the kernel copying as many bytes into a new
+    # file's page cache (one writer at a time), before any is rendered.
+    bytes=$(stat -c %s "$work/j1.wav")
+    copy=$(best_of sh -c "rm -f '$work/dd.bin'; dd if=/dev/zero of='$work/dd.bin' bs=1M count=$((bytes / 1048576)) status=none")
+    printf 'wav floor: dd of the same %d bytes into a new file %.3f s, ratio %s against -j 1\n' "$bytes" "$copy" \
+      "$(ratio "$copy" "$one")"
+    rm -f "$work/dd.bin"
+  fi
   for jobs in 2 4 8 $(nproc); do
     took=$(best_of "$melotar" render -q --force -j "$jobs" "$work/songs400.tun" -o "$work/jn.$type")
     same=same; cmp -s "$work/j1.$type" "$work/jn.$type" || same=DIFFERENT
