@@ -15,9 +15,14 @@ namespace {
 // Thrown inside a worker's render when its job is no longer wanted.
 struct JobStopped {};
 
-// A worker writes its song's samples in pieces of this many: one pwrite(2) of
-// 256 KB, which keeps the file's lock held briefly and the calls few.
-constexpr std::size_t kPieceSamples = 128 * 1024;
+// A worker gathers its song's samples into pieces and writes each with one
+// pwrite(2): the file system lets one write into a file at a time and the
+// others wait on its lock, spinning, so fewer and larger writes leave more of
+// the cores to the rendering. The pieces of all workers share this memory,
+// each between the two sizes below.
+constexpr std::size_t kPiecesMemoryBytes = 32u << 20;
+constexpr std::size_t kLargestPieceSamples = 1024 * 1024;
+constexpr std::size_t kSmallestPieceSamples = 128 * 1024;
 // How much more of the song being waited for is written before the caller
 // hears of it.
 constexpr std::int64_t kCompleteStepFrames = 1 << 20;
@@ -132,7 +137,7 @@ void RunOnWorkers(JobsOnWorkers& jobs, std::size_t count, std::size_t workers, c
 // `firstFrame`, in pieces gathered in `piece`.
 void RenderJobIntoPlace(JobsOnWorkers& jobs, std::size_t job, const SongJob& songJob, const JobSound& sound,
                         JobCollection& collection, std::int64_t firstFrame, std::int64_t length,
-                        std::vector<std::int16_t>& piece, const PlacedSampleSink& intoPlace) {
+                        std::vector<std::int16_t>& piece, std::size_t pieceSamples, const PlacedSampleSink& intoPlace) {
   piece.clear();
   std::int64_t written = 0;
   const auto place = [&] {
@@ -148,10 +153,10 @@ void RenderJobIntoPlace(JobsOnWorkers& jobs, std::size_t job, const SongJob& son
   RenderJobSamples(songJob, sound, collection, [&](std::span<const std::int16_t> samples) {
     if (!jobs.wanted(job)) throw JobStopped{};
     while (!samples.empty()) {
-      const std::size_t count = std::min(kPieceSamples - piece.size(), samples.size());
+      const std::size_t count = std::min(pieceSamples - piece.size(), samples.size());
       piece.insert(piece.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(count));
       samples = samples.subspan(count);
-      if (piece.size() == kPieceSamples) place();
+      if (piece.size() == pieceSamples) place();
     }
   });
   if (!piece.empty()) place();
@@ -166,7 +171,8 @@ void RenderJobIntoPlace(JobsOnWorkers& jobs, std::size_t job, const SongJob& son
 std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
                                const PlacedSampleSink& intoPlace,
                                const std::function<void(std::int64_t frames)>& completeUpTo,
-                               const std::function<void(const SongJob&)>& jobWritten, const std::function<void(std::int64_t)>& reserve) {
+                               const std::function<void(const SongJob&)>& jobWritten,
+                               const std::function<void(std::int64_t)>& reserve) {
   if (jobs.empty()) return 0;
   const std::size_t workers = std::clamp<std::size_t>(threads, 1, jobs.size());
 
@@ -184,10 +190,11 @@ std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound&
   if (reserve) reserve(starts.back());
 
   JobsOnWorkers rendering(jobs.size());
+  const std::size_t pieceSamples =
+      std::clamp(kPiecesMemoryBytes / sizeof(std::int16_t) / workers, kSmallestPieceSamples, kLargestPieceSamples);
   const auto renderJob = [&](std::size_t i, JobCollection& collection) {
     thread_local std::vector<std::int16_t> piece;
-    piece.reserve(kPieceSamples);
-    RenderJobIntoPlace(rendering, i, jobs[i], sound, collection, starts[i], lengths[i], piece, intoPlace);
+    RenderJobIntoPlace(rendering, i, jobs[i], sound, collection, starts[i], lengths[i], piece, pieceSamples, intoPlace);
   };
   // The calling thread follows the jobs in order while the workers run.
   const auto followInOrder = [&] {

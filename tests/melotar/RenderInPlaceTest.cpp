@@ -118,8 +118,8 @@ TEST(RenderInPlace, WorkedOutLengthsAreTheRenderedOnesOnRandomSongs) {
 
 constexpr int kTestRate = 8000;
 
-// A job of `lines` music lines of four half notes: 58 KB of samples each at
-// kTestRate, about a quarter of a piece a worker writes at once.
+// A job of `lines` music lines of four half notes: 29,000 samples each at
+// kTestRate, where a worker writes up to a million samples at once.
 SongJob HalfNotesJob(std::int32_t song, int lines) {
   SongJob job;
   job.song = song;
@@ -185,9 +185,9 @@ TEST(RenderInPlace, PiecesCoverTheRenderOnceWithTheSongsInOrder) {
     std::vector<int> lines;  // per song; 0: an empty song
   };
   const std::vector<Case> cases = {
-      {"a long song first", {60, 1, 1, 1, 1, 1, 1, 1, 1}},
-      {"a long song among tiny ones", {1, 1, 1, 1, 60, 1, 1, 1, 1, 1}},
-      {"a long song last", {1, 1, 1, 1, 1, 1, 1, 60}},
+      {"a long song first", {200, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"a long song among tiny ones", {1, 1, 1, 1, 200, 1, 1, 1, 1, 1}},
+      {"a long song last", {1, 1, 1, 1, 1, 1, 1, 200}},
       {"empty songs between", {0, 3, 0, 0, 25, 0, 1, 0}},
       {"only empty songs", {0, 0, 0, 0, 0}},
       {"fewer songs than threads", {9, 14}},
@@ -217,10 +217,11 @@ TEST(RenderInPlace, PiecesCoverTheRenderOnceWithTheSongsInOrder) {
 // first failure in job order is thrown and no song from it on is reported
 // written. A song that cannot be read fails before any is rendered.
 TEST(RenderInPlace, TheFirstFailureInJobOrderIsThrown) {
-  std::vector<SongJob> jobs = JobsOfLines({20, 20, 20, 20, 20, 20, 20, 20, 20, 20});
+  std::vector<SongJob> jobs = JobsOfLines({20, 20, 20, 100, 20, 20, 20, 20, 20, 20});
   const JobSound sound{Translator::Jukebox, kTestRate, 1.0f};
   std::vector<std::int64_t> starts = {0};
   for (const SongJob& job : jobs) starts.push_back(starts.back() + Counted(job, sound));
+  ASSERT_GT(starts[4] - starts[3], 2'000'000);
   const auto songAt = [&](std::int64_t frame) {
     return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), frame) - starts.begin()) - 1;
   };
@@ -230,10 +231,10 @@ TEST(RenderInPlace, TheFirstFailureInJobOrderIsThrown) {
       try {
         RenderJobsInPlace(
             jobs, sound, threads,
-            [&](std::int64_t first, std::span<const std::int16_t>) {
-              // Song 7 fails at once; song 4 at its last piece.
+            [&](std::int64_t first, std::span<const std::int16_t> samples) {
+              // Song 7 fails at once; song 4, of several pieces, at its last.
               if (songAt(first) == 6) throw RunTimeError(err::kDiskFull, "out.wav");
-              if (songAt(first) == 3 && first + 128 * 1024 >= starts[4]) {
+              if (first + static_cast<std::int64_t>(samples.size()) == starts[4]) {
                 throw RunTimeError(err::kDeviceIoError, "out.wav");
               }
             },
