@@ -171,8 +171,7 @@ void RenderJobIntoPlace(JobsOnWorkers& jobs, std::size_t job, const SongJob& son
 std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
                                const PlacedSampleSink& intoPlace,
                                const std::function<void(std::int64_t frames)>& completeUpTo,
-                               const std::function<void(const SongJob&)>& jobWritten,
-                               const std::function<void(std::int64_t)>& reserve) {
+                               const std::function<void(const SongJob&)>& jobWritten) {
   if (jobs.empty()) return 0;
   const std::size_t workers = std::clamp<std::size_t>(threads, 1, jobs.size());
 
@@ -187,7 +186,6 @@ std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound&
   }
   std::vector<std::int64_t> starts(jobs.size() + 1, 0);
   for (std::size_t i = 0; i < jobs.size(); ++i) starts[i + 1] = starts[i] + lengths[i];
-  if (reserve) reserve(starts.back());
 
   JobsOnWorkers rendering(jobs.size());
   const std::size_t pieceSamples =

@@ -38,6 +38,6 @@ using PlacedSampleSink = std::function<void(std::int64_t firstFrame, std::span<c
 std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
                                const PlacedSampleSink& intoPlace,
                                const std::function<void(std::int64_t frames)>& completeUpTo,
-                               const std::function<void(const SongJob&)>& jobWritten, const std::function<void(std::int64_t)>& reserve = {});
+                               const std::function<void(const SongJob&)>& jobWritten);
 
 }  // namespace melotar::cli
