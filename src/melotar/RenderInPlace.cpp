@@ -192,6 +192,7 @@ std::int64_t RenderJobsInPlace(const std::vector<SongJob>& jobs, const JobSound&
       std::clamp(kPiecesMemoryBytes / sizeof(std::int16_t) / workers, kSmallestPieceSamples, kLargestPieceSamples);
   const auto renderJob = [&](std::size_t i, JobCollection& collection) {
     thread_local std::vector<std::int16_t> piece;
+    piece.reserve(pieceSamples);
     RenderJobIntoPlace(rendering, i, jobs[i], sound, collection, starts[i], lengths[i], piece, pieceSamples, intoPlace);
   };
   // The calling thread follows the jobs in order while the workers run.
