@@ -1,0 +1,73 @@
+#!/bin/bash
+# melotar render into a file system that fills up part way (root only: a
+# small tmpfs of its own): one thread and songs side by side, WAV (which
+# the workers write themselves) and FLAC. Each time the message names the
+# output and the disk, the status is 1, no file cut short or temporary file
+# is left, and a file that --force was to replace keeps its bytes.
+# Usage: faults_render.sh PATH-TO-MELOTAR
+set -u
+source "$(dirname "$0")/faults_lib.sh"
+MELOTAR="$1"
+[ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
+[ "$(id -u)" = 0 ] || { echo "SKIP: a small tmpfs of its own needs root (mount -t tmpfs)"; exit 77; }
+
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/melotar-faults.XXXXXX")"
+chmod 755 "$WORK"
+trap 'faults_unmount_all; rm -rf "$WORK"' EXIT
+FAILURES=()
+check() {
+  local what="$1"
+  shift
+  if ! "$@"; then
+    echo "check failed: $what"
+    FAILURES+=("$what")
+  fi
+}
+
+# 40 songs of a few seconds each: about 16 MB of WAV at 48 kHz, where the
+# file system has room for 2 MB.
+collection="$WORK/songs.tun"
+{
+  printf '; $TITLE Filling\r\n'
+  for song in $(seq 40); do
+    printf '; $SONG %d\r\n' "$song"
+    printf 'icdefgab+c-bagfedc\r\nqcegcegx\r\n'
+    printf '; $SONG ENDS\r\n'
+  done
+  printf '; $SONGS END\r\n'
+} >"$collection"
+
+faults_full_tmpfs "$WORK/small" 2048 || { echo "SKIP: mount -t tmpfs is not allowed here"; exit 77; }
+old="$WORK/old.bin"
+head -c 300000 /dev/urandom >"$old"
+
+for jobs in 1 4; do
+  for type in wav flac; do
+    name="j$jobs $type"
+    out="$WORK/small/out.$type"
+    stderr="$WORK/stderr"
+    "$MELOTAR" render -q -j "$jobs" "$collection" -o "$out" 2>"$stderr"
+    status=$?
+    check "$name: status 1 (was $status)" [ "$status" = 1 ]
+    check "$name: the message names the output and the disk ($(cat "$stderr"))" \
+      grep -qx "melotar: $out: disk full" "$stderr"
+    check "$name: no output file cut short" [ ! -e "$out" ]
+    check "$name: no temporary file left" bash -c '[ -z "$(ls -A "$1")" ]' _ "$WORK/small"
+
+    # The same over an existing file, forced: that file stays as it was.
+    cp "$old" "$out"
+    "$MELOTAR" render -q --force -j "$jobs" "$collection" -o "$out" 2>"$stderr"
+    status=$?
+    check "$name, forced: status 1 (was $status)" [ "$status" = 1 ]
+    check "$name, forced: the replaced file keeps its bytes" cmp -s "$old" "$out"
+    check "$name, forced: no temporary file left" bash -c '[ "$(ls -A "$1")" = "$2" ]' _ "$WORK/small" "out.$type"
+    rm -f "$out"
+  done
+done
+
+if [ ${#FAILURES[@]} -gt 0 ]; then
+  echo "FAIL: ${#FAILURES[@]} check(s) failed:"
+  printf '  %s\n' "${FAILURES[@]}"
+  exit 1
+fi
+echo "PASS"
