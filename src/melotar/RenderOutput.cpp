@@ -1,6 +1,8 @@
 #include "melotar/RenderOutput.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
@@ -13,8 +15,14 @@ namespace melotar::cli {
 RenderTarget::RenderTarget(const RenderRequest& request) {
   if (request.output != "-") {
     file_ = std::make_unique<OutputFile>(request.output, request.force);
-    writeBehind_ = std::make_unique<WriteBehind>(file_->descriptor());
-    if (request.force) releaseReplaced_ = std::jthread([path = request.output] { ReleaseCachedPages(path.c_str()); });
+    // Only a rename that replaces a name writes the new file out on the way
+    // (so that a crash cannot leave neither file); renaming onto a new name
+    // costs nothing, and writing out meanwhile would only slow the writes.
+    std::error_code unknown;
+    if (request.force && std::filesystem::exists(std::filesystem::symlink_status(request.output, unknown))) {
+      writeBehind_ = std::make_unique<WriteBehind>(file_->descriptor());
+      releaseReplaced_ = std::jthread([path = request.output] { ReleaseCachedPages(path.c_str()); });
+    }
   } else if (IsTerminal(StandardStream::Output)) {
     throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
   }

@@ -29,10 +29,11 @@ class RenderTarget {
 
  private:
   std::unique_ptr<OutputFile> file_;
-  // A file's data goes to the disk while it is written; ends before the file closes.
+  // When the file replaces one: its data goes to the disk while it is
+  // written (ends before the file closes), and the pages of the one it
+  // replaces are let go meanwhile, so that the rename neither writes out the
+  // one nor frees the other on the way.
   std::unique_ptr<WriteBehind> writeBehind_;
-  // A file being replaced has its pages in memory let go meanwhile, so that
-  // the rename does not free them all on the way.
   std::jthread releaseReplaced_;
 };
 
