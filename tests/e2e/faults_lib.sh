@@ -117,3 +117,27 @@ faults_jukebox_quit() {
   echo "Escape did not end jukebox within ${seconds}s" >&2
   return 1
 }
+
+# check WHAT COMMAND...: runs COMMAND; when it fails, says "check failed: WHAT"
+# and keeps WHAT for faults_report.
+FAILURES=()
+SKIPPED=()
+check() {
+  local what="$1"
+  shift
+  if ! "$@"; then
+    echo "check failed: $what"
+    FAILURES+=("$what")
+  fi
+}
+# faults_report: ends the test, status 1 with the failed checks, else PASS
+# (naming the parts in SKIPPED).
+faults_report() {
+  if [ ${#FAILURES[@]} -gt 0 ]; then
+    echo "FAIL: ${#FAILURES[@]} check(s) failed:"
+    printf '  %s\n' "${FAILURES[@]}"
+    exit 1
+  fi
+  echo "PASS${SKIPPED[*]:+ (skipped: ${SKIPPED[*]})}"
+  exit 0
+}

@@ -10,32 +10,16 @@ source "$(dirname "$0")/faults_lib.sh"
 MELOTAR="$1"
 [ -x "$MELOTAR" ] || { echo "no melotar at $MELOTAR"; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "SKIP: a small tmpfs of its own needs root (mount -t tmpfs)"; exit 77; }
+command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write the fixtures"; exit 77; }
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/melotar-faults.XXXXXX")"
 chmod 755 "$WORK"
 trap 'faults_unmount_all; rm -rf "$WORK"' EXIT
-FAILURES=()
-check() {
-  local what="$1"
-  shift
-  if ! "$@"; then
-    echo "check failed: $what"
-    FAILURES+=("$what")
-  fi
-}
 
 # 40 songs of a few seconds each: about 16 MB of WAV at 48 kHz, where the
 # file system has room for 2 MB.
 collection="$WORK/songs.tun"
-{
-  printf '; $TITLE Filling\r\n'
-  for song in $(seq 40); do
-    printf '; $SONG %d\r\n' "$song"
-    printf 'icdefgab+c-bagfedc\r\nqcegcegx\r\n'
-    printf '; $SONG ENDS\r\n'
-  done
-  printf '; $SONGS END\r\n'
-} >"$collection"
+faults_tun "$collection" 40 2 icdefgab+c-bagfedcqcegcegx Filling
 
 faults_full_tmpfs "$WORK/small" 2048 || { echo "SKIP: mount -t tmpfs is not allowed here"; exit 77; }
 old="$WORK/old.bin"
@@ -65,9 +49,4 @@ for jobs in 1 4; do
   done
 done
 
-if [ ${#FAILURES[@]} -gt 0 ]; then
-  echo "FAIL: ${#FAILURES[@]} check(s) failed:"
-  printf '  %s\n' "${FAILURES[@]}"
-  exit 1
-fi
-echo "PASS"
+faults_report

@@ -14,16 +14,6 @@ command -v python3 >/dev/null 2>&1 || { echo "SKIP: python3 is needed to write t
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/melotar-faults.XXXXXX")"
 chmod 755 "$WORK"
 trap 'faults_unmount_all; chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
-FAILURES=()
-SKIPPED=()
-check() {
-  local what="$1"
-  shift
-  if ! "$@"; then
-    echo "check failed: $what"
-    FAILURES+=("$what")
-  fi
-}
 
 # A world with enough music to need more than one write buffer.
 make_world() {
@@ -91,9 +81,4 @@ else
   SKIPPED+=("permissions")
 fi
 
-if [ ${#FAILURES[@]} -gt 0 ]; then
-  echo "FAIL: ${#FAILURES[@]} check(s) failed:"
-  printf '  %s\n' "${FAILURES[@]}"
-  exit 1
-fi
-echo "PASS${SKIPPED[*]:+ (skipped: ${SKIPPED[*]})}"
+faults_report

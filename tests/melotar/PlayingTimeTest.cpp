@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomMusicLines.h"
 #include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/TimingToneOutput.h"
@@ -21,6 +22,8 @@
 
 namespace melotar::cli {
 namespace {
+
+using melotar::testing::RandomMusicLine;
 
 // A song: its lines, and whether Repeat All's rest before the next song follows.
 struct Song {
@@ -149,15 +152,6 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnATableOfSongs) {
   }
 }
 
-std::string RandomLine(std::mt19937& random) {
-  static const std::string kSymbols = "abcdefgABCDEFG#!#!tsiqhwyTSIQHWY..333++--xX0123456789 z";
-  std::uniform_int_distribution<int> length(0, 40);
-  std::uniform_int_distribution<std::size_t> symbol(0, kSymbols.size() - 1);
-  std::string line;
-  for (int i = length(random); i > 0; --i) line += kSymbols[symbol(random)];
-  return line;
-}
-
 TEST(PlayingTime, ComputedEqualsTheVirtualClockOnRandomSongs) {
   std::mt19937 random(20251);
   std::uniform_int_distribution<int> lineCount(0, 4);
@@ -166,7 +160,7 @@ TEST(PlayingTime, ComputedEqualsTheVirtualClockOnRandomSongs) {
     for (int trial = 0; trial < 1000; ++trial) {
       std::vector<Song> songs(2);
       for (Song& song : songs) {
-        for (int i = lineCount(random); i > 0; --i) song.lines.push_back(RandomLine(random));
+        for (int i = lineCount(random); i > 0; --i) song.lines.push_back(RandomMusicLine(random));
         song.restAfter = restAfter(random);
       }
       const Timing expected = OnTheVirtualClock(songs, translator);
@@ -351,7 +345,7 @@ TEST(PlayingTime, NoteLengthsAgreeWithTheToneOutputStepByStep) {
         history += " start";
         both.startLine();
       } else if (k == 1) {
-        const std::string line = RandomLine(random);
+        const std::string line = RandomMusicLine(random);
         history += " [" + line + "]";
         const SideBySide::Failed failed = both.symbols(line);
         ASSERT_EQ(failed.timer, failed.tone) << history;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomMusicLines.h"
 #include "common/RunTimeError.h"
 #include "melotar/Render.h"
 #include "melotar/RenderInPlace.h"
@@ -22,6 +23,7 @@
 namespace melotar::cli {
 namespace {
 
+using melotar::testing::RandomMusicLine;
 using melotar::testing::readFile;
 using melotar::testing::TempDirectory;
 using melotar::testing::writeFile;
@@ -84,15 +86,6 @@ TEST(RenderInPlace, WorkedOutLengthsAreTheRenderedOnesOnATableOfSongs) {
   }
 }
 
-std::string RandomLine(std::mt19937& random) {
-  static const std::string kSymbols = "abcdefgABCDEFG#!#!tsiqhwyTSIQHWY..333++--xX0123456789 z";
-  std::uniform_int_distribution<int> length(0, 40);
-  std::uniform_int_distribution<std::size_t> symbol(0, kSymbols.size() - 1);
-  std::string line;
-  for (int i = length(random); i > 0; --i) line += kSymbols[symbol(random)];
-  return line;
-}
-
 TEST(RenderInPlace, WorkedOutLengthsAreTheRenderedOnesOnRandomSongs) {
   std::mt19937 random(4417);
   std::uniform_int_distribution<int> lineCount(0, 4);
@@ -102,7 +95,7 @@ TEST(RenderInPlace, WorkedOutLengthsAreTheRenderedOnesOnRandomSongs) {
       const JobSound sound{translator, rate, 1.0f};
       for (int trial = 0; trial < 300; ++trial) {
         std::vector<std::string> lines;
-        for (int i = lineCount(random); i > 0; --i) lines.push_back(RandomLine(random));
+        for (int i = lineCount(random); i > 0; --i) lines.push_back(RandomMusicLine(random));
         const SongJob job = JobOf(lines, restAfter(random));
         const auto rendered = static_cast<std::int64_t>(Rendered(job, sound).size());
         if (Counted(job, sound) != rendered) {
