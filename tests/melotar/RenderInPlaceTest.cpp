@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RandomMusicLines.h"
+#include "SongJobFixtures.h"
 #include "common/RunTimeError.h"
 #include "melotar/Render.h"
 #include "melotar/RenderInPlace.h"
@@ -109,32 +110,13 @@ TEST(RenderInPlace, WorkedOutLengthsAreTheRenderedOnesOnRandomSongs) {
   }
 }
 
-constexpr int kTestRate = 8000;
-
-// A job of `lines` music lines of four half notes: 29,000 samples each at
-// kTestRate, where a worker writes up to a million samples at once.
-SongJob HalfNotesJob(std::int32_t song, int lines) {
-  SongJob job;
-  job.song = song;
-  job.lines.assign(static_cast<std::size_t>(lines), "hchdhehf");
-  job.restAfter = true;
-  return job;
-}
-
+// Jobs of half notes, each with the rest before the next song; a worker
+// writes up to a million samples of one at once.
 std::vector<SongJob> JobsOfLines(const std::vector<int>& lines) {
   std::vector<SongJob> jobs;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    jobs.push_back(HalfNotesJob(static_cast<std::int32_t>(i + 1), lines[i]));
+    jobs.push_back(HalfNotesJob(static_cast<std::int32_t>(i + 1), lines[i], true));
   return jobs;
-}
-
-std::vector<std::int16_t> SerialSamples(const std::vector<SongJob>& jobs, const JobSound& sound) {
-  std::vector<std::int16_t> samples;
-  for (const SongJob& job : jobs) {
-    const std::vector<std::int16_t> song = Rendered(job, sound);
-    samples.insert(samples.end(), song.begin(), song.end());
-  }
-  return samples;
 }
 
 // What a render in place did: the samples at their places, how often each

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "SongJobFixtures.h"
 #include "common/RunTimeError.h"
 #include "melotar/Render.h"
 #include "melotar/RenderPipeline.h"
@@ -64,27 +65,6 @@ TEST(RenderPipeline, EveryNumberOfThreadsWritesTheSameBytes) {
       }
     }
   }
-}
-
-// A job of `lines` music lines of four half notes: at kTestRate, 58 KB of
-// samples each, about a fifth of the chunks the workers hand on.
-SongJob HalfNotesJob(std::int32_t song, int lines) {
-  SongJob job;
-  job.song = song;
-  job.lines.assign(static_cast<std::size_t>(lines), "hchdhehf");
-  return job;
-}
-
-constexpr int kTestRate = 8000;
-
-std::vector<std::int16_t> SerialSamples(const std::vector<SongJob>& jobs, const JobSound& sound) {
-  std::vector<std::int16_t> samples;
-  JobCollection collection;
-  for (const SongJob& job : jobs) {
-    RenderJobSamples(job, sound, collection,
-                     [&](std::span<const std::int16_t> s) { samples.insert(samples.end(), s.begin(), s.end()); });
-  }
-  return samples;
 }
 
 // The memory the songs ahead may hold in the tests below: four chunks of
@@ -154,12 +134,7 @@ std::vector<SongJob> LineJobs(int count) {
 TEST(RenderPipeline, JobsAreWrittenInOrder) {
   const std::vector<SongJob> jobs = LineJobs(12);
   const JobSound sound{Translator::Jukebox, 8000, 1.0f};
-  std::vector<std::int16_t> expected;
-  JobCollection collection;
-  for (const SongJob& job : jobs) {
-    RenderJobSamples(job, sound, collection,
-                     [&](std::span<const std::int16_t> s) { expected.insert(expected.end(), s.begin(), s.end()); });
-  }
+  const std::vector<std::int16_t> expected = SerialSamples(jobs, sound);
   for (const unsigned threads : {1u, 3u, 16u}) {
     std::vector<std::int16_t> samples;
     std::vector<std::int32_t> written;
