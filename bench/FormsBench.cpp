@@ -7,7 +7,7 @@
 #include <string>
 
 #include "forms/Forms.h"
-#include "platform/MemoryTerminal.h"
+#include "terminal/MemoryTerminal.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "common/QueuedToneOutput.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
-#include "platform/SoundFile.h"
-#include "platform/SpeakerFactory.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SoundFile.h"
+#include "sound/SpeakerFactory.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace {
 

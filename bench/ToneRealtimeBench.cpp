@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/QueuedToneOutput.h"
-#include "platform/SilentClockSpeaker.h"
-#include "platform/SpeakerFactory.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SilentClockSpeaker.h"
+#include "sound/SpeakerFactory.h"
 
 namespace {
 

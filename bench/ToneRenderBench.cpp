@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/NcursesTerminal.h"
-#include "platform/TextScreen.h"
+#include "terminal/NcursesTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "FuzzSupport.h"
-#include "platform/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 using namespace melotar;
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "common/QueuedToneOutput.h"
 #include "jukebox/Meters.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
-#include "platform/TextScreen.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
+#include "terminal/TextScreen.h"
 
 using namespace melotar;
 

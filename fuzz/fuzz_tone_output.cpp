@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 using namespace melotar;
 

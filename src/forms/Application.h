@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "forms/Form.h"
-#include "platform/Terminal.h"
-#include "platform/TextScreen.h"
+#include "terminal/Terminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::forms {
 

@@ -5,7 +5,7 @@
 #include "forms/AccessKey.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar::forms {
 

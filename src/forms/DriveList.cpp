@@ -4,7 +4,7 @@
 
 #include "common/RunTimeError.h"
 #include "forms/Painter.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar::forms {
 

@@ -9,7 +9,7 @@
 #include "forms/Label.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar::forms {
 

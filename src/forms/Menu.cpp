@@ -8,7 +8,7 @@
 #include "forms/Form.h"
 #include "forms/Painter.h"
 #include "forms/TextLayout.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar::forms {
 

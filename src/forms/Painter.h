@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "forms/Geometry.h"
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::forms {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/Painter.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar::forms {
 

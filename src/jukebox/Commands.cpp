@@ -15,8 +15,8 @@
 #include "jukebox/PlayerMouse.h"
 #include "jukebox/Widgets.h"
 #include "music/SongNavigation.h"
-#include "platform/Keys.h"
-#include "platform/LineInput.h"
+#include "terminal/Keys.h"
+#include "terminal/LineInput.h"
 
 namespace melotar {
 namespace {

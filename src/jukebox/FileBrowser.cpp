@@ -13,7 +13,7 @@
 #include "jukebox/Widgets.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileAccess.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 #include "world/ArchiveWorlds.h"
 #include "world/WorldFileNames.h"
 

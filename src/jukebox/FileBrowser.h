@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Terminal.h"
-#include "platform/TextScreen.h"
+#include "terminal/Terminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

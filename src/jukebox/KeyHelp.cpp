@@ -4,7 +4,7 @@
 #include <string>
 
 #include "jukebox/Widgets.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

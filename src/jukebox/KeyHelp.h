@@ -3,7 +3,7 @@
 // goes on; the next key only closes it.
 #include <string_view>
 
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

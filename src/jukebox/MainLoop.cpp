@@ -10,7 +10,7 @@
 #include "jukebox/Widgets.h"
 #include "music/NotationTranslator.h"
 #include "music/SongNavigation.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

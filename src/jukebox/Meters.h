@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "jukebox/PlayerState.h"
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

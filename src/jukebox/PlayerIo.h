@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "common/SoundLevel.h"
-#include "common/ToneOutput.h"
-#include "platform/Terminal.h"
-#include "platform/TextScreen.h"
+#include "sound/SoundLevel.h"
+#include "sound/ToneOutput.h"
+#include "terminal/Terminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

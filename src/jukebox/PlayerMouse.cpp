@@ -6,7 +6,7 @@
 #include "common/NumberText.h"
 #include "jukebox/SongScreen.h"
 #include "jukebox/Widgets.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "jukebox/PlayerState.h"
-#include "platform/Terminal.h"
+#include "terminal/Terminal.h"
 
 namespace melotar {
 

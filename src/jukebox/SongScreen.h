@@ -6,7 +6,7 @@
 #include <string>
 
 #include "jukebox/PlayerState.h"
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 

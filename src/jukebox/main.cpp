@@ -12,16 +12,16 @@
 #include <system_error>
 
 #include "common/ProgramArguments.h"
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerIo.h"
-#include "platform/NcursesTerminal.h"
-#include "platform/SpeakerFactory.h"
 #include "platform/StandardOutput.h"
-#include "platform/TextScreen.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SpeakerFactory.h"
+#include "terminal/NcursesTerminal.h"
+#include "terminal/TextScreen.h"
 #include "world/WorldFileNames.h"
 
 namespace {

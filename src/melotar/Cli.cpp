@@ -14,7 +14,7 @@
 #include "melotar/CliCommands.h"
 #include "melotar/ErrorText.h"
 #include "music/SongLibrary.h"
-#include "platform/SpeakerFactory.h"
+#include "sound/SpeakerFactory.h"
 
 namespace melotar::cli {
 namespace {

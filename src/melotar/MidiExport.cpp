@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/DrumSounds.h"
+#include "sound/DrumSounds.h"
 
 namespace melotar::cli {
 namespace {

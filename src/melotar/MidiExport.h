@@ -13,7 +13,7 @@
 
 #include "melotar/SongPlayback.h"
 #include "music/ZztEngine.h"
-#include "platform/SquareWaveSynth.h"
+#include "sound/SquareWaveSynth.h"
 
 namespace melotar::cli {
 

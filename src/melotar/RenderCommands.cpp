@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "common/Cp437.h"
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "melotar/CliCommands.h"
@@ -20,7 +19,8 @@
 #include "melotar/SplitRender.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
-#include "platform/SpeakerFactory.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SpeakerFactory.h"
 
 namespace melotar::cli {
 namespace {

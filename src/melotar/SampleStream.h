@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "music/ZztEngine.h"
-#include "platform/SquareWaveSynth.h"
+#include "sound/SquareWaveSynth.h"
 
 namespace melotar::cli {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/TimingToneOutput.h"
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
+#include "sound/TimingToneOutput.h"
 
 namespace melotar::cli {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "common/TimingToneOutput.h"
-#include "common/ToneOutput.h"
 #include "melotar/SampleStream.h"
 #include "melotar/SongPlayback.h"
 #include "music/SongLibrary.h"
 #include "music/ZztEngine.h"
+#include "sound/TimingToneOutput.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar::cli {
 

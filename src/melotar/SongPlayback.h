@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/ToneOutput.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar {
 class JukeboxTimer;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "music/SongLibrary.h"
-#include "platform/SoundEncoder.h"
+#include "sound/SoundEncoder.h"
 
 namespace melotar::cli {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SoundEncoder.h"
+#include "sound/SoundEncoder.h"
 
 namespace melotar::cli {
 

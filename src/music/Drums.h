@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "common/DrumSounds.h"
-#include "common/ToneOutput.h"
 #include "music/TranslatorState.h"
+#include "sound/DrumSounds.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar {
 

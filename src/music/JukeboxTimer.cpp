@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
 #include "music/SymbolTranslation.h"
+#include "sound/QueuedToneOutput.h"
 
 namespace melotar {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "common/MusicMacro.h"
-#include "common/TimingToneOutput.h"
 #include "music/TranslatorState.h"
+#include "sound/TimingToneOutput.h"
 
 namespace melotar {
 

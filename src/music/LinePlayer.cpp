@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "common/AsciiText.h"
-#include "common/DrumSounds.h"
-#include "common/ToneOutput.h"
+#include "sound/DrumSounds.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar::studio {
 namespace {

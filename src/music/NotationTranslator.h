@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/ToneOutput.h"
 #include "music/SymbolTranslation.h"
 #include "music/TranslatorState.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/DrumSounds.h"
+#include "sound/DrumSounds.h"
 
 namespace melotar {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/TimerClock.h"
+#include "sound/TimerClock.h"
 
 namespace melotar::zzt {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/SoundLevel.h"
 #include "notedesk/HandOffFile.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
 #include "platform/MemoryFile.h"
+#include "sound/SoundLevel.h"
 
 namespace melotar {
 class ToneOutput;

@@ -10,7 +10,6 @@
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
-#include "common/ToneOutput.h"
 #include "common/TunMarkers.h"
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
@@ -19,9 +18,10 @@
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
-#include "platform/Keys.h"
 #include "platform/LocalTime.h"
 #include "platform/MemoryFile.h"
+#include "sound/ToneOutput.h"
+#include "terminal/Keys.h"
 #include "world/WorldCollection.h"
 
 namespace melotar::studio {

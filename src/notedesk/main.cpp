@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "common/ProgramArguments.h"
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "forms/Forms.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
-#include "platform/NcursesTerminal.h"
-#include "platform/SpeakerFactory.h"
 #include "platform/StandardOutput.h"
-#include "platform/TextScreen.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SpeakerFactory.h"
+#include "terminal/NcursesTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/StandardOutput.h"
 #include "platform/StandardStreams.h"
 #include "platform/TemporaryFiles.h"
-#include "platform/TerminalType.h"
+#include "terminal/TerminalType.h"
 #include "tunemine/Console.h"
 #include "tunemine/Dialogue.h"
 

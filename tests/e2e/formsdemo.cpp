@@ -5,7 +5,7 @@
 
 #include "common/RunTimeError.h"
 #include "forms/Forms.h"
-#include "platform/NcursesTerminal.h"
+#include "terminal/NcursesTerminal.h"
 
 namespace {
 

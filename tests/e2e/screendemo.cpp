@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/RunTimeError.h"
-#include "platform/Keys.h"
-#include "platform/LineInput.h"
-#include "platform/NcursesTerminal.h"
-#include "platform/TextScreen.h"
+#include "terminal/Keys.h"
+#include "terminal/LineInput.h"
+#include "terminal/NcursesTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "forms/Forms.h"
-#include "platform/Keys.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
+#include "terminal/Keys.h"
+#include "terminal/MemoryTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::forms::testing {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "jukebox/FileBrowser.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
 #include "support/TempDirectory.h"
+#include "terminal/MemoryTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::testing {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
-#include "platform/Keys.h"
 #include "support/ZipWriter.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

@@ -10,7 +10,7 @@
 #include "BrowserTestSupport.h"
 #include "common/RunTimeError.h"
 #include "music/SongLibrary.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

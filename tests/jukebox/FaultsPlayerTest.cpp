@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "JukeboxFixture.h"
-#include "common/QueuedToneOutput.h"
 #include "jukebox/Jukebox.h"
 #include "music/NotationTranslator.h"
-#include "platform/Keys.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

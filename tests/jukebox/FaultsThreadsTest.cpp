@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "JukeboxFixture.h"
-#include "common/QueuedToneOutput.h"
-#include "platform/Keys.h"
+#include "sound/QueuedToneOutput.h"
 #include "support/FreeRunningSpeaker.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

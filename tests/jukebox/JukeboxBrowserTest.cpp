@@ -8,7 +8,7 @@
 #include "BrowserTestSupport.h"
 #include "jukebox/FileBrowser.h"
 #include "jukebox/Widgets.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/RunTimeError.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {

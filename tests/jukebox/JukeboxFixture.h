@@ -12,10 +12,10 @@
 #include "jukebox/PlayerIo.h"
 #include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
+#include "terminal/MemoryTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::testing {
 

@@ -10,7 +10,7 @@
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerMouse.h"
 #include "jukebox/SongScreen.h"
-#include "platform/Keys.h"
+#include "terminal/Keys.h"
 
 namespace melotar {
 namespace {
@@ -551,8 +551,8 @@ TEST_F(LoopTest, LoadKeyRestartsFromTheStartDirectory) {
 
 // The loop on the real tone queue over a virtual clock: what the speaker
 // plays, and how time passes while nothing does.
-#include "common/QueuedToneOutput.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "jukebox/Meters.h"
 #include "jukebox/PlayerState.h"
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 namespace {

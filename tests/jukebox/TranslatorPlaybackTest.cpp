@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/QueuedToneOutput.h"
 #include "jukebox/PlayerState.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar {
 namespace {

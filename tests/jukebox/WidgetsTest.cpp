@@ -5,7 +5,7 @@
 
 #include "jukebox/Meters.h"
 #include "jukebox/Widgets.h"
-#include "platform/TextScreen.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar {
 namespace {

@@ -16,7 +16,7 @@
 #include "melotar/CollectionInfo.h"
 #include "melotar/OutputFile.h"
 #include "melotar/SoundWriter.h"
-#include "platform/SoundFile.h"
+#include "sound/SoundFile.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::testing {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "CliTestSupport.h"
-#include "platform/SoundFile.h"
+#include "sound/SoundFile.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::testing {

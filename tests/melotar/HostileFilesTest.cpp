@@ -27,9 +27,9 @@
 #include "melotar/CollectionInfo.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
 #include "support/TempDirectory.h"
+#include "terminal/MemoryTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
-#include "platform/SoundFile.h"
+#include "sound/SoundFile.h"
 
 namespace melotar::testing {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "common/QueuedToneOutput.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerState.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
-#include "platform/SquareWaveSynth.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SquareWaveSynth.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar::cli::playback {
 

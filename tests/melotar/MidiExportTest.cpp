@@ -8,12 +8,12 @@
 #include <set>
 
 #include "CliTestSupport.h"
-#include "common/QueuedToneOutput.h"
 #include "melotar/MidiExport.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
 #include "music/ZztEngine.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar::testing {
 namespace {

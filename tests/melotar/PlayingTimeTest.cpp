@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "RandomMusicLines.h"
-#include "common/QueuedToneOutput.h"
 #include "common/RunTimeError.h"
-#include "common/TimingToneOutput.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
 #include "music/NotationTranslator.h"
 #include "music/SongNavigation.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/TimingToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar::cli {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "LinePlaybackCases.h"
-#include "common/QueuedToneOutput.h"
-#include "platform/RealTimeSpeaker.h"
-#include "platform/VirtualClockSpeaker.h"
-#include "platform/WavFileSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/RealTimeSpeaker.h"
+#include "sound/VirtualClockSpeaker.h"
+#include "sound/WavFileSpeaker.h"
 #include "support/BlockRenderingSpeaker.h"
 
 namespace melotar::cli {

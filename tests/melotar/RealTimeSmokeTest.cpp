@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "LinePlaybackCases.h"
-#include "common/QueuedToneOutput.h"
-#include "platform/SilentClockSpeaker.h"
-#include "platform/SoundFile.h"
-#include "platform/WavFileSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SilentClockSpeaker.h"
+#include "sound/SoundFile.h"
+#include "sound/WavFileSpeaker.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::cli {

@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "common/TimerClock.h"
 #include "melotar/SampleStream.h"
-#include "platform/SquareWaveSynth.h"
+#include "sound/SquareWaveSynth.h"
+#include "sound/TimerClock.h"
 
 namespace melotar::cli {
 namespace {

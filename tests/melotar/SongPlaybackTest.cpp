@@ -1,11 +1,11 @@
 // The lines as each translator hands them to the tone output.
 #include <gtest/gtest.h>
 
-#include "common/QueuedToneOutput.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
 #include "music/ZztEngine.h"
+#include "sound/QueuedToneOutput.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "common/QueuedToneOutput.h"
 #include "music/LinePlayer.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 
 namespace melotar::studio {
 namespace {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "common/QueuedToneOutput.h"
 #include "forms/Forms.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
-#include "platform/Keys.h"
-#include "platform/MemoryTerminal.h"
-#include "platform/TextScreen.h"
-#include "platform/VirtualClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/VirtualClockSpeaker.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
+#include "terminal/Keys.h"
+#include "terminal/MemoryTerminal.h"
+#include "terminal/TextScreen.h"
 
 namespace melotar::studio {
 namespace {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <thread>
 
-#include "common/QueuedToneOutput.h"
 #include "common/StopRequest.h"
-#include "platform/SilentClockSpeaker.h"
+#include "sound/QueuedToneOutput.h"
+#include "sound/SilentClockSpeaker.h"
 
 namespace melotar {
 namespace {

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/RealTimeSpeaker.h"
-#include "platform/SampleBlock.h"
-#include "platform/SquareWaveSynth.h"
-#include "platform/TickGate.h"
+#include "sound/RealTimeSpeaker.h"
+#include "sound/SampleBlock.h"
+#include "sound/SquareWaveSynth.h"
+#include "sound/TickGate.h"
 
 namespace melotar::testing {
 

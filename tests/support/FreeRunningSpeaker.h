@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/RealTimeSpeaker.h"
-#include "platform/TickGate.h"
+#include "sound/RealTimeSpeaker.h"
+#include "sound/TickGate.h"
 
 namespace melotar::testing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/RunTimeError.h"
-#include "common/ToneOutput.h"
+#include "sound/ToneOutput.h"
 
 namespace melotar::testing {
 

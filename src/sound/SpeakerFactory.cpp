@@ -1,0 +1,83 @@
+#include "sound/SpeakerFactory.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "sound/SdlAudioSpeaker.h"
+#include "sound/SilentClockSpeaker.h"
+#include "sound/WavFileSpeaker.h"
+
+namespace melotar {
+
+namespace {
+constexpr std::string_view kWavPrefix = "wav:";
+
+// The value as it may be printed: control bytes show as "?".
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return shown;
+}
+}  // namespace
+
+AudioSetting parseAudioSetting(const char* value) {
+  if (!value) return {};
+  std::string_view text(value);
+  if (text.empty() || text == "auto") return {};
+  if (text == "none") return {AudioSetting::Kind::None, {}};
+  if (text.starts_with(kWavPrefix) && text.size() > kWavPrefix.size())
+    return {AudioSetting::Kind::Wav, std::string(text.substr(kWavPrefix.size()))};
+  if (text == kWavPrefix) throw AudioSettingError("MELOTAR_AUDIO: wav: needs a file name, as in wav:out.wav");
+  throw AudioSettingError("MELOTAR_AUDIO: unknown value \"" + printable(text) + "\" (use auto, none or wav:PATH)");
+}
+
+int parseVolumeSetting(const char* value) {
+  constexpr int kFullPercent = 100;
+  if (value == nullptr || *value == '\0') return kFullPercent;
+  const std::string_view text(value);
+  int percent = 0;
+  const bool digitsOnly =
+      text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digitsOnly) {
+    for (const char c : text) percent = percent * 10 + (c - '0');
+  }
+  if (!digitsOnly || percent > kFullPercent) {
+    throw AudioSettingError(std::string(kVolumeVariable) + ": \"" + printable(text) +
+                            "\" is no level (use a whole number from 0 to 100)");
+  }
+  return percent;
+}
+
+std::vector<std::string> SpeakerChoice::closingNotices() const {
+  std::vector<std::string> notices;
+  if (!fallbackNotice.empty()) notices.push_back(fallbackNotice);
+  if (speaker) {
+    std::string notice = speaker->closingNotice();
+    if (!notice.empty()) notices.push_back(std::move(notice));
+  }
+  return notices;
+}
+
+SpeakerChoice makeSpeaker(const AudioSetting& setting) {
+  switch (setting.kind) {
+    case AudioSetting::Kind::None: return {std::make_unique<SilentClockSpeaker>(), {}};
+    case AudioSetting::Kind::Wav: return {std::make_unique<WavFileSpeaker>(setting.wavPath), {}};
+    case AudioSetting::Kind::Auto: break;
+  }
+  if (auto device = SdlAudioSpeaker::tryOpenDevice()) return {std::move(device), {}};
+  return {std::make_unique<SilentClockSpeaker>(), "no sound device could be opened, so sound is off"};
+}
+
+SpeakerChoice makeSpeakerFromEnvironment() {
+  const AudioSetting setting = parseAudioSetting(std::getenv("MELOTAR_AUDIO"));
+  const int volumePercent = parseVolumeSetting(std::getenv(kVolumeVariable));
+  SpeakerChoice choice = makeSpeaker(setting);
+  choice.volumePercent = volumePercent;
+  choice.speaker->setGain(static_cast<float>(volumePercent) / 100.0f);
+  return choice;
+}
+
+}  // namespace melotar

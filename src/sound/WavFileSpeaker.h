@@ -1,0 +1,65 @@
+#pragma once
+// A real-time speaker that writes what sounds to a 16-bit PCM WAV file. A
+// thread renders blocks of samples at the pace of the steady clock; the
+// ticks fall on exact sample positions inside each block, as on the device.
+// The recording starts with the first sound and keeps the real timeline,
+// silences included, except that an idle speaker is recorded for at most a
+// second, so a program left waiting does not fill the disk. A write that
+// fails ends the recording, never the clock: the program plays on and is
+// told once it ends.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "sound/ClockThreadSpeaker.h"
+#include "sound/SoundFile.h"
+#include "sound/SquareWaveSynth.h"
+
+namespace melotar {
+
+class WavFileSpeaker final : public ClockThreadSpeaker {
+ public:
+  static constexpr int kSampleRate = kDeviceSampleRate;
+  static constexpr int kBlockFrames = kDeviceBlockFrames;  // as the device buffer
+  static constexpr int kIdleFramesKept = kSampleRate;
+
+  // Writes one block; throws when it cannot.
+  using BlockWriter = std::function<void(std::span<const std::int16_t>)>;
+
+  // Throws RunTimeError 75 when the file cannot be created.
+  explicit WavFileSpeaker(const std::filesystem::path& path);
+  // Records through `write`; `name` stands for the recording in messages.
+  WavFileSpeaker(std::string name, BlockWriter write);
+  ~WavFileSpeaker() override;
+
+  int leadTicks() const override { return leadTicksForBlock(kBlockFrames, kSampleRate); }
+  // Tells that the recording was cut short, once a write has failed.
+  std::string closingNotice() const override;
+
+  // Frames handed to the writer so far.
+  std::int64_t framesRecorded() const { return framesRecorded_.load(); }
+
+ private:
+  void run() override;
+  // Whether a block just rendered goes into the recording.
+  bool keepBlock(bool idle);
+  void record(std::span<const std::int16_t> block);
+
+  std::unique_ptr<SoundFileWriter> file_;
+  std::string name_;
+  BlockWriter write_;
+  TickClock tickClock_{kSampleRate};
+  SquareWaveSynth synth_{kSampleRate};
+  bool started_ = false;         // the first sound has come (thread only)
+  std::int64_t idleFrames_ = 0;  // of silence with the tick stopped, in a row (thread only)
+  std::atomic<std::int64_t> framesRecorded_{0};
+  mutable std::mutex failureMutex_;
+  std::string failure_;  // why the recording ended early
+};
+
+}  // namespace melotar

@@ -1,1 +1,0 @@
-melotar_add_test(test_key_decoder LABEL platform SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeyDecoderTest.cpp LIBS melotar_platform)

@@ -1,1 +1,0 @@
-melotar_add_test(test_line_input LABEL platform SOURCES ${CMAKE_CURRENT_LIST_DIR}/LineInputTest.cpp LIBS melotar_platform)

@@ -1,1 +1,0 @@
-melotar_add_test(test_sound_file_interrupted LABEL platform SOURCES ${CMAKE_CURRENT_LIST_DIR}/SoundFileInterruptedTest.cpp LIBS melotar_platform)

@@ -1,4 +1,0 @@
-melotar_add_test(test_speaker_synthesis LABEL platform
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SpeakerSynthesisTest.cpp LIBS melotar_platform)
-melotar_add_test(test_speaker_sinks LABEL threads
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SpeakerSinksTest.cpp LIBS melotar_platform)

@@ -1,0 +1,1 @@
+melotar_add_test(test_sound_file_interrupted LABEL sound SOURCES ${CMAKE_CURRENT_LIST_DIR}/SoundFileInterruptedTest.cpp LIBS melotar_sound)
