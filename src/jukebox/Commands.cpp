@@ -1,6 +1,7 @@
 #include "jukebox/Commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,8 @@ constexpr int kMessageTextRow = 11;
 constexpr std::size_t kTextRowWidth = 50;
 
 const std::string kBlankTextRow(kTextRowWidth, ' ');
+
+constexpr std::string_view kNameSongPrefix{"\0\xFE", 2};
 
 void ChangeToStartDirectory(const PlayerState& state) {
   std::error_code ec;
@@ -159,6 +162,8 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
     return CommandOutcome::Restart;
   } else if (key == "N") {
     NameThisSong(state, io);
+  } else if (const auto named = SongOfNameKey(key)) {
+    NameThisSong(state, io, *named);
   } else if (key == ">" || key == ".") {
     return CommandOutcome::NextLine;
   } else if (key == "+" || key == "=") {
@@ -176,8 +181,24 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
   return CommandOutcome::Continue;
 }
 
-void NameThisSong(PlayerState& state, PlayerIo& io) {
+std::string NameSongKey(std::int32_t song) { return std::string(kNameSongPrefix) + std::to_string(song); }
+
+std::optional<std::int32_t> SongOfNameKey(std::string_view key) {
+  if (!key.starts_with(kNameSongPrefix)) return std::nullopt;
+  const std::string_view digits = key.substr(kNameSongPrefix.size());
+  std::int32_t song = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), song);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return song;
+}
+
+bool OpensNamingPrompt(std::string_view key) { return UpperCaseKey(key) == "N" || SongOfNameKey(key).has_value(); }
+
+void NameThisSong(PlayerState& state, PlayerIo& io) { NameThisSong(state, io, state.currentSong); }
+
+void NameThisSong(PlayerState& state, PlayerIo& io, std::int32_t song) {
   TextScreen& screen = io.screen;
+  if (song < 1 || song > state.library.songCount()) return;
   if (state.worldCollection) {
     // A world is never written: its songs are named in a TUN file made of it.
     ShowTextRow(screen, kPromptTextRow, "Songs of a world are named in a TUN file: make one");
@@ -188,7 +209,13 @@ void NameThisSong(PlayerState& state, PlayerIo& io) {
     ShowTextRow(screen, kMessageTextRow, kBlankTextRow);
     return;
   }
-  ShowTextRow(screen, kPromptTextRow, "Name this song, or press Enter to cancel:" + std::string(9, ' '));
+  // A song that has ended since N was pressed is named by its number, so
+  // the prompt cannot be taken for one about the song playing now.
+  const std::string prompt =
+      song == state.currentSong ? std::string("Name this song") : "Name song " + plainDecimal(song);
+  std::string promptRow = prompt + ", or press Enter to cancel:";
+  promptRow.resize(kTextRowWidth, ' ');
+  ShowTextRow(screen, kPromptTextRow, promptRow);
   screen.setColor(15, 7);
   screen.locate(kMessageTextRow + kTextRowOffset, kTextColumn);
   // Keys typed after N, even before the prompt showed, are its first letters.
@@ -208,7 +235,7 @@ void NameThisSong(PlayerState& state, PlayerIo& io) {
       problem = "the file is read-only";
     } else {
       try {
-        state.library.AppendSongTitle(state.currentSong, name);
+        state.library.AppendSongTitle(song, name);
       } catch (const RunTimeError& error) {
         problem = std::string(error.what()) + " (error " + plainDecimal(error.number()) + ")";
       } catch (const NotTheFilePlaying& error) {

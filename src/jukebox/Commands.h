@@ -1,6 +1,8 @@
 #pragma once
 // The player's keys: the dispatcher that the main loop hands one key per
 // pass, and the naming of the current song.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +36,17 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
 void ClearSongRow(TextScreen& screen);
 
 // The N command: asks for a name on text rows 10 and 11 and appends it as the
-// current song's title line. A file that cannot be written gets a message and
-// is left as it was; playback goes on.
+// title line of `song` (the current song when not given). A file that cannot
+// be written gets a message and is left as it was; playback goes on.
 void NameThisSong(PlayerState& state, PlayerIo& io);
+void NameThisSong(PlayerState& state, PlayerIo& io, std::int32_t song);
+
+// The key an N stands for once the song it was pressed in has ended: "name
+// song k", byte 0 and 0xFE (a scan code no keyboard sends), then k in decimal.
+std::string NameSongKey(std::int32_t song);
+// The song of such a key; nullopt for any other key.
+std::optional<std::int32_t> SongOfNameKey(std::string_view key);
+// N in either case, or a NameSongKey: a key that opens the naming prompt.
+bool OpensNamingPrompt(std::string_view key);
 
 }  // namespace melotar

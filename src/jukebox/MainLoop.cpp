@@ -23,8 +23,8 @@ constexpr std::int32_t kSongEndsBeforeIdlePass = 1;
 }  // namespace
 
 std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed) {
-  const auto opensPrompt = [](const std::string& key) { return UpperCaseKey(key) == "N"; };
-  const auto prompt = std::find_if(pressed.begin(), pressed.end(), opensPrompt);
+  const auto prompt =
+      std::find_if(pressed.begin(), pressed.end(), [](const std::string& key) { return OpensNamingPrompt(key); });
   std::vector<std::string> kept;
   if (prompt != pressed.begin()) {
     const bool escapeSeen = std::find(pressed.begin(), prompt, keys::kEsc) != prompt;
@@ -71,6 +71,7 @@ bool LineLoop::LineGoesOn() {
 }
 
 bool LineLoop::StartLine(LoopExit& exit) {
+  const std::int32_t songBefore = state_.currentSong;
   if (!HandleSongEnds(exit)) return false;
   TextScreen& screen = io_.screen;
   DrawSongGrid(state_, screen);
@@ -79,7 +80,7 @@ bool LineLoop::StartLine(LoopExit& exit) {
   StartMusicLine(state_, io_.tone);
 
   DrawSongTitleRow(state_, screen);
-  TakeKeysAtLineStart();
+  TakeKeysAtLineStart(songBefore);
   songEndsWithoutMusic_ = 0;
   lineLength_ = static_cast<std::int32_t>(state_.currentMusicLine.size());
   state_.symbolPosition = 1;
@@ -87,7 +88,7 @@ bool LineLoop::StartLine(LoopExit& exit) {
   return true;
 }
 
-void LineLoop::TakeKeysAtLineStart() {
+void LineLoop::TakeKeysAtLineStart(std::int32_t songBefore) {
   if (std::exchange(lineCutShort_, false)) {
     keptAtLineStart_ = 0;
     io_.takeWaitingKeys();
@@ -101,7 +102,13 @@ void LineLoop::TakeKeysAtLineStart() {
     io_.typedAhead.pop_back();
   }
   keptAtLineStart_ = 0;
-  for (std::string key = io_.readWaitingKey(); !key.empty(); key = io_.readWaitingKey()) pressed.push_back(key);
+  // The line start waited for the last note to end (the rest between songs
+  // starts then), so the keys waiting now were pressed while the song before
+  // played: an N names that one, whichever is current when its prompt opens.
+  const bool songChanged = songBefore != state_.currentSong;
+  for (std::string key = io_.readWaitingKey(); !key.empty(); key = io_.readWaitingKey()) {
+    pressed.push_back(songChanged && UpperCaseKey(key) == "N" ? NameSongKey(songBefore) : std::move(key));
+  }
   for (std::string& key : KeysKeptAtLineStart(std::move(pressed))) {
     io_.typedAhead.push_back(std::move(key));
     ++keptAtLineStart_;

@@ -56,8 +56,9 @@ class LineLoop {
   // program (then `exit` says which).
   bool StartLine(LoopExit& exit);
   // Takes the keys that waited while the line before ended: all of them in
-  // order when a command cut that line short, else by KeysKeptAtLineStart.
-  void TakeKeysAtLineStart();
+  // order when a command cut that line short, else by KeysKeptAtLineStart,
+  // an N as NameSongKey(songBefore) when a song end has passed since.
+  void TakeKeysAtLineStart(std::int32_t songBefore);
   bool HandleSongEnds(LoopExit& exit);
   PassEnd RunPass();
   PassEnd RunIdlePass();

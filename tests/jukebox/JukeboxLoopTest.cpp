@@ -626,7 +626,12 @@ class TimedKeyTerminal : public Terminal {
     return presses_[next_++].key;
   }
   std::string waitKey() override { throw ScriptExhausted("the player does not wait for keys while it plays"); }
-  void present(const TextScreen&) override {}
+  void present(const TextScreen& screen) override {
+    // Text row 10, where the naming prompt shows.
+    const std::string row = screen.rowText(13).substr(6, 50);
+    if (row.starts_with("Name")) namingPrompt = row;
+  }
+  std::string namingPrompt;  // the last naming prompt shown
   std::optional<InputEvent> waitEvent(std::chrono::milliseconds) override {
     std::string key = readKey();
     if (key.empty()) return std::nullopt;
@@ -755,6 +760,49 @@ TEST(KeysAtLineEndTest, NTypedDuringTheLastNoteOpensThePromptWithTheKeysTypedAft
   // None of the letters acted as a command (S would have stopped).
   EXPECT_EQ(jukebox.state.playMode, PlayMode::Play);
   EXPECT_TRUE(jukebox.io.typedAhead.empty());
+}
+
+TEST(KeysAtLineEndTest, NTypedDuringASongsLastNoteNamesThatSong) {
+  // In "cdef" the last pass reads its key at tick 60 and f sounds until 120,
+  // the song's last note: the name typed then belongs to song 1, although
+  // song 2 is current when the prompt opens. A line that is not the song's
+  // last one names the song that goes on.
+  using Press = TimedKeyTerminal::Press;
+  const struct {
+    const char* name;
+    std::vector<testing::Song> songs;
+    std::string titleLine;
+    std::int32_t currentWhenNamed;
+    std::string promptRow;
+  } cases[] = {
+      {"last note of song 1",
+       {testing::Song{{"cdef"}}, testing::Song{{"gab"}}},
+       "; $SONG TITLE 1 Slow\r\n",
+       2,
+       "Name song 1, or press Enter to cancel:"},
+      {"last note of a line in song 1",
+       {testing::Song{{"cdef", "gab"}}, testing::Song{{"c"}}},
+       "; $SONG TITLE 1 Slow\r\n",
+       1,
+       "Name this song, or press Enter to cancel:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Press> presses = {{100, "n"}};
+    std::int64_t tick = 101;
+    for (const char ch : std::string("Slow\r")) presses.push_back({tick++, std::string(1, ch)});
+    TimedJukebox jukebox(c.songs, presses);
+    ASSERT_EQ(jukebox.loop->Run(5), LoopExit::PassLimit);
+    std::string prompt = c.promptRow;
+    prompt.resize(50, ' ');
+    EXPECT_EQ(jukebox.terminal.namingPrompt, prompt);
+    EXPECT_EQ(jukebox.state.currentSong, c.currentWhenNamed);
+    const std::string file = testing::readFile("songs.tun");
+    EXPECT_NE(file.find(c.titleLine), std::string::npos) << file;
+    EXPECT_EQ(jukebox.state.library.songTitle(1), "Slow");
+    EXPECT_EQ(jukebox.state.library.songTitle(2), "");
+    EXPECT_TRUE(jukebox.io.typedAhead.empty());
+  }
 }
 
 TEST(KeysAtLineEndTest, KeysKeptAtLineStartByTheirOrder) {
