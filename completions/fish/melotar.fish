@@ -50,7 +50,7 @@ complete -c melotar -n '__melotar_in extract' -s d -l directory -x -a '(__fish_c
 complete -c melotar -n '__melotar_in extract' -l min-length -x -d 'Minimum music line length'
 complete -c melotar -n '__melotar_in extract' -s f -l force -d 'Replace TUN files that exist'
 complete -c melotar -n '__melotar_in extract' -l titles -d 'A title line per song'
-complete -c melotar -n '__melotar_in extract' -l any-case -d 'Take #play in any case'
+complete -c melotar -n '__melotar_in extract' -l exact -d 'Take #play only in lower case, as tunemine'
 complete -c melotar -n '__melotar_in extract' -s j -l jobs -x -d 'Worker threads'
 
 complete -c melotar -n '__melotar_in info' -a '(__melotar_files tun zzt szt sav zip)'

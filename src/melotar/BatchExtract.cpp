@@ -126,7 +126,7 @@ ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& opt
   settings.timeText = options.timeText;
   settings.minimumLineLength = options.minimumLineLength == 0 ? kDefaultMinimumLineLength : options.minimumLineLength;
   settings.songLineProximity = kSongLineProximity;
-  settings.playInAnyCase = options.anyCase;
+  settings.playInAnyCase = !options.exact;
   return settings;
 }
 

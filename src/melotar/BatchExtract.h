@@ -1,7 +1,9 @@
 #pragma once
 // Extraction of many world files at once: one TUN file per world, written as
 // the single-world extractor writes it (the title is the world's file name
-// without its extension), worlds spread over worker threads. A world that
+// without its extension) with "#play" read in any case as the players read
+// worlds, or by tunemine's exact rule when asked, worlds spread over worker
+// threads. A world that
 // fails is reported and the others go on; an existing file is never replaced
 // unless overwriting is asked for.
 #include <cstdint>
@@ -20,7 +22,7 @@ struct BatchOptions {
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;  // 0 means the default
   bool overwrite = false;
   bool titles = false;   // a song-title line per song, named by its board and object
-  bool anyCase = false;  // "#play" in any case, as the players read worlds
+  bool exact = false;    // "#play" only as written, byte for byte what tunemine writes
   unsigned threads = 0;  // 0: one per core
   std::string dateText;  // MM-DD-YYYY for every file of the run
   std::string timeText;  // HH:MM:SS

@@ -138,8 +138,9 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   extract->add_flag("-f,--force", extractArgs.force, "Replace TUN files that already exist (never a read-only one)");
   extract->add_flag("--titles", extractArgs.titles,
                     "After the songs, a title line per song naming its board and object, as jukebox names songs");
-  extract->add_flag("--any-case", extractArgs.anyCase,
-                    "Take \"#play\" in any case (\"#PLAY\"), as the game and the players read worlds");
+  extract->add_flag("--exact", extractArgs.exact,
+                    "Take \"#play\" only as written, in lower case: byte for byte what tunemine writes "
+                    "(default: any case, as the game and the players read worlds)");
   extract->add_option("-j,--jobs", extractArgs.jobs, "Worker threads (default: one per usable core)")
       ->check(NumberFrom(1u, 1024u));
   AddVerbosityOptions(*extract, extractArgs.verbosity);

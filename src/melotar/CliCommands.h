@@ -93,7 +93,7 @@ struct ExtractArgs {
   std::int32_t minimumLineLength = kDefaultMinimumLineLength;
   bool force = false;
   bool titles = false;
-  bool anyCase = false;  // "#play" in any case
+  bool exact = false;  // "#play" only in lower case, as tunemine reads it
   unsigned jobs = 0;
   Verbosity verbosity;
 };

@@ -25,7 +25,7 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   options.minimumLineLength = args.minimumLineLength;
   options.overwrite = args.force;
   options.titles = args.titles;
-  options.anyCase = args.anyCase;
+  options.exact = args.exact;
   options.threads = args.jobs;
   std::tie(options.dateText, options.timeText) = LocalDateAndTime();
 

@@ -38,7 +38,7 @@ TEST(MelotarExtract, EveryWorldAtOnceIsByteForByteWhatTunemineWrites) {
   for (const std::string minimumLength : {"", "12"}) {
     TempDirectory ours;
     TempDirectory theirs;
-    std::vector<std::string> args = {"extract", "-d", ours.path().string()};
+    std::vector<std::string> args = {"extract", "--exact", "-d", ours.path().string()};
     if (!minimumLength.empty()) args.insert(args.end(), {"--min-length", minimumLength});
     for (const auto& world : worlds) args.push_back(world.string());
     const CliRun run = RunCli(args);

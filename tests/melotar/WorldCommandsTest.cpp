@@ -49,7 +49,7 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
     writeFile(world, HallWorld(format));
     ASSERT_TRUE(RunTunemine(world, dir / "tunemine.tun", "HALL", ""));
     std::filesystem::create_directory(dir / "out");
-    const CliRun run = RunCli({"extract", "--titles", "-d", (dir / "out").string(), world.string()});
+    const CliRun run = RunCli({"extract", "--exact", "--titles", "-d", (dir / "out").string(), world.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string titled = readFile(dir / "out" / "HALL.tun");
     EXPECT_EQ(WithoutTimestamp(titled), WithoutTimestamp(readFile(dir / "tunemine.tun")) + kHallTitleLines);
@@ -65,6 +65,60 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
     EXPECT_EQ(loaded.entries[0].songNumber, 1);
     EXPECT_EQ(loaded.entries[1].songNumber, 2);
   }
+}
+
+// extract reads "#play" in any case, as the players do; --exact keeps
+// tunemine's rule and its bytes.
+TEST(MelotarExtractPlayRule, AnyCaseByDefaultAndTunemineBytesWithExact) {
+  if (!TunemineBuilt()) GTEST_SKIP() << "tunemine not built";
+  TempDirectory dir;
+  writeFile(dir / "MIXED.ZZT", "#PLAY cdefgab\r\r\r\r\r\r#play gfedcba\r\r\r\r\r\r#Play ccddeeff\r");
+  ASSERT_TRUE(RunTunemine(dir / "MIXED.ZZT", dir / "tunemine.tun", "MIXED", ""));
+  struct Case {
+    std::vector<std::string> flags;
+    int songs;
+    bool tunemineBytes;
+  };
+  const Case cases[] = {
+      {{}, 3, false},
+      {{"--exact"}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "default" : c.flags.front());
+    const std::filesystem::path out = dir / (c.flags.empty() ? "default" : "exact");
+    std::filesystem::create_directory(out);
+    std::vector<std::string> args = {"extract", "-d", out.string(), (dir / "MIXED.ZZT").string()};
+    args.insert(args.begin() + 1, c.flags.begin(), c.flags.end());
+    const CliRun run = RunCli(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string tun = readFile(out / "MIXED.tun");
+    EXPECT_EQ(CountLinesStarting(tun, "; $SONG ENDS"), c.songs) << tun;
+    EXPECT_EQ(WithoutTimestamp(tun) == WithoutTimestamp(readFile(dir / "tunemine.tun")), c.tunemineBytes) << tun;
+    EXPECT_EQ(tun.find("\r\ncdefgab\r\n") != std::string::npos, !c.tunemineBytes) << tun;
+  }
+}
+
+// The Super ZZT world whose editor writes "#PLAY": every command that reads
+// it finds all of its songs, and --exact gives what tunemine writes.
+TEST(MelotarExtractPlayRule, MonsterSztGivesItsSongsEverywhere) {
+  const std::filesystem::path monster = SharedWorlds() / "MONSTER.SZT";
+  if (!std::filesystem::is_regular_file(monster)) GTEST_SKIP() << "no " << monster;
+  if (!TunemineBuilt()) GTEST_SKIP() << "tunemine not built";
+  TempDirectory dir;
+  const CliRun extract = RunCli({"extract", "-d", dir.path().string(), monster.string()});
+  ASSERT_EQ(extract.exitCode, 0) << extract.err;
+  EXPECT_NE(extract.out.find(": 53 songs, 123 lines"), std::string::npos) << extract.out;
+  EXPECT_EQ(CountLinesStarting(readFile(dir / "MONSTER.tun"), "; $SONG ENDS"), 53);
+
+  const CliRun info = RunCli({"info", monster.string()});
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_NE(info.out.find("  Songs:      53 (123 lines; "), std::string::npos) << info.out;
+
+  std::filesystem::create_directory(dir / "exact");
+  ASSERT_EQ(RunCli({"extract", "--exact", "-d", (dir / "exact").string(), monster.string()}).exitCode, 0);
+  ASSERT_TRUE(RunTunemine(monster, dir / "tunemine.tun", "MONSTER", ""));
+  EXPECT_EQ(WithoutTimestamp(readFile(dir / "exact" / "MONSTER.tun")),
+            WithoutTimestamp(readFile(dir / "tunemine.tun")));
 }
 
 TEST(MelotarExtractTitles, SongsPastTheDamageOfACutWorldAreNamedByTheWorld) {
@@ -187,10 +241,12 @@ TEST(MelotarArchives, OneTunFilePerWorldInsideAsTunemineWritesItUnpacked) {
   WriteZip(dir / "game.zip", GameMembers());
   std::filesystem::create_directory(dir / "out");
   std::filesystem::create_directory(dir / "titled");
-  const CliRun run = RunCli({"extract", "-d", (dir / "out").string(), (dir / "game.zip").string()});
+  const CliRun run = RunCli({"extract", "--exact", "-d", (dir / "out").string(), (dir / "game.zip").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("Extracted 2 of 2 worlds: 4 songs"), std::string::npos) << run.out;
-  ASSERT_EQ(RunCli({"extract", "--titles", "-d", (dir / "titled").string(), (dir / "game.zip").string()}).exitCode, 0);
+  ASSERT_EQ(
+      RunCli({"extract", "--exact", "--titles", "-d", (dir / "titled").string(), (dir / "game.zip").string()}).exitCode,
+      0);
 
   for (const auto& [member, tun] : {std::pair{"HALL.ZZT", "HALL.tun"}, {"super/Hall2.szt", "Hall2.tun"}}) {
     SCOPED_TRACE(member);

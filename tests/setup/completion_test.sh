@@ -56,7 +56,7 @@ files[info]=$(tr ' ' '\n' <<<"${files[info]}" | sort -u | tr '\n' ' ' | sed 's/ 
 outputs="Tunes c.wav d.flac g.ogg h.opus i.MP3 j.mid"
 declare -A after=(
   [--json]=FILES [-q]=FILES [--quiet]=FILES [-v]=FILES [--verbose]=FILES [-f]=FILES [--force]=FILES
-  [--split]=FILES [--titles]=FILES [--any-case]=FILES
+  [--split]=FILES [--titles]=FILES [--exact]=FILES
   [-o]="$outputs" [--output]="$outputs" [-d]=Tunes [--directory]=Tunes
   [-t]="flac mid mp3 ogg opus wav" [--type]="flac mid mp3 ogg opus wav"
   [--translator]="jukebox studio" [--engine]=zzt
