@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "melotar/CollectionInfo.h"
-#include "melotar/Render.h"
+#include "melotar/render/Render.h"
 #include "music/SongData.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "melotar/Cli.h"
 #include "melotar/InputFile.h"
-#include "melotar/Render.h"
 #include "melotar/SongPlayback.h"
+#include "melotar/render/Render.h"
 #include "music/Extractor.h"
 
 namespace melotar::cli {

@@ -15,7 +15,7 @@
 #include "CliTestSupport.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/OutputFile.h"
-#include "melotar/SoundWriter.h"
+#include "melotar/render/SoundWriter.h"
 #include "sound/SoundFile.h"
 #include "support/TempDirectory.h"
 

@@ -9,7 +9,7 @@
 #include "common/AsciiText.h"
 #include "melotar/BatchExtract.h"
 #include "melotar/CollectionInfo.h"
-#include "melotar/Render.h"
+#include "melotar/render/Render.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"

@@ -18,7 +18,6 @@ add_dependencies(test_cli_faults melotar)
 # Pipes the melotar program's standard input and output.
 melotar_add_test(test_cli_streams SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliStreamsTest.cpp LIBS melotar_melotar)
 add_dependencies(test_cli_streams melotar)
-melotar_add_test(test_cli_midi_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MidiExportTest.cpp LIBS melotar_melotar)
 melotar_add_test(test_cli_messages SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliMessagesTest.cpp LIBS melotar_melotar)
 # Runs every program with its standard output full or closed.
 melotar_add_test(test_cli_standard_output SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StandardOutputTest.cpp LIBS melotar_melotar)

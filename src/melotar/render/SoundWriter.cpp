@@ -1,4 +1,4 @@
-#include "melotar/SoundWriter.h"
+#include "melotar/render/SoundWriter.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "melotar/SongTags.h"
+#include "melotar/render/SongTags.h"
 
 #include <algorithm>
 

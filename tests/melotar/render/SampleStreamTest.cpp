@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "melotar/SampleStream.h"
+#include "melotar/render/SampleStream.h"
 #include "sound/SquareWaveSynth.h"
 #include "sound/TimerClock.h"
 

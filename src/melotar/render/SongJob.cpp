@@ -1,4 +1,4 @@
-#include "melotar/SongJob.h"
+#include "melotar/render/SongJob.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
-#include "CliTestSupport.h"
-#include "melotar/MidiExport.h"
+#include "melotar/CliTestSupport.h"
 #include "melotar/SongPlayback.h"
+#include "melotar/render/MidiExport.h"
 #include "music/Drums.h"
 #include "music/ZztEngine.h"
 #include "sound/QueuedToneOutput.h"

@@ -1,4 +1,4 @@
-#include "melotar/SampleStream.h"
+#include "melotar/render/SampleStream.h"
 
 #include <algorithm>
 #include <cmath>

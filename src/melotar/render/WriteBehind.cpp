@@ -1,4 +1,4 @@
-#include "melotar/WriteBehind.h"
+#include "melotar/render/WriteBehind.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "melotar/RenderPipeline.h"
+#include "melotar/render/RenderPipeline.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "RandomMusicLines.h"
 #include "SongJobFixtures.h"
 #include "common/RunTimeError.h"
-#include "melotar/Render.h"
-#include "melotar/RenderInPlace.h"
-#include "melotar/SoundWriter.h"
+#include "melotar/RandomMusicLines.h"
+#include "melotar/render/Render.h"
+#include "melotar/render/RenderInPlace.h"
+#include "melotar/render/SoundWriter.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::cli {

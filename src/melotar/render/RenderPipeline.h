@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "melotar/SampleStream.h"
-#include "melotar/SongJob.h"
+#include "melotar/render/SampleStream.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::cli {
 

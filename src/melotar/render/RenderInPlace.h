@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "melotar/SongJob.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::cli {
 

@@ -3,9 +3,9 @@
 // other as the songs play.
 #include <vector>
 
-#include "melotar/MidiExport.h"
-#include "melotar/Render.h"
-#include "melotar/SongJob.h"
+#include "melotar/render/MidiExport.h"
+#include "melotar/render/Render.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::cli {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "melotar/Render.h"
+#include "melotar/render/Render.h"
 
 namespace melotar::cli {
 

@@ -9,8 +9,8 @@
 
 #include "SongJobFixtures.h"
 #include "common/RunTimeError.h"
-#include "melotar/Render.h"
-#include "melotar/RenderPipeline.h"
+#include "melotar/render/Render.h"
+#include "melotar/render/RenderPipeline.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::cli {

@@ -1,4 +1,4 @@
-#include "melotar/RenderOutput.h"
+#include "melotar/render/RenderOutput.h"
 
 #include <algorithm>
 #include <filesystem>

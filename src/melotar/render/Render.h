@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "melotar/SampleStream.h"
 #include "melotar/SongPlayback.h"
-#include "melotar/SoundWriter.h"
+#include "melotar/render/SampleStream.h"
+#include "melotar/render/SoundWriter.h"
 #include "music/ZztEngine.h"
 
 namespace melotar::cli {

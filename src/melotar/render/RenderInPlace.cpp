@@ -1,4 +1,4 @@
-#include "melotar/RenderInPlace.h"
+#include "melotar/render/RenderInPlace.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "melotar/SongJob.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::cli {
 

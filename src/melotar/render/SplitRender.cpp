@@ -1,4 +1,4 @@
-#include "melotar/SplitRender.h"
+#include "melotar/render/SplitRender.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "melotar/OutputFile.h"
-#include "melotar/SongTags.h"
+#include "melotar/render/SongTags.h"
 #include "music/SongData.h"
 #include "platform/ProcessorCount.h"
 

@@ -1,4 +1,4 @@
-#include "melotar/MidiExport.h"
+#include "melotar/render/MidiExport.h"
 
 #include <algorithm>
 #include <cmath>

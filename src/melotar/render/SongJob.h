@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "melotar/SampleStream.h"
 #include "melotar/SongPlayback.h"
+#include "melotar/render/SampleStream.h"
 #include "music/SongLibrary.h"
 #include "music/ZztEngine.h"
 #include "sound/TimingToneOutput.h"

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "melotar/OutputFile.h"
-#include "melotar/Render.h"
-#include "melotar/SoundWriter.h"
-#include "melotar/WriteBehind.h"
+#include "melotar/render/Render.h"
+#include "melotar/render/SoundWriter.h"
+#include "melotar/render/WriteBehind.h"
 
 namespace melotar::cli {
 

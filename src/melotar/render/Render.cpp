@@ -1,15 +1,15 @@
-#include "melotar/Render.h"
+#include "melotar/render/Render.h"
 
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
-#include "melotar/MidiRender.h"
-#include "melotar/RenderInPlace.h"
-#include "melotar/RenderOutput.h"
-#include "melotar/RenderPipeline.h"
-#include "melotar/SongJob.h"
-#include "melotar/SongTags.h"
+#include "melotar/render/MidiRender.h"
+#include "melotar/render/RenderInPlace.h"
+#include "melotar/render/RenderOutput.h"
+#include "melotar/render/RenderPipeline.h"
+#include "melotar/render/SongJob.h"
+#include "melotar/render/SongTags.h"
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "platform/ProcessorCount.h"

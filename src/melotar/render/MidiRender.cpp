@@ -1,6 +1,6 @@
-#include "melotar/MidiRender.h"
+#include "melotar/render/MidiRender.h"
 
-#include "melotar/RenderOutput.h"
+#include "melotar/render/RenderOutput.h"
 #include "platform/WriteAll.h"
 
 namespace melotar::cli {
