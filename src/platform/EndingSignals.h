@@ -1,6 +1,6 @@
 #pragma once
 // The signals that end a program from outside (SIGINT from Ctrl+C, SIGTERM,
-// SIGHUP, SIGQUIT) and the one handler every program shares for them. Parts
+// SIGHUP, SIGQUIT, and SIGPIPE from a reader that went away) and the one handler every program shares for them. Parts
 // of a program add what must be done before the process ends by one of
 // them: remove temporary files, reset the console's colours, put the
 // terminal back. The full-screen terminal may take a first signal over,
@@ -10,6 +10,7 @@
 // A handler can reach only process-wide state, so the table lives in
 // EndingSignals.cpp. Every cleanup runs inside the handler and may only take
 // async-signal-safe steps.
+#include <csignal>
 #include <cstddef>
 
 namespace melotar::ending_signals {
@@ -34,8 +35,28 @@ void SetDeferral(Deferral deferral);
 
 bool IsEndingSignal(int signalNumber);
 
+// Keeps the ending signals off the calling thread while it lives (a step
+// that the handler must never interrupt on this thread); they stay pending
+// and come when it goes.
+class BlockedHere {
+ public:
+  BlockedHere();
+  ~BlockedHere();
+  BlockedHere(const BlockedHere&) = delete;
+  BlockedHere& operator=(const BlockedHere&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+// When a thread is ending the process by a signal, waits there for the end
+// (a failure that the cleanups caused, a file removed under its writer, is
+// then no failure to report); else returns at once.
+void WaitIfEnding();
+
 // Runs the cleanups, then ends the process the way the signal would by its
-// default action.
+// default action. Once one thread has begun, any other that comes here
+// waits for the end, so the cleanups run once and to their end.
 [[noreturn]] void EndBySignal(int signalNumber);
 
 }  // namespace melotar::ending_signals

@@ -30,6 +30,8 @@ FileStatus statusOf(const struct stat& info) {
   status.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   status.ownedByThisUser = info.st_uid == ::geteuid();
   status.anyWriteBit = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  status.permissions = static_cast<unsigned>(info.st_mode & 0777);
+  status.group = static_cast<std::uint32_t>(info.st_gid);
   return status;
 }
 
@@ -86,6 +88,10 @@ FileStatus FileHandle::status(const std::string& where) const {
 
 bool FileHandle::setPermissions(unsigned permissions) noexcept {
   return ::fchmod(fd_, static_cast<mode_t>(permissions)) == 0;
+}
+
+bool FileHandle::setGroup(std::uint32_t group) noexcept {
+  return ::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0;
 }
 
 void FileHandle::adviseSequentialReading() {
@@ -155,15 +161,17 @@ FileHandle CreateUniqueFile(std::string& pattern) { return FileHandle(::mkostemp
 
 bool RemoveFile(const char* path) noexcept { return ::unlink(path) == 0; }
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+bool RenameWithoutReplacing(const char* from, const char* to) noexcept {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
+  if (::link(from, to) != 0) return false;
+  ::unlink(from);
   return true;
 }
+
+bool RenameOver(const char* from, const char* to) noexcept { return ::rename(from, to) == 0; }
 
 unsigned ProcessUmask() {
   // Reading the mask means setting it: read once, so that workers that each

@@ -26,6 +26,8 @@ struct FileStatus {
   FileIdentity identity;
   bool ownedByThisUser = false;  // its owner is the process's effective user
   bool anyWriteBit = false;      // its mode lets someone write it
+  unsigned permissions = 0;      // its permission bits (0644 and the like)
+  std::uint32_t group = 0;       // its group's number
 };
 
 // An open file, closed when the handle goes. Reads and writes go on through
@@ -54,6 +56,9 @@ class FileHandle {
   // Gives the file these permission bits (0666 and the like); false where
   // the file system keeps no such bits or refuses.
   bool setPermissions(unsigned permissions) noexcept;
+  // Gives the file this group; false where the user may not (a group that
+  // is not one of the user's) or the file system keeps none.
+  bool setGroup(std::uint32_t group) noexcept;
   // Tells the system the file will be read from start to end.
   void adviseSequentialReading();
   // Closes now, raising RunTimeError when closing reports a failure (a
@@ -118,8 +123,10 @@ bool RemoveFile(const char* path) noexcept;
 // Renames without replacing: the check and the rename are one step, so a
 // file created meanwhile under the new name is never lost (EEXIST). Where
 // the file system has no such rename, a hard link does the same. False with
-// errno set on failure.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+// errno set on failure. Async-signal-safe.
+bool RenameWithoutReplacing(const char* from, const char* to) noexcept;
+// Renames, replacing what has the new name. Async-signal-safe.
+bool RenameOver(const char* from, const char* to) noexcept;
 
 // The process's file mode creation mask, read once.
 unsigned ProcessUmask();

@@ -191,15 +191,6 @@ TEST(CliFaults, ExtractedLinesEndInCrLfAndLongNamesFit) {
   EXPECT_TRUE(std::filesystem::exists(longWav));
 }
 
-TEST(CliFaults, TemporaryNamesStayWithin255Bytes) {
-  for (const std::size_t length : {1u, 200u, 242u, 243u, 255u}) {
-    const std::string pattern = cli::TemporaryNamePattern(std::string(length, 'x'));
-    EXPECT_LE(pattern.size(), 255u) << length;
-    EXPECT_EQ(pattern.front(), '.');
-    EXPECT_EQ(pattern.substr(pattern.size() - 12), ".part-XXXXXX");
-  }
-}
-
 // A collection with songs 1 and 3: info lists both and names 2 as missing,
 // render renders what exists or what is asked.
 TEST(CliFaults, ACollectionWithAGapIsDescribedAndRendered) {

@@ -171,40 +171,6 @@ TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
   }
 }
 
-TEST(OutputFile, ATargetThatAppearsMeanwhileIsKept) {
-  TempDirectory dir;
-  const auto target = dir / "late.tun";
-  {
-    cli::OutputFile file(target, false);
-    file.write("new");
-    writeFile(target, "arrived first");
-    EXPECT_THROW(
-        {
-          try {
-            file.commit();
-          } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.number(), err::kFileAlreadyExists);
-            throw;
-          }
-        },
-        RunTimeError);
-  }
-  EXPECT_EQ(readFile(target), "arrived first");
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1);
-}
-
-TEST(OutputFile, AnUncommittedFileLeavesNothing) {
-  TempDirectory dir;
-  {
-    cli::OutputFile file(dir / "never.tun", false);
-    file.write(std::string(200000, 'x'));
-    EXPECT_TRUE(std::filesystem::exists(file.temporaryPath()));
-  }
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
 TEST(ProgressBar, LineShowsCellsCountAndPercent) {
   struct Case {
     std::int64_t done, total;

@@ -70,10 +70,10 @@ TEST(RenameWithoutReplacing, NeverReplacesAFileThatAppeared) {
   TempDirectory dir;
   const fs::path from = dir.write("new", "new");
   const fs::path to = dir.write("old", "old");
-  EXPECT_FALSE(RenameWithoutReplacing(from.string(), to.string()));
+  EXPECT_FALSE(RenameWithoutReplacing(from.c_str(), to.c_str()));
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(readFile(to), "old");
-  EXPECT_TRUE(RenameWithoutReplacing(from.string(), (dir / "free").string()));
+  EXPECT_TRUE(RenameWithoutReplacing(from.c_str(), (dir / "free").c_str()));
   EXPECT_EQ(readFile(dir / "free"), "new");
   EXPECT_FALSE(fs::exists(from));
 }
