@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::vector<std::int32_t> jumpTargets() {
 void BM_LoadSequence(benchmark::State& state) {
   for (auto _ : state) {
     SongLibrary library;
-    library.OpenLibrary(collection().path);
+    library.OpenLibrary(melotar::OpenCollectionFile(collection().path));
     library.ReadHeaders();
     library.IndexAndMeasureSongs();
     library.GotoLine(library.songStartLine(1));
@@ -74,7 +75,7 @@ BENCHMARK(BM_LoadSequence)->Unit(benchmark::kMillisecond);
 void BM_OnePassLoad(benchmark::State& state) {
   for (auto _ : state) {
     SongLibrary library;
-    library.OpenLibrary(collection().path);
+    library.OpenLibrary(melotar::OpenCollectionFile(collection().path));
     library.LoadCollection();
     library.GotoLine(library.songStartLine(1));
     benchmark::DoNotOptimize(library.songLength(kSongs));
@@ -86,7 +87,7 @@ BENCHMARK(BM_OnePassLoad)->Unit(benchmark::kMillisecond);
 // look-ahead, then the line in pieces.
 void BM_ReadSongsLineByLine(benchmark::State& state) {
   SongLibrary library;
-  library.OpenLibrary(collection().path);
+  library.OpenLibrary(melotar::OpenCollectionFile(collection().path));
   library.LoadCollection();
   std::string piece;
   for (auto _ : state) {
@@ -109,7 +110,7 @@ BENCHMARK(BM_ReadSongsLineByLine)->Unit(benchmark::kMillisecond);
 void BM_RandomGotoLineWithOffsets(benchmark::State& state) {
   const auto targets = jumpTargets();
   SongLibrary library;
-  library.OpenLibrary(collection().path);
+  library.OpenLibrary(melotar::OpenCollectionFile(collection().path));
   library.ReadHeaders();
   library.IndexAndMeasureSongs();
   for (auto _ : state) {
@@ -131,7 +132,7 @@ void BM_RandomGotoLineRereading(benchmark::State& state) {
     std::size_t bytes = 0;
     SongLibrary library;
     for (std::int32_t target : targets) {
-      library.OpenLibrary(collection().path);
+      library.OpenLibrary(melotar::OpenCollectionFile(collection().path));
       library.GotoLine(target);
       bytes += library.ReadLine().size();
     }

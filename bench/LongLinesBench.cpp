@@ -13,6 +13,7 @@
 #include "melotar/CollectionInfo.h"
 #include "melotar/render/Render.h"
 #include "music/SongData.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ void BM_BlankLineInPieces(benchmark::State& state) {
   const auto pieceBytes = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     std::size_t handedOn = 0;
+    melotar::FileBytes file(collection.path());
     melotar::studio::ForEachSongLineInPieces(
-        collection.path(), 1, [&](std::string_view piece) { handedOn += piece.size(); }, [] {}, nullptr, pieceBytes);
+        file, 1, [&](std::string_view piece) { handedOn += piece.size(); }, [] {}, pieceBytes);
     benchmark::DoNotOptimize(handedOn);
   }
 }

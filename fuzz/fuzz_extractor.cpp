@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "music/Extractor.h"
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 
 using namespace melotar;
 
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // makes a file the reader takes differently, by design.
   if (world.find('$') != std::string_view::npos) return 0;
   SongLibrary library;
-  library.OpenLibrary(file.write(reinterpret_cast<const std::uint8_t*>(sink.out.data()), sink.out.size()));
+  library.OpenLibrary(
+      OpenCollectionFile(file.write(reinterpret_cast<const std::uint8_t*>(sink.out.data()), sink.out.size())));
   library.ReadHeaders();
   fuzz::check(library.collectionTitle() == "Fuzz", "title reads back");
   library.GotoLine(1);

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "common/RunTimeError.h"
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 
 using namespace melotar;
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = fuzz::splitLines(bytes);
 
   SongLibrary library;
-  library.OpenLibrary(file.write(data, size));
+  library.OpenLibrary(OpenCollectionFile(file.write(data, size)));
   try {
     library.ReadHeaders();
   } catch (const RunTimeError& e) {
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The one-pass load gives what the passes give, through a buffer as small
   // as the input's first byte asks, so its edges fall anywhere.
   SongLibrary onePass(SongLibrary::kMaxLines, size > 0 ? 1 + data[0] % 32 : 1);
-  onePass.OpenLibrary(file.path());
+  onePass.OpenLibrary(OpenCollectionFile(file.path()));
   onePass.LoadCollection();
   fuzz::check(onePass.firstLine() == library.firstLine() && onePass.collectionTitle() == library.collectionTitle() &&
                   onePass.generationDate() == library.generationDate() &&

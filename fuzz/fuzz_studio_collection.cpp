@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "music/SongData.h"
+#include "platform/TextFile.h"
 
 using namespace melotar;
 
@@ -41,19 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
 
-  studio::LoadedCollection loaded = studio::ReadCollectionEntries(path);
+  FileBytes entries(path);
+  studio::LoadedCollection loaded = studio::ReadCollectionEntries(entries);
   fuzz::check(loaded.entries.size() == titleLines, "one list entry per title line");
 
   int songNumber = size > 0 ? data[0] % 8 : 1;
   std::size_t handed = 0;
-  bool opened = studio::ForEachSongLine(path, songNumber, [&](const std::string& line) {
+  FileBytes song(path);
+  studio::ForEachSongLine(song, songNumber, [&](const std::string& line) {
     ++handed;
     fuzz::check(line.find('\n') == std::string::npos, "no LF inside a played line");
     fuzz::check(line.empty() || (line.front() != ' ' && line.back() != ' '), "played lines are trimmed");
     fuzz::check(std::none_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; }),
                 "played lines are lower case");
   });
-  fuzz::check(opened, "a readable file opens");
   fuzz::check(handed <= size, "never more lines than bytes");
   return 0;
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "music/SongNavigation.h"
-#include "platform/MemoryFile.h"
 
 namespace melotar {
 
@@ -47,8 +46,8 @@ struct PlayerState : CollectionPlayState {
   std::string startDirectory;
   std::string collectionFileName;
   // A world (or a world in an archive) played as the collection made of it
-  // in memory; the library reads that file, and nothing is ever written.
-  std::unique_ptr<MemoryFile> worldCollection;
+  // in memory; the library reads those bytes, and nothing is ever written.
+  bool worldCollection = false;
   int savedCursorRow = 1;
   int savedCursorCol = 1;
 

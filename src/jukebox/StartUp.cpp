@@ -10,6 +10,8 @@
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
+#include "platform/TextFile.h"
+#include "platform/WorldFile.h"
 #include "world/WorldCollection.h"
 #include "world/WorldFileNames.h"
 
@@ -51,10 +53,11 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   state.collectionFileName = fileName;
   if (world::IsPlayableWorldPath(fileName)) {
     const auto [dateText, timeText] = LocalDateAndTime();
-    state.worldCollection = std::make_unique<MemoryFile>(world::PlayerCollectionText(fileName, dateText, timeText));
-    library.OpenLibrary(state.worldCollection->path());
+    std::string text = world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular);
+    state.worldCollection = true;
+    library.OpenLibrary(std::make_unique<MemoryCollection>(std::move(text), fileName));
   } else {
-    library.OpenLibrary(fileName);
+    library.OpenLibrary(OpenCollectionFile(fileName));
   }
   library.ReadHeaders();
   // Cut before the repeat label, which shares the row from column 48.

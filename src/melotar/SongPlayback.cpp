@@ -1,7 +1,9 @@
 #include "melotar/SongPlayback.h"
 
 #include <cmath>
+#include <memory>
 
+#include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
 #include "melotar/InputFile.h"
 #include "music/Drums.h"
@@ -11,6 +13,7 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
+#include "platform/TextFile.h"
 
 namespace melotar::cli {
 namespace {
@@ -49,7 +52,7 @@ std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, con
   RequireReadableInput(path);
   LoadDrumTable(state.drumTable);
   SongLibrary& library = state.library;
-  library.OpenLibrary(path);
+  library.OpenLibrary(OpenCollectionFile(path));
   library.LoadCollection();
   std::vector<IndexedSong> songs;
   for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
@@ -157,8 +160,14 @@ void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
 void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song) {
   SilentStriker striker;
   studio::MusicLinePlayer player(tone, striker);
+  std::unique_ptr<FileBytes> collection;
+  try {
+    collection = std::make_unique<FileBytes>(collectionPath);
+  } catch (const RunTimeError&) {
+    return;  // a file gone since it was indexed plays as no song
+  }
   studio::ForEachSongLineInPieces(
-      collectionPath, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
+      *collection, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
 }
 
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {

@@ -1,6 +1,7 @@
 #pragma once
 // The conversion of a world file into a TUN file, as a pure stream: bytes come
-// from a ByteSource, text goes to a TextSink. A virtual line is any run of
+// from a ByteSource (readAt is needed only when the minimum line length
+// exceeds the in-memory prefix), text goes to a TextSink. A virtual line is any run of
 // bytes between two terminators (CR and LF each end one). Lines that begin
 // with "#play" and are long enough are music; kept lines close together form
 // one song. Memory stays bounded whatever the world holds: a line is kept or
@@ -11,17 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace melotar {
+#include "common/ByteSource.h"
 
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads the next bytes in order; 0 at the end. Throws RunTimeError on failure.
-  virtual std::size_t read(std::span<char> into) = 0;
-  // Reads bytes at an absolute offset without moving the sequential position.
-  // Needed only when the minimum line length exceeds the in-memory prefix.
-  virtual std::size_t readAt(std::uint64_t offset, std::span<char> into) = 0;
-};
+namespace melotar {
 
 class TextSink {
  public:

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "common/AsciiText.h"
 #include "common/RunTimeError.h"
+#include "common/TextLineReader.h"
 #include "common/TunMarkers.h"
-#include "platform/TextFile.h"
 
 namespace melotar::studio {
 namespace {
@@ -119,31 +118,31 @@ std::string CollectionPathFor(std::string_view path) {
   return result;
 }
 
-LoadedCollection ReadCollectionEntries(const std::string& collectionPath) {
-  TextLineReader reader(collectionPath);
-  LoadedCollection collection;
+LoadedCollection ReadCollectionEntries(ByteSource& collection) {
+  TextLineReader reader(collection);
+  LoadedCollection loaded;
   while (!reader.atEnd()) {
     // A line of any length costs what a title can show of it.
     const std::string line = ReadTrimmedLineStart(reader, tun::kMostKeptTextBytes);
     const std::string_view trimmed = line;
     const std::string upper = asciiUpperCase(trimmed.substr(0, tun::kSongTitleLine.size()));
     if (startsWith(upper, tun::kTitleLine)) {
-      collection.title = std::string(trimmed.substr(tun::kTitleLine.size()));
+      loaded.title = std::string(trimmed.substr(tun::kTitleLine.size()));
     }
     if (startsWith(upper, tun::kSongTitleLine)) {
-      const int entryNumber = static_cast<int>(collection.entries.size()) + 1;
-      collection.entries.push_back(entryFromTitleLine(trimmed, entryNumber));
+      const int entryNumber = static_cast<int>(loaded.entries.size()) + 1;
+      loaded.entries.push_back(entryFromTitleLine(trimmed, entryNumber));
     }
   }
-  return collection;
+  return loaded;
 }
 
 std::string SongCountTag(int count) { return " " + std::to_string(count); }
 
 int SongCountFromTag(std::string_view tag) { return leadingNumber(trimBlanks(tag)); }
 
-std::vector<int> SongNumbersInFile(const std::string& collectionPath) {
-  TextLineReader reader(collectionPath);
+std::vector<int> SongNumbersInFile(ByteSource& collection) {
+  TextLineReader reader(collection);
   std::vector<int> numbers;
   std::unordered_set<int> seen;
   while (!reader.atEnd()) {
@@ -163,45 +162,37 @@ std::vector<int> SongNumbersInFile(const std::string& collectionPath) {
   return numbers;
 }
 
-bool ForEachSongLine(const std::string& collectionPath, int songNumber,
-                     const std::function<void(const std::string&)>& playLine, int* openErrorNumber) {
+void ForEachSongLine(ByteSource& collection, int songNumber, const std::function<void(const std::string&)>& playLine) {
   std::string line;
-  return ForEachSongLineInPieces(
-      collectionPath, songNumber, [&](std::string_view piece) { line.append(piece); },
+  ForEachSongLineInPieces(
+      collection, songNumber, [&](std::string_view piece) { line.append(piece); },
       [&] {
         playLine(line);
         line.clear();
-      },
-      openErrorNumber);
+      });
 }
 
-bool ForEachSongLineInPieces(const std::string& collectionPath, int songNumber,
+void ForEachSongLineInPieces(ByteSource& collection, int songNumber,
                              const std::function<void(std::string_view)>& linePiece,
-                             const std::function<void()>& lineEnd, int* openErrorNumber, std::size_t pieceBytes) {
-  std::unique_ptr<TextLineReader> reader;
-  try {
-    reader = std::make_unique<TextLineReader>(collectionPath);
-  } catch (const RunTimeError& error) {
-    if (openErrorNumber) *openErrorNumber = error.number();
-    return false;
-  }
+                             const std::function<void()>& lineEnd, std::size_t pieceBytes) {
+  TextLineReader reader(collection);
   const std::string number = std::to_string(songNumber);
   const std::string oneBlank = std::string(tun::kSongLine) + number;
   const std::string twoBlanks = std::string(tun::kSongLine) + ' ' + number;
-  // A file that fails while it is read (a directory, a device error) ends the
-  // song where it failed, like the end of the file.
+  // Bytes that fail while they are read (a directory, a device error) end
+  // the song where they failed, like the end of the bytes.
   try {
     bool found = false;
-    while (!found && !reader->atEnd()) {
-      const auto line = ReadShortTrimmedLine(*reader, twoBlanks.size());
+    while (!found && !reader.atEnd()) {
+      const auto line = ReadShortTrimmedLine(reader, twoBlanks.size());
       found = line && (asciiUpperCase(*line) == oneBlank || asciiUpperCase(*line) == twoBlanks);
     }
-    if (!found) return true;
-    while (!reader->atEnd()) {
+    if (!found) return;
+    while (!reader.atEnd()) {
       // The line's start is held back while it may still be the end marker.
       std::string head;
       bool handedOn = false;
-      ReadTrimmedLine(*reader, pieceBytes, [&](std::string_view piece) {
+      ReadTrimmedLine(reader, pieceBytes, [&](std::string_view piece) {
         if (handedOn) {
           linePiece(asciiLowerCase(piece));
           return;
@@ -217,7 +208,6 @@ bool ForEachSongLineInPieces(const std::string& collectionPath, int songNumber,
     }
   } catch (const RunTimeError&) {
   }
-  return true;
 }
 
 }  // namespace melotar::studio

@@ -1,13 +1,16 @@
 #pragma once
-// The song data of notedesk: the collection stays in its TUN file. Loading
-// reads the collection title and one list entry per song-title line; playing
-// a song reads its lines from the file again.
+// The song data of notedesk: the collection stays in its TUN bytes (a file
+// platform opened, or a block of memory). Loading reads the collection title
+// and one list entry per song-title line; playing a song reads its lines from
+// the bytes again. Each routine reads its source from where it stands.
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/ByteSource.h"
 
 namespace melotar::studio {
 
@@ -29,10 +32,9 @@ struct LoadedCollection {
 // ".tun" appended unless it already ends in ".tun" in any case.
 std::string CollectionPathFor(std::string_view path);
 
-// Reads the collection at `collectionPath` (already in the form that
-// CollectionPathFor gives). Throws RunTimeError when the file cannot be
-// opened or read, or is no regular file; nothing is returned half-read.
-LoadedCollection ReadCollectionEntries(const std::string& collectionPath);
+// Reads the collection's entries. Throws what the source throws when it
+// cannot be read; nothing is returned half-read.
+LoadedCollection ReadCollectionEntries(ByteSource& collection);
 
 // The song count as the list's tag holds it: decimal with one leading blank
 // (" 0", " 12"), and back. A tag that holds no number counts as 0.
@@ -42,17 +44,15 @@ int SongCountFromTag(std::string_view tag);
 // The song numbers that ForEachSongLine finds a start for, in file order,
 // each once: lines that, trimmed and in upper case, are "; $SONG " with one
 // or two blanks before a decimal number written without leading zeros.
-// Throws RunTimeError when the file cannot be read.
-std::vector<int> SongNumbersInFile(const std::string& collectionPath);
+// Throws what the source throws when it cannot be read.
+std::vector<int> SongNumbersInFile(ByteSource& collection);
 
-// Reads the collection at `collectionPath` for song `songNumber`: finds the
-// first line equal (trimmed, upper case) to "; $SONG " + number, with one or
-// two blanks, then hands each following line, trimmed and in lower case, to
-// `playLine` until a "; $song ends" line or the end of the file. Returns false
-// without calling `playLine` when the file cannot be opened (or is no regular
-// file), with the run-time error number in `openErrorNumber` if given.
-bool ForEachSongLine(const std::string& collectionPath, int songNumber,
-                     const std::function<void(const std::string&)>& playLine, int* openErrorNumber = nullptr);
+// Reads the collection for song `songNumber`: finds the first line equal
+// (trimmed, upper case) to "; $SONG " + number, with one or two blanks, then
+// hands each following line, trimmed and in lower case, to `playLine` until a
+// "; $song ends" line or the end of the bytes. A read that fails (a device
+// error) ends the song where it failed, like the end of the bytes.
+void ForEachSongLine(ByteSource& collection, int songNumber, const std::function<void(const std::string&)>& playLine);
 
 // How much of a line ForEachSongLineInPieces reads at a time.
 inline constexpr std::size_t kSongLinePieceBytes = 64 * 1024;
@@ -61,9 +61,8 @@ inline constexpr std::size_t kSongLinePieceBytes = 64 * 1024;
 // line goes to `linePiece` in pieces (trimmed and in lower case, at most about
 // `pieceBytes` each), then `lineEnd` is called. The trailing blanks of a line
 // are never handed on, whatever the pieces.
-bool ForEachSongLineInPieces(const std::string& collectionPath, int songNumber,
+void ForEachSongLineInPieces(ByteSource& collection, int songNumber,
                              const std::function<void(std::string_view)>& linePiece,
-                             const std::function<void()>& lineEnd, int* openErrorNumber = nullptr,
-                             std::size_t pieceBytes = kSongLinePieceBytes);
+                             const std::function<void()>& lineEnd, std::size_t pieceBytes = kSongLinePieceBytes);
 
 }  // namespace melotar::studio

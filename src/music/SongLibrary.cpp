@@ -1,4 +1,4 @@
-// The library's reader: the file, its read buffer, lines whole, in pieces
+// The library's reader: the collection's bytes, their read buffer, lines whole, in pieces
 // or scanned, and jumps to a line by the line starts it remembers. The index
 // passes are in SongIndex.cpp, the title appender in SongTitleAppend.cpp.
 #include "music/SongLibrary.h"
@@ -10,23 +10,17 @@
 
 #include "common/LineEnds.h"
 #include "common/RunTimeError.h"
-#include "platform/TextFile.h"
 
 namespace melotar {
 
 SongLibrary::~SongLibrary() { closeFile(); }
 
-void SongLibrary::closeFile() { file_ = FileHandle(); }
+void SongLibrary::closeFile() { collection_.reset(); }
 
-void SongLibrary::OpenLibrary(const std::string& fileName) {
+void SongLibrary::OpenLibrary(std::unique_ptr<CollectionBytes> collection) {
   closeFile();
-  file_ = OpenRegularFileOrThrow(fileName);
-  fileName_ = fileName;
-  // The naming command appends through the path as it was when opened, even
-  // if the current directory has changed since.
-  std::error_code ignored;
-  absolutePath_ = std::filesystem::absolute(fileName, ignored);
-  if (absolutePath_.empty()) absolutePath_ = fileName;
+  collection_ = std::move(collection);
+  fileName_ = collection_ ? collection_->name() : std::string();
   bufferPos_ = bufferEnd_ = 0;
   bufferOffset_ = 0;
   lineStarts_.assign(1, LineStart{});
@@ -35,13 +29,13 @@ void SongLibrary::OpenLibrary(const std::string& fileName) {
 }
 
 bool SongLibrary::readNextBlock() {
-  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
+  if (!collection_) throw RunTimeError(err::kBadFileNameOrNumber, "ReadLine");
   ++bufferFills_;
   bufferOffset_ += static_cast<std::int64_t>(bufferEnd_);
   bufferPos_ = bufferEnd_ = 0;
   // Reads name their offset, so a jump is no system call of its own.
-  bufferEnd_ = file_.readAt(static_cast<std::uint64_t>(bufferOffset_), std::span<char>(buffer_.data(), buffer_.size()),
-                            fileName_);
+  bufferEnd_ =
+      collection_->readAt(static_cast<std::uint64_t>(bufferOffset_), std::span<char>(buffer_.data(), buffer_.size()));
   return bufferEnd_ > 0;
 }
 
@@ -207,7 +201,7 @@ bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
 }
 
 void SongLibrary::GotoLine(std::int32_t lineNumber) {
-  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
+  if (!collection_) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
   // Line 0 and negative lines are never reached by reading forward from line
   // 1: the read runs off the end of the file.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);

@@ -1,8 +1,9 @@
 #pragma once
-// The player's view of one open song-collection (TUN) file: header values, the
-// start line, length and title of songs 1 to 500, and a line counter naming
-// the line that the next ReadLine returns. Music is never held in memory; it
-// is read from the file one line at a time while playing.
+// The player's view of one open song collection (TUN bytes, from a file a
+// program opened or from memory): header values, the start line, length and
+// title of songs 1 to 500, and a line counter naming the line that the next
+// ReadLine returns. Music is never held whole; it is read from the bytes one
+// line at a time while playing.
 //
 // GotoLine remembers the byte offset of every 64th line start it has passed,
 // so a jump costs one seek and a few lines instead of a re-read from the
@@ -11,17 +12,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/ByteSource.h"
 #include "common/TunMarkers.h"
 #include "music/ScannedLine.h"
-#include "platform/FileAccess.h"
 
 namespace melotar {
 
@@ -62,11 +63,10 @@ class SongLibrary {
   SongLibrary(const SongLibrary&) = delete;
   SongLibrary& operator=(const SongLibrary&) = delete;
 
-  // Opens the file for reading; line counter = 1. Throws RunTimeError (53 file
-  // not found, 70 permission denied, ...) when it cannot be opened, and 75
-  // for anything but a regular file (never waiting on a FIFO). Opening
-  // again closes the file opened before and forgets its line offsets.
-  void OpenLibrary(const std::string& fileName);
+  // Reads the collection from `collection` (platform's CollectionFile, or a
+  // MemoryCollection); line counter = 1. Opening again lets go of the bytes
+  // read before and forgets their line offsets.
+  void OpenLibrary(std::unique_ptr<CollectionBytes> collection);
 
   // The next line without its line end (CR LF, LF alone or CR alone); line
   // counter + 1. Throws RunTimeError 62 (input past end of file) at the end,
@@ -93,7 +93,7 @@ class SongLibrary {
   // ReadLine. The first piece of a line throws what ReadLine throws.
   bool ReadLinePiece(std::string& piece, std::size_t maxBytes);
 
-  // True when no byte of the file is left to read.
+  // True when no byte of the collection is left to read.
   bool AtEnd();
 
   // Positions so that the next ReadLine returns line n (1-based) and sets the
@@ -131,14 +131,14 @@ class SongLibrary {
   // that shows nothing between the passes.
   void LoadCollection();
 
-  // Appends "; $SONG TITLE <n> <name>" CR LF to the file in one write at its
-  // physical end, then restores the read position (the next ReadLine returns
+  // Appends "; $SONG TITLE <n> <name>" CR LF to the bytes in one write at
+  // their physical end, then restores the read position (the next ReadLine returns
   // what it would have returned before) and sets the song's title to the name
   // as typed (a CR or LF in the name is written as a blank). A last line
-  // without a line end gets one first. If the file cannot be written, throws
-  // RunTimeError, and if the path now names another file (device and inode
-  // differ from the open file's), NotTheFilePlaying; either way every file,
-  // the title and the read position stay as they were.
+  // without a line end gets one first. If the bytes cannot be written,
+  // throws RunTimeError (a collection in memory: 70), and if the name now
+  // holds other bytes (CollectionBytes::beginAppend), NotTheFilePlaying;
+  // either way every file, the title and the read position stay as they were.
   void AppendSongTitle(std::int32_t songNumber, std::string_view name);
 
   // The word after the first occurrence of a marker: the rest of the line,
@@ -205,9 +205,8 @@ class SongLibrary {
   void makeSongsPastTablesUnique();
 
   std::int32_t maxLines_;
-  FileHandle file_;
+  std::unique_ptr<CollectionBytes> collection_;
   std::string fileName_;
-  std::filesystem::path absolutePath_;
   std::int32_t lineCounter_ = 1;
 
   std::string firstLine_;

@@ -1,7 +1,5 @@
-// The library's one write: a song-title line appended to the file being
-// played, and the read position kept.
-#include <cerrno>
-#include <filesystem>
+// The library's one write: a song-title line appended to the collection
+// being played, and the read position kept.
 #include <span>
 
 #include "common/LineEnds.h"
@@ -11,20 +9,15 @@
 namespace melotar {
 
 void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name) {
-  if (!file_.isOpen()) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
+  if (!collection_) throw RunTimeError(err::kBadFileNameOrNumber, "AppendSongTitle");
   std::int32_t rememberedLine = lineCounter_;
   // A line being read in pieces goes on from where it was.
   const bool wasInLine = inLine_;
   const std::int64_t rememberedOffset = readOffset();
 
-  // Without blocking: a FIFO put in the file's place must not hold the
-  // player up; it, and any other file now under the name, is not the file
-  // being played.
-  OpenedRegularFile out = OpenRegularFile(absolutePath_.string(), FileAccess::Append);
-  if (out.notRegular || (!out.handle.isOpen() && out.errnoValue == ENXIO)) throw NotTheFilePlaying();
-  if (!out.handle.isOpen()) throwFromErrno(out.errnoValue, fileName_);
-  if (out.status.identity != file_.status(fileName_).identity) throw NotTheFilePlaying();
-  const std::uint64_t oldSize = out.status.sizeBytes;
+  const std::unique_ptr<ByteAppend> out = collection_->beginAppend();
+  if (!out) throw NotTheFilePlaying();
+  const std::uint64_t oldSize = out->sizeBytes();
 
   // A file whose last line has no line end would otherwise have the title
   // glued to that line.
@@ -32,20 +25,12 @@ void SongLibrary::AppendSongTitle(std::int32_t songNumber, std::string_view name
   bool addsLineEnd = false;
   if (oldSize > 0) {
     char last = 0;
-    addsLineEnd = file_.readAt(oldSize - 1, std::span<char>(&last, 1), fileName_) == 1 && !IsLineEndByte(last);
+    addsLineEnd = collection_->readAt(oldSize - 1, std::span<char>(&last, 1)) == 1 && !IsLineEndByte(last);
     if (addsLineEnd) record += tun::kLineEnd;
   }
   record += tun::SongTitleLine(songNumber, name);
 
-  try {
-    out.handle.writeAll(record, fileName_);
-    out.handle.close(fileName_);
-  } catch (const RunTimeError&) {
-    // Take back a partial line so the file stays as it was.
-    std::error_code ignored;
-    std::filesystem::resize_file(absolutePath_, oldSize, ignored);
-    throw;
-  }
+  out->write(record);
 
   // With a line end added before the title, the old end of the file no longer
   // starts a line; it is found again by reading.

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "notedesk/HandOffFile.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
-#include "platform/MemoryFile.h"
 #include "sound/SoundLevel.h"
 
 namespace melotar {
@@ -62,9 +62,9 @@ struct Studio {
 
   // The collection that Play reads again for every song; empty until a load.
   std::string collectionPath;
-  // The collection made in memory of a world that was opened; collectionPath
-  // names it then.
-  std::unique_ptr<MemoryFile> worldCollection;
+  // The collection made in memory of a world that was opened, which Play
+  // reads instead of a file; collectionPath names the world then.
+  std::optional<std::string> worldCollection;
   // The song each entry of lstSongs plays, entry by entry.
   std::vector<int> entrySongNumbers;
 

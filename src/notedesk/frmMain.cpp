@@ -19,7 +19,8 @@
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
 #include "platform/LocalTime.h"
-#include "platform/MemoryFile.h"
+#include "platform/TextFile.h"
+#include "platform/WorldFile.h"
 #include "sound/ToneOutput.h"
 #include "terminal/Keys.h"
 #include "world/WorldCollection.h"
@@ -180,11 +181,24 @@ void playSelectedSong(Studio& studio) {
   int errorNumber = 0;
   bool opened = true;
   try {
+    // The file is opened again for every song: it may have changed since.
+    std::unique_ptr<ByteSource> collection;
+    if (studio.worldCollection) {
+      collection = std::make_unique<MemoryByteSource>(*studio.worldCollection);
+    } else {
+      try {
+        collection = std::make_unique<FileBytes>(studio.collectionPath);
+      } catch (const RunTimeError& error) {
+        errorNumber = error.number();
+        opened = false;
+      }
+    }
     const PlaybackWatch watch(studio);
     PlayingLine playing(studio, lblPlaying);
-    opened = ForEachSongLineInPieces(
-        studio.collectionPath, songNumber, [&](std::string_view piece) { playing.piece(piece); },
-        [&] { playing.end(); }, &errorNumber);
+    if (collection) {
+      ForEachSongLineInPieces(
+          *collection, songNumber, [&](std::string_view piece) { playing.piece(piece); }, [&] { playing.end(); });
+    }
   } catch (const PlaybackStopped&) {
     endStoppedPlayback(studio);
     return;
@@ -277,15 +291,19 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     // songs listed as they were.
     // A world (or an archive of worlds) is listed from the collection made
     // of it in memory; the world itself is only read.
-    std::unique_ptr<MemoryFile> worldCollection;
+    std::optional<std::string> worldCollection;
+    LoadedCollection collection;
     if (isWorld) {
       const auto [dateText, timeText] = LocalDateAndTime();
-      worldCollection = std::make_unique<MemoryFile>(world::PlayerCollectionText(collectionPath, dateText, timeText));
+      worldCollection = world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular);
+      MemoryByteSource bytes(*worldCollection);
+      collection = ReadCollectionEntries(bytes);
+    } else {
+      FileBytes file(collectionPath);
+      collection = ReadCollectionEntries(file);
     }
-    const LoadedCollection collection =
-        ReadCollectionEntries(worldCollection ? worldCollection->path() : collectionPath);
     studio.worldCollection = std::move(worldCollection);
-    studio.collectionPath = studio.worldCollection ? studio.worldCollection->path() : collectionPath;
+    studio.collectionPath = collectionPath;
     const int oldCount = SongCountFromTag(lstSongs.tag());
     for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
     studio.entrySongNumbers.clear();

@@ -1,12 +1,40 @@
 #include "platform/TextFile.h"
 
-#include <algorithm>
-#include <span>
+#include <cerrno>
+#include <system_error>
 
-#include "common/LineEnds.h"
 #include "common/RunTimeError.h"
 
 namespace melotar {
+namespace {
+
+// One append through a file opened for appending: written and closed, or
+// cut back to the size it had.
+class FileAppend : public ByteAppend {
+ public:
+  FileAppend(FileHandle handle, std::uint64_t sizeBytes, std::filesystem::path path, std::string name)
+      : handle_(std::move(handle)), sizeBytes_(sizeBytes), path_(std::move(path)), name_(std::move(name)) {}
+  std::uint64_t sizeBytes() const override { return sizeBytes_; }
+  void write(std::string_view bytes) override {
+    try {
+      handle_.writeAll(bytes, name_);
+      handle_.close(name_);
+    } catch (const RunTimeError&) {
+      // Take back a partial line so the file stays as it was.
+      std::error_code ignored;
+      std::filesystem::resize_file(path_, sizeBytes_, ignored);
+      throw;
+    }
+  }
+
+ private:
+  FileHandle handle_;
+  std::uint64_t sizeBytes_;
+  std::filesystem::path path_;
+  std::string name_;
+};
+
+}  // namespace
 
 FileHandle OpenRegularFileOrThrow(const std::string& path) {
   OpenedRegularFile opened = OpenRegularFile(path, FileAccess::Read);
@@ -15,54 +43,21 @@ FileHandle OpenRegularFileOrThrow(const std::string& path) {
   return std::move(opened.handle);
 }
 
-TextLineReader::TextLineReader(const std::string& path, std::size_t bufferBytes)
-    : path_(path), file_(OpenRegularFileOrThrow(path)), buffer_(std::max<std::size_t>(bufferBytes, 1)) {}
-
-bool TextLineReader::fill() {
-  if (pos_ < end_) return true;
-  pos_ = end_ = 0;
-  end_ = file_.read(std::span<char>(buffer_.data(), buffer_.size()), path_);
-  return end_ > 0;
+CollectionFile::CollectionFile(const std::string& path) : file_(path) {
+  std::error_code ignored;
+  absolutePath_ = std::filesystem::absolute(path, ignored);
+  if (absolutePath_.empty()) absolutePath_ = path;
 }
 
-bool TextLineReader::next(std::string& line) {
-  line.clear();
-  if (!fill()) return false;
-  while (!nextPiece(line, line.max_size())) {
-  }
-  return true;
-}
-
-bool TextLineReader::atEnd() { return !fill(); }
-
-bool TextLineReader::nextPiece(std::string& piece, std::size_t maxBytes) {
-  std::size_t taken = 0;
-  while (fill()) {
-    const char* begin = buffer_.data() + pos_;
-    const std::size_t buffered = end_ - pos_;
-    const std::size_t room = maxBytes - taken;
-    // A piece looks no further than one byte past its room: far enough to
-    // tell whether the line ends right where the piece is full.
-    const std::size_t looked = room < buffered ? room + 1 : buffered;
-    const char* end = begin + looked;
-    const char* stop = FindLineEnd(begin, end);
-    const auto length = static_cast<std::size_t>(stop - begin);
-    if (length > room) {
-      piece.append(begin, room);
-      pos_ += room;
-      return false;
-    }
-    piece.append(begin, stop);
-    taken += length;
-    pos_ += length;
-    if (stop == end) continue;
-    // Taken before the buffer may be refilled over it.
-    const char ending = *stop;
-    ++pos_;
-    if (fill() && ContinuesLineEnd(ending, buffer_[pos_])) ++pos_;
-    return true;
-  }
-  return true;
+std::unique_ptr<ByteAppend> CollectionFile::beginAppend() {
+  // Without blocking: a FIFO put in the file's place must not hold the
+  // player up; it, and any other file now under the name, is not the file
+  // being read.
+  OpenedRegularFile out = OpenRegularFile(absolutePath_.string(), FileAccess::Append);
+  if (out.notRegular || (!out.handle.isOpen() && out.errnoValue == ENXIO)) return nullptr;
+  if (!out.handle.isOpen()) throwFromErrno(out.errnoValue, name());
+  if (out.status.identity != file_.handle().status(name()).identity) return nullptr;
+  return std::make_unique<FileAppend>(std::move(out.handle), out.status.sizeBytes, absolutePath_, name());
 }
 
 }  // namespace melotar

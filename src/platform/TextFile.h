@@ -1,12 +1,16 @@
 #pragma once
-// Opening collection files and reading their lines the one way all the
-// programs do: only a regular file (or a link to one) is opened, without
-// blocking, so a FIFO or a device never holds a program up; a line ends at
-// CR LF, at LF alone or at CR alone.
-#include <cstddef>
+// Opening collection files the one way all the programs do: only a regular
+// file (or a link to one) is opened, without blocking, so a FIFO or a device
+// never holds a program up. What is opened is handed to the engines as a
+// ByteSource (FileBytes) or, for a collection a player names songs in, as
+// CollectionBytes (CollectionFile).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "common/ByteSource.h"
 #include "platform/FileAccess.h"
 
 namespace melotar {
@@ -16,37 +20,39 @@ namespace melotar {
 // for anything but a regular file.
 FileHandle OpenRegularFileOrThrow(const std::string& path);
 
-// Reads a regular file line by line through a buffer.
-class TextLineReader {
+// A regular file opened for reading by OpenRegularFileOrThrow; reads raise
+// RunTimeError naming the path.
+class FileBytes : public ByteSource {
  public:
-  static constexpr std::size_t kBufferBytes = 64 * 1024;
-
-  // Throws RunTimeError as OpenRegularFileOrThrow does. `bufferBytes` (at
-  // least 1) lets a test put line ends across the buffer's edges.
-  explicit TextLineReader(const std::string& path, std::size_t bufferBytes = kBufferBytes);
-  TextLineReader(const TextLineReader&) = delete;
-  TextLineReader& operator=(const TextLineReader&) = delete;
-
-  // The next line without its line end; false at the end of the file.
-  // Throws RunTimeError when a read fails.
-  bool next(std::string& line);
-
-  // True when no byte of the file is left to read. Throws as next does.
-  bool atEnd();
-
-  // The current line in pieces: appends at most `maxBytes` of it to `piece`
-  // and returns true once the line and its line end (or the end of the
-  // file) have been read. Throws RunTimeError when a read fails.
-  bool nextPiece(std::string& piece, std::size_t maxBytes);
+  explicit FileBytes(const std::string& path) : path_(path), file_(OpenRegularFileOrThrow(path)) {}
+  std::size_t read(std::span<char> into) override { return file_.read(into, path_); }
+  std::size_t readAt(std::uint64_t offset, std::span<char> into) override { return file_.readAt(offset, into, path_); }
+  const std::string& path() const { return path_; }
+  const FileHandle& handle() const { return file_; }
 
  private:
-  bool fill();  // false at the end of the file
-
   std::string path_;
   FileHandle file_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
 };
+
+// A collection file a player reads and appends song titles to. The appends
+// go through the path as it was when opened, even if the current directory
+// has changed since, and only to the very file opened.
+class CollectionFile : public CollectionBytes {
+ public:
+  explicit CollectionFile(const std::string& path);
+  std::size_t read(std::span<char> into) override { return file_.read(into); }
+  std::size_t readAt(std::uint64_t offset, std::span<char> into) override { return file_.readAt(offset, into); }
+  const std::string& name() const override { return file_.path(); }
+  std::unique_ptr<ByteAppend> beginAppend() override;
+
+ private:
+  FileBytes file_;
+  std::filesystem::path absolutePath_;
+};
+
+inline std::unique_ptr<CollectionFile> OpenCollectionFile(const std::string& path) {
+  return std::make_unique<CollectionFile>(path);
+}
 
 }  // namespace melotar

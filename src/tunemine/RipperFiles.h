@@ -6,8 +6,8 @@
 #include <string>
 
 #include "music/Extractor.h"
-#include "music/WorldFile.h"
 #include "platform/WholeFile.h"
+#include "platform/WorldFile.h"
 
 namespace melotar {
 

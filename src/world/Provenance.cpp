@@ -1,8 +1,8 @@
 #include "world/Provenance.h"
 
 #include "common/AsciiText.h"
+#include "common/ByteSource.h"
 #include "common/TunMarkers.h"
-#include "world/MemoryByteSource.h"
 
 namespace melotar::world {
 

@@ -3,8 +3,6 @@
 #include <system_error>
 
 #include "common/RunTimeError.h"
-#include "music/WorldFile.h"
-#include "platform/FileAccess.h"
 #include "world/ArchiveWorlds.h"
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
@@ -27,8 +25,14 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
 
 bool IsPlayableWorldPath(const std::filesystem::path& path) { return IsWorldFileName(path) || IsArchiveFileName(path); }
 
+std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_view fileTitle,
+                                      const std::string& dateText, const std::string& timeText) {
+  if (worldBytes.empty()) throw WorldNotPlayable("it is empty");
+  return MakePlayerCollection(worldBytes, fileTitle, dateText, timeText).text;
+}
+
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
-                                 const std::string& timeText) {
+                                 const std::string& timeText, const OpenWorldFile& openWorld) {
   std::string bytes;
   try {
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
@@ -48,10 +52,9 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
       return collection.text();
     } else {
       // Only a regular file is read: a FIFO of that name would block.
-      if (OpenRegularFile(path.string(), FileAccess::Read).notRegular) throw WorldNotPlayable("not a regular file");
-      WorldFile source(path.string());
-      if (source.sizeBytes() > kMaxWorldBytes) throw WorldTooLarge();
-      bytes = ReadWholeWorld(source);
+      const std::unique_ptr<ByteSource> source = openWorld(path.string());
+      if (!source) throw WorldNotPlayable("not a regular file");
+      bytes = ReadWholeWorld(*source);
     }
   } catch (const WorldNotPlayable&) {
     throw;
@@ -60,8 +63,7 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
   } catch (const std::runtime_error& error) {
     throw WorldNotPlayable(error.what());
   }
-  if (bytes.empty()) throw WorldNotPlayable("it is empty");
-  return MakePlayerCollection(bytes, path.stem().string(), dateText, timeText).text;
+  return PlayerCollectionFromBytes(bytes, path.stem().string(), dateText, timeText);
 }
 
 }  // namespace melotar::world

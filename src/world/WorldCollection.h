@@ -2,11 +2,17 @@
 // What the players open in place of a TUN file: a world, or a world inside a
 // ZIP archive named by a path through the archive ("GAME.ZIP/TOWN.ZZT", the
 // archive standing as a folder). The collection is made in memory by
-// MakePlayerCollection; the world and the archive are only read.
+// MakePlayerCollection; the world and the archive are only read. A world
+// already in memory makes its collection without any file.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "common/ByteSource.h"
 
 namespace melotar::world {
 
@@ -29,8 +35,20 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path);
 // inside an archive, or as an archive (the songs of all its worlds).
 bool IsPlayableWorldPath(const std::filesystem::path& path);
 
-// The TUN text of the world at `path`; throws WorldNotPlayable.
+// The TUN text of a world held in memory; `fileTitle` (its file name
+// without the extension) is the title when the world has none. Throws
+// WorldNotPlayable.
+std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_view fileTitle,
+                                      const std::string& dateText, const std::string& timeText);
+
+// Opens a world file that is neither an archive nor in one for reading
+// (platform's OpenWorldIfRegular): nullptr when the name holds no regular
+// file, RunTimeError when it cannot be opened.
+using OpenWorldFile = std::function<std::unique_ptr<ByteSource>(const std::string& path)>;
+
+// The TUN text of the world at `path`, a plain world read through
+// `openWorld`; throws WorldNotPlayable, or the file's own RunTimeError.
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
-                                 const std::string& timeText);
+                                 const std::string& timeText, const OpenWorldFile& openWorld);
 
 }  // namespace melotar::world

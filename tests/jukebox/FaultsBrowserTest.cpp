@@ -10,6 +10,7 @@
 #include "BrowserTestSupport.h"
 #include "common/RunTimeError.h"
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 #include "terminal/Keys.h"
 
 namespace melotar {
@@ -89,7 +90,7 @@ TEST_F(FaultsBrowserTest, SymbolicLinkLoopIsAFileOfUnknownSizeThatCannotBeOpened
   EXPECT_EQ(infoRow(terminal.presented()), padded("loop.tun: size unknown", 50));
   SongLibrary library;
   try {
-    library.OpenLibrary("loop.tun");
+    library.OpenLibrary(OpenCollectionFile("loop.tun"));
     ADD_FAILURE() << "a looping link opened";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number(), err::kPathFileAccessError);

@@ -12,6 +12,7 @@
 #include "JukeboxFixture.h"
 #include "jukebox/Jukebox.h"
 #include "music/NotationTranslator.h"
+#include "platform/TextFile.h"
 #include "sound/QueuedToneOutput.h"
 #include "sound/VirtualClockSpeaker.h"
 #include "terminal/Keys.h"
@@ -67,7 +68,7 @@ TEST(EmptyLibrary, HeaderPassOverAnEmptyFileFindsNothing) {
   CurrentTempDirectory dir;
   testing::writeFile("empty.tun", "");
   SongLibrary library;
-  library.OpenLibrary("empty.tun");
+  library.OpenLibrary(OpenCollectionFile("empty.tun"));
   EXPECT_NO_THROW(library.ReadHeaders());
   EXPECT_EQ(library.firstLine(), "");
   EXPECT_NO_THROW(library.IndexAndMeasureSongs());
@@ -108,7 +109,7 @@ TEST(LibraryJumps, GotoLineInALargeFileMatchesReadingFromTheStart) {
   }
   testing::writeFile("big.tun", bytes);
   SongLibrary library;
-  library.OpenLibrary("big.tun");
+  library.OpenLibrary(OpenCollectionFile("big.tun"));
   const int count = static_cast<int>(lines.size());
   std::uniform_int_distribution<int> pick(1, count);
   for (int jump = 0; jump < 3000; ++jump) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "common/RunTimeError.h"
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 #include "support/TempDirectory.h"
 
 namespace melotar {
@@ -62,7 +64,7 @@ class SongLibraryTest : public ::testing::Test {
   }
   // The load sequence: open, header pass, index pass and song lengths.
   void load(const std::string& path) {
-    library.OpenLibrary(path);
+    library.OpenLibrary(OpenCollectionFile(path));
     library.ReadHeaders();
     library.IndexAndMeasureSongs();
   }
@@ -96,7 +98,7 @@ TEST_P(LineEnds, ExampleCollectionLoadsItsHeadersSongsAndTitles) {
 }
 
 TEST_P(LineEnds, ReadsEveryLineAndThenReportsTheEnd) {
-  library.OpenLibrary(write({"one", "", "three"}, GetParam()));
+  library.OpenLibrary(OpenCollectionFile(write({"one", "", "three"}, GetParam())));
   EXPECT_FALSE(library.AtEnd());
   EXPECT_EQ(library.ReadLine(), "one");
   EXPECT_EQ(library.ReadLine(), "");
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(CrLfLfAndCr, LineEnds, ::testing::Values("\r\n", "\n", 
 });
 
 TEST_F(SongLibraryTest, LastLineWithoutLineEndIsStillALine) {
-  library.OpenLibrary(write({"a", "b"}, "\r\n", false));
+  library.OpenLibrary(OpenCollectionFile(write({"a", "b"}, "\r\n", false)));
   EXPECT_EQ(library.ReadLine(), "a");
   EXPECT_EQ(library.ReadLine(), "b");
   EXPECT_TRUE(library.AtEnd());
@@ -151,7 +153,7 @@ TEST_F(SongLibraryTest, HeaderValuesFollowTheCutAndTildeRules) {
   EXPECT_EQ(library.songTitle(12), "Evening walk");
 
   SongLibrary leadingBlank;
-  leadingBlank.OpenLibrary(write({"id", " ; $TITLE Town", "; $GENDATE 1999 01 31"}));
+  leadingBlank.OpenLibrary(OpenCollectionFile(write({"id", " ; $TITLE Town", "; $GENDATE 1999 01 31"})));
   leadingBlank.ReadHeaders();
   EXPECT_EQ(leadingBlank.collectionTitle(), " Town");
   EXPECT_EQ(leadingBlank.generationDate(), "1999");
@@ -210,7 +212,7 @@ TEST_F(SongLibraryTest, SongNumbersOutsideTheTablesAreSkipped) {
   EXPECT_EQ(library.songTitle(0), "");
 
   SongLibrary highest;
-  highest.OpenLibrary(write({"id", "; $SONG 500", "c", "; $SONG 501", "d"}));
+  highest.OpenLibrary(OpenCollectionFile(write({"id", "; $SONG 500", "c", "; $SONG 501", "d"})));
   highest.IndexSongs();
   EXPECT_EQ(highest.songCount(), 500);
   EXPECT_EQ(highest.songStartLine(500), 3);
@@ -222,7 +224,7 @@ TEST_F(SongLibraryTest, MoreThanFiveHundredStartMarkersStopCountingAtTheTableSiz
     lines.push_back("; $SONG " + std::to_string(k));
     lines.push_back("c");
   }
-  library.OpenLibrary(write(lines));
+  library.OpenLibrary(OpenCollectionFile(write(lines)));
   library.IndexSongs();
   EXPECT_EQ(library.songCount(), 500);
   EXPECT_EQ(library.songStartLine(500), 1001);
@@ -254,7 +256,7 @@ TEST_F(SongLibraryTest, OddNumberingLoadsEveryMarkedSongOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SongLibrary odd;
-    odd.OpenLibrary(write(c.lines));
+    odd.OpenLibrary(OpenCollectionFile(write(c.lines)));
     odd.ReadHeaders();
     ASSERT_NO_THROW(odd.IndexAndMeasureSongs());
     ASSERT_EQ(odd.songCount(), static_cast<std::int32_t>(c.songs.size()));
@@ -274,7 +276,7 @@ TEST_F(SongLibraryTest, AFileLongerThanTheLineCounterIsRefusedBeforeItOverflows)
   };
   for (const Case c : {Case{5, false}, Case{4, true}}) {
     SongLibrary limited(c.maxLines);
-    limited.OpenLibrary(path);
+    limited.OpenLibrary(OpenCollectionFile(path));
     if (!c.refused) {
       limited.ReadHeaders();
       limited.IndexAndMeasureSongs();
@@ -300,7 +302,7 @@ TEST_F(SongLibraryTest, GotoLineMatchesReadingFromTheFirstLine) {
     lines.push_back("line " + std::to_string(k) + std::string(static_cast<std::size_t>(k % 7), 'x'));
     bytes += lines.back() + ends[k % 3];
   }
-  library.OpenLibrary(writeBytes(bytes));
+  library.OpenLibrary(OpenCollectionFile(writeBytes(bytes)));
   std::mt19937 random(7);
   std::uniform_int_distribution<int> pick(1, 300);
   for (int jump = 0; jump < 400; ++jump) {
@@ -317,7 +319,7 @@ TEST_F(SongLibraryTest, GotoLineMatchesReadingFromTheFirstLine) {
 }
 
 TEST_F(SongLibraryTest, GotoLineBeyondTheEndOrToLineZeroIsInputPastEnd) {
-  library.OpenLibrary(write({"a", "b", "c"}));
+  library.OpenLibrary(OpenCollectionFile(write({"a", "b", "c"})));
   for (int n : {0, -1, 5, 100}) {
     try {
       library.GotoLine(n);
@@ -332,7 +334,7 @@ TEST_F(SongLibraryTest, GotoLineBeyondTheEndOrToLineZeroIsInputPastEnd) {
 
 TEST_F(SongLibraryTest, MissingFileIsFileNotFound) {
   try {
-    library.OpenLibrary((dir_ / "absent.tun").string());
+    library.OpenLibrary(OpenCollectionFile((dir_ / "absent.tun").string()));
     FAIL();
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number(), err::kFileNotFound);
@@ -358,7 +360,7 @@ TEST_F(SongLibraryTest, AppendedTitleLeavesTheReadPositionWhereItWas) {
   EXPECT_TRUE(library.AtEnd());
 
   SongLibrary again;
-  again.OpenLibrary(path);
+  again.OpenLibrary(OpenCollectionFile(path));
   again.ReadHeaders();
   EXPECT_EQ(again.songTitle(1), "Morning air");
 }
@@ -384,7 +386,7 @@ TEST_F(SongLibraryTest, AppendAfterALastLineWithoutLineEndStartsANewLine) {
   EXPECT_EQ(library.ReadLine(), "; $EOF");
 
   SongLibrary again;
-  again.OpenLibrary(path);
+  again.OpenLibrary(OpenCollectionFile(path));
   again.ReadHeaders();
   EXPECT_EQ(again.songTitle(1), "Tune");
 }
@@ -428,6 +430,37 @@ TEST_F(SongLibraryTest, AppendToAReadOnlyFileFailsAndLeavesItAsItWas) {
   EXPECT_EQ(library.ReadLine(), "; $SONG 2");
 }
 
+// A collection handed over as bytes (a world's, a page's) reads as the same
+// bytes in a file do, and names no song: nothing in memory is written.
+TEST_F(SongLibraryTest, ACollectionInMemoryReadsAsItsFileAndTakesNoTitle) {
+  std::string bytes;
+  for (const auto& line : kExample) bytes += line + "\r\n";
+  load(writeBytes(bytes));
+  SongLibrary inMemory;
+  inMemory.OpenLibrary(std::make_unique<MemoryCollection>(bytes, "Town.zzt"));
+  inMemory.ReadHeaders();
+  inMemory.IndexAndMeasureSongs();
+  EXPECT_EQ(inMemory.fileName(), "Town.zzt");
+  EXPECT_EQ(inMemory.collectionTitle(), library.collectionTitle());
+  ASSERT_EQ(inMemory.songCount(), 2);
+  for (std::int32_t song = 1; song <= 2; ++song) {
+    EXPECT_EQ(inMemory.songStartLine(song), library.songStartLine(song)) << song;
+    EXPECT_EQ(inMemory.songLength(song), library.songLength(song)) << song;
+    EXPECT_EQ(inMemory.songTitle(song), library.songTitle(song)) << song;
+  }
+  inMemory.GotoLine(7);
+  try {
+    inMemory.AppendSongTitle(1, "Morning");
+    FAIL();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), err::kPermissionDenied);
+  }
+  EXPECT_EQ(inMemory.songTitle(1), "");
+  EXPECT_EQ(inMemory.ReadLine(), "tcdefg");
+  inMemory.GotoLine(16);
+  EXPECT_TRUE(inMemory.AtEnd());
+}
+
 // A file-size limit makes the write stop part way, as a full disk does; the
 // part written must be taken back.
 TEST_F(SongLibraryTest, AppendCutShortLeavesTheFileAsItWas) {
@@ -468,10 +501,10 @@ TEST_F(SongLibraryTest, MarkersInLongLinesAreReadAsInShortOnes) {
       const std::string title = std::string(at, 'x') + "$TITLE Town";
       const std::string songTitle = std::string(at, 'w') + "$SONG TITLE 2 Evening walk";
       SongLibrary fresh;  // a load fills the tables of a fresh library
-      fresh.OpenLibrary(
+      fresh.OpenLibrary(OpenCollectionFile(
           write({"; Melotar File v1.0", title, "; $SONGS BEGIN", std::string(at, 'y') + "$SONG 1", music, music,
                  std::string(at, 'z') + "$SONG ENDS", "; $SONG 2", "tc", "; $SONG ENDS", "; $SONGS END", songTitle},
-                lineEnd));
+                lineEnd)));
       fresh.ReadHeaders();
       fresh.IndexAndMeasureSongs();
       const std::string where = "marker at " + std::to_string(at) + ", line end " + std::to_string(lineEnd.size());
@@ -502,7 +535,7 @@ TEST_F(SongLibraryTest, ALineReadInPiecesIsTheWholeLine) {
     for (std::size_t k = 0; k < length; ++k) line += static_cast<char>('a' + k % 26);
     const std::string path = write({"first", line, "after"}, "\r\n");
     for (const std::size_t pieceBytes : {1, 7, 65536, 1 << 20}) {
-      library.OpenLibrary(path);
+      library.OpenLibrary(OpenCollectionFile(path));
       library.ReadLine();
       std::string joined;
       int pieces = 0;
@@ -552,7 +585,7 @@ std::string LoadedState(SongLibrary& library) {
 
 // What a load and a read-through give, as text that shows the first difference.
 std::string LoadAndReadThrough(SongLibrary& library, const std::string& path) {
-  library.OpenLibrary(path);
+  library.OpenLibrary(OpenCollectionFile(path));
   library.ReadHeaders();
   library.IndexAndMeasureSongs();
   std::string seen = "first " + library.firstLine() + "\ntitle " + library.collectionTitle() + " (" +
@@ -612,10 +645,10 @@ TEST_F(SongLibraryTest, AnyReadBufferSizeReadsAsOneBufferHoldingTheWholeFile) {
       SongLibrary small(SongLibrary::kMaxLines, bufferBytes);
       ASSERT_EQ(LoadAndReadThrough(small, path), expected) << "buffer of " << bufferBytes << " bytes";
       SongLibrary onePass(SongLibrary::kMaxLines, bufferBytes);
-      onePass.OpenLibrary(path);
+      onePass.OpenLibrary(OpenCollectionFile(path));
       onePass.LoadCollection();
       SongLibrary passes(SongLibrary::kMaxLines, bufferBytes);
-      passes.OpenLibrary(path);
+      passes.OpenLibrary(OpenCollectionFile(path));
       passes.ReadHeaders();
       passes.IndexAndMeasureSongs();
       ASSERT_EQ(LoadedState(onePass), LoadedState(passes)) << "buffer of " << bufferBytes << " bytes";
@@ -662,11 +695,11 @@ TEST_F(SongLibraryTest, OnePassLoadGivesWhatThePassesGive) {
     for (const bool endLast : {true, false}) {
       const std::string path = write(lines, "\r\n", endLast);
       SongLibrary passes;
-      passes.OpenLibrary(path);
+      passes.OpenLibrary(OpenCollectionFile(path));
       passes.ReadHeaders();
       passes.IndexAndMeasureSongs();
       SongLibrary onePass;
-      onePass.OpenLibrary(path);
+      onePass.OpenLibrary(OpenCollectionFile(path));
       onePass.LoadCollection();
       const std::string where = lines.empty() ? std::string("empty file") : lines.front() + "...";
       EXPECT_EQ(LoadedState(onePass), LoadedState(passes)) << where;
@@ -683,10 +716,10 @@ TEST_F(SongLibraryTest, OnePassLoadGivesWhatThePassesGive) {
   SongLibrary onePass;
   for (const auto& lines : {collections[5], collections[4]}) {
     const std::string path = write(lines);
-    passes.OpenLibrary(path);
+    passes.OpenLibrary(OpenCollectionFile(path));
     passes.ReadHeaders();
     passes.IndexAndMeasureSongs();
-    onePass.OpenLibrary(path);
+    onePass.OpenLibrary(OpenCollectionFile(path));
     onePass.LoadCollection();
     EXPECT_EQ(LoadedState(onePass), LoadedState(passes));
   }

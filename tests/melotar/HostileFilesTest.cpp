@@ -27,6 +27,7 @@
 #include "melotar/CollectionInfo.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
+#include "platform/TextFile.h"
 #include "support/TempDirectory.h"
 #include "terminal/MemoryTerminal.h"
 #include "terminal/TextScreen.h"
@@ -154,13 +155,16 @@ std::vector<Program> Programs(const fs::path& dir) {
        }},
       {"notedesk",
        [](const std::string& path) {
-         const studio::LoadedCollection collection = studio::ReadCollectionEntries(path);
+         FileBytes entries(path);
+         const studio::LoadedCollection collection = studio::ReadCollectionEntries(entries);
          SilentToneOutput tone;
          NoStrikes striker;
-         for (const int song : studio::SongNumbersInFile(path)) {
+         FileBytes numbers(path);
+         for (const int song : studio::SongNumbersInFile(numbers)) {
            studio::MusicLinePlayer player(tone, striker);
+           FileBytes file(path);
            studio::ForEachSongLineInPieces(
-               path, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
+               file, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
          }
        }},
       {"melotar info",

@@ -13,6 +13,7 @@
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
+#include "platform/TextFile.h"
 #include "sound/SoundFile.h"
 
 namespace melotar::testing {
@@ -241,7 +242,7 @@ TEST(CollectionInfoWarnings, InfoCountsTheSongsJukeboxFinds) {
     writeFile(path, "; Melotar File v1.0\r\n; $TITLE Count\r\n; $SONGS BEGIN\r\n" + c.body + "; $SONGS END\r\n");
 
     SongLibrary jukebox;
-    jukebox.OpenLibrary(path.string());
+    jukebox.OpenLibrary(OpenCollectionFile(path.string()));
     jukebox.ReadHeaders();
     jukebox.IndexAndMeasureSongs();
     EXPECT_EQ(jukebox.songCount(), c.jukeboxSongCount);

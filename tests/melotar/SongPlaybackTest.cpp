@@ -5,6 +5,7 @@
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
 #include "music/ZztEngine.h"
+#include "platform/TextFile.h"
 #include "sound/QueuedToneOutput.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
@@ -55,7 +56,7 @@ TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
 
     CollectionPlayState state;
     LoadDrumTable(state.drumTable);
-    state.library.OpenLibrary(path.string());
+    state.library.OpenLibrary(OpenCollectionFile(path.string()));
     RecordingToneOutput pieces;
     PlayLineAsJukebox(state, pieces, state.library);
     EXPECT_TRUE(pieces.musicStrings() == whole.musicStrings()) << "line of " << line.size();
@@ -66,7 +67,7 @@ TEST(SongPlayback, ALineReadInPiecesPlaysAsTheWholeLine) {
     JukeboxTimer wholeTimer([&](const ToneStretch& s) { wholeStretches.emplace_back(s.frequencyHz, s.startTick); });
     JukeboxTimer pieceTimer([&](const ToneStretch& s) { pieceStretches.emplace_back(s.frequencyHz, s.startTick); });
     PlayLineAsJukebox(wholeState, wholeTimer, line);
-    state.library.OpenLibrary(path.string());
+    state.library.OpenLibrary(OpenCollectionFile(path.string()));
     PlayLineAsJukebox(state, pieceTimer, state.library);
     EXPECT_EQ(pieceTimer.soundEndTick(), wholeTimer.soundEndTick()) << "line of " << line.size();
     EXPECT_TRUE(pieceStretches == wholeStretches) << "line of " << line.size();

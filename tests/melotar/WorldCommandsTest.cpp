@@ -6,6 +6,7 @@
 #include "TunemineRun.h"
 #include "music/SongData.h"
 #include "music/SongLibrary.h"
+#include "platform/TextFile.h"
 #include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
 
@@ -56,11 +57,12 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
 
     // jukebox shows the names; notedesk lists every song.
     SongLibrary library;
-    library.OpenLibrary((dir / "out" / "HALL.tun").string());
+    library.OpenLibrary(OpenCollectionFile((dir / "out" / "HALL.tun").string()));
     library.ReadHeaders();
     EXPECT_EQ(library.songTitle(1), "Music Hall: piano");
     EXPECT_EQ(library.songTitle(2), "Music Hall (20,7)");
-    const studio::LoadedCollection loaded = studio::ReadCollectionEntries((dir / "out" / "HALL.tun").string());
+    FileBytes file((dir / "out" / "HALL.tun").string());
+    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(file);
     ASSERT_EQ(loaded.entries.size(), 2u);
     EXPECT_EQ(loaded.entries[0].songNumber, 1);
     EXPECT_EQ(loaded.entries[1].songNumber, 2);
@@ -150,10 +152,11 @@ TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
     ASSERT_EQ(titled.substr(0, plain.size()), plain);
 
     SongLibrary library;
-    library.OpenLibrary((dir / "titled" / name).string());
+    library.OpenLibrary(OpenCollectionFile((dir / "titled" / name).string()));
     library.ReadHeaders();
     library.IndexAndMeasureSongs();
-    const studio::LoadedCollection loaded = studio::ReadCollectionEntries((dir / "titled" / name).string());
+    FileBytes file((dir / "titled" / name).string());
+    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(file);
     EXPECT_EQ(static_cast<int>(loaded.entries.size()), std::min(library.songCount(), SongLibrary::kMaxSongs));
     for (int song = 1; song <= library.songCount(); ++song) {
       EXPECT_FALSE(library.songTitle(song).empty()) << "song " << song;

@@ -6,6 +6,7 @@
 #include "common/AsciiText.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
+#include "platform/TextFile.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 
@@ -137,8 +138,9 @@ std::vector<std::string> playedInPieces(const std::string& path, std::size_t pie
   RecordingToneOutput tones;
   LoggingStriker striker(tones);
   MusicLinePlayer player(tones, striker);
-  EXPECT_TRUE(ForEachSongLineInPieces(
-      path, 1, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); }, nullptr, pieceBytes));
+  FileBytes file(path);
+  ForEachSongLineInPieces(
+      file, 1, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); }, pieceBytes);
   return striker.log();
 }
 

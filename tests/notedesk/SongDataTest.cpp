@@ -7,6 +7,7 @@
 
 #include "common/RunTimeError.h"
 #include "music/SongData.h"
+#include "platform/TextFile.h"
 #include "support/TempDirectory.h"
 
 namespace melotar::studio {
@@ -15,6 +16,27 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string fixture(const std::string& name) { return std::string(STUDIO_FIXTURES) + "/" + name; }
+
+// The collection read from a file, opened as notedesk opens it.
+LoadedCollection entriesOf(const std::string& path) {
+  FileBytes file(path);
+  return ReadCollectionEntries(file);
+}
+
+// The lines of a song read from a file opened as notedesk opens it for
+// every song; `opened` tells whether it opened.
+std::vector<std::string> songLines(const std::string& path, int song, bool* opened = nullptr) {
+  std::vector<std::string> lines;
+  bool ok = true;
+  try {
+    FileBytes file(path);
+    ForEachSongLine(file, song, [&](const std::string& line) { lines.push_back(line); });
+  } catch (const RunTimeError&) {
+    ok = false;
+  }
+  if (opened) *opened = ok;
+  return lines;
+}
 
 std::vector<std::string> texts(const LoadedCollection& collection) {
   std::vector<std::string> out;
@@ -43,52 +65,52 @@ TEST(CollectionPathForTest, AppendsTunUnlessItEndsSoInAnyCaseAndKeepsCase) {
 }
 
 TEST(ReadCollectionEntriesTest, FreshCollectionHasTitleAndNoEntries) {
-  const auto collection = ReadCollectionEntries(fixture("fresh.tun"));
+  const auto collection = entriesOf(fixture("fresh.tun"));
   EXPECT_EQ(collection.title, "Fresh Set");
   EXPECT_TRUE(collection.entries.empty());
 }
 
 TEST(ReadCollectionEntriesTest, EntryShowsTheTitleAfterTheSongNumberWhateverItsWidth) {
-  const auto collection = ReadCollectionEntries(fixture("titled.tun"));
+  const auto collection = entriesOf(fixture("titled.tun"));
   EXPECT_EQ(collection.title, "Town");
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{1, 12, 123}));
 }
 
 TEST(ReadCollectionEntriesTest, EntriesStayInFileOrderAndASongNamedTwiceHasTwo) {
-  const auto collection = ReadCollectionEntries(fixture("named-twice.tun"));
+  const auto collection = entriesOf(fixture("named-twice.tun"));
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{2, 1, 2}));
 }
 
 TEST(ReadCollectionEntriesTest, EmptyTitleLineDoesNotMatchSoNoTitleIsGiven) {
-  const auto collection = ReadCollectionEntries(fixture("empty-title.tun"));
+  const auto collection = entriesOf(fixture("empty-title.tun"));
   EXPECT_FALSE(collection.title.has_value());
   EXPECT_TRUE(collection.entries.empty());
 }
 
 TEST(ReadCollectionEntriesTest, MarkersMatchTrimmedInAnyCaseAndTextKeepsItsCase) {
-  const auto collection = ReadCollectionEntries(fixture("mixed-case.TUN"));
+  const auto collection = entriesOf(fixture("mixed-case.TUN"));
   EXPECT_EQ(collection.title, "Later Town");  // the last title line stays
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Quiet Lane"}));
 }
 
 TEST(ReadCollectionEntriesTest, PathWithoutTunEndingLoadsTheTunFile) {
-  const auto collection = ReadCollectionEntries(CollectionPathFor(fixture("titled")));
+  const auto collection = entriesOf(CollectionPathFor(fixture("titled")));
   EXPECT_EQ(collection.entries.size(), 3u);
 }
 
 TEST(ReadCollectionEntriesTest, MissingFileAndDirectoryRaiseRunTimeErrors) {
   const testing::TempDirectory dir("studio-load");
   fs::create_directories(dir / "folder.tun");
-  EXPECT_THROW(ReadCollectionEntries(CollectionPathFor(dir.path().string() + "/")), RunTimeError);
-  EXPECT_THROW(ReadCollectionEntries((dir / "folder.tun").string()), RunTimeError);
+  EXPECT_THROW(entriesOf(CollectionPathFor(dir.path().string() + "/")), RunTimeError);
+  EXPECT_THROW(entriesOf((dir / "folder.tun").string()), RunTimeError);
 }
 
 TEST(ReadCollectionEntriesTest, TitleLineWithoutTitleGivesAnEmptyEntryText) {
   const testing::TempDirectory dir("studio-bare-title");
   const fs::path file = dir.write("bare-title.tun", "; $SONG TITLE 7\r\n; $SONG TITLE x Odd\r\n");
-  const auto collection = ReadCollectionEntries(file.string());
+  const auto collection = entriesOf(file.string());
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. ", " 2. Odd"}));
   EXPECT_EQ(songNumbers(collection), (std::vector<int>{7, 0}));
 }
@@ -99,7 +121,7 @@ TEST(ReadCollectionEntriesTest, AFifoOrDeviceIsRefusedWithoutWaiting) {
   fs::create_symlink("/dev/zero", dir / "zero.tun");
   for (const char* name : {"fifo.tun", "zero.tun"}) {
     try {
-      ReadCollectionEntries((dir / name).string());
+      entriesOf((dir / name).string());
       ADD_FAILURE() << name << " loaded";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number(), err::kPathFileAccessError) << name;
@@ -113,12 +135,12 @@ TEST(ReadCollectionEntriesTest, LinesEndingInCrAloneListTheirTitlesAndPlay) {
   const testing::TempDirectory dir("studio-cr");
   const fs::path file =
       dir.write("cr.tun", "; $TITLE Old Mac\r; $SONG 1\rcde\r; $SONG ENDS\r; $SONG TITLE 1 Morning\r");
-  const auto collection = ReadCollectionEntries(file.string());
+  const auto collection = entriesOf(file.string());
   EXPECT_EQ(collection.title, "Old Mac");
   EXPECT_EQ(texts(collection), (std::vector<std::string>{" 1. Morning"}));
-  std::vector<std::string> lines;
-  EXPECT_TRUE(ForEachSongLine(file.string(), 1, [&](const std::string& line) { lines.push_back(line); }));
-  EXPECT_EQ(lines, (std::vector<std::string>{"cde"}));
+  bool opened = false;
+  EXPECT_EQ(songLines(file.string(), 1, &opened), (std::vector<std::string>{"cde"}));
+  EXPECT_TRUE(opened);
 }
 
 TEST(SongCountTagTest, LeadingBlankAndBack) {
@@ -127,13 +149,6 @@ TEST(SongCountTagTest, LeadingBlankAndBack) {
   EXPECT_EQ(SongCountFromTag(" 12"), 12);
   EXPECT_EQ(SongCountFromTag(""), 0);
   EXPECT_EQ(SongCountFromTag("abc"), 0);
-}
-
-std::vector<std::string> songLines(const std::string& path, int song, bool* opened = nullptr) {
-  std::vector<std::string> lines;
-  const bool ok = ForEachSongLine(path, song, [&](const std::string& line) { lines.push_back(line); });
-  if (opened) *opened = ok;
-  return lines;
 }
 
 TEST(ForEachSongLineTest, FindsTheWholeStartLineAndPlaysTrimmedLowerCaseLines) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteSource.h"
 #include "support/TempDirectory.h"
 #include "support/WorldWriter.h"
-#include "world/MemoryByteSource.h"
 #include "world/Provenance.h"
 #include "world/WorldReader.h"
 

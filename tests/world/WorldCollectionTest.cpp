@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WorldFile.h"
 #include "support/TempDirectory.h"
 #include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
@@ -108,10 +109,27 @@ TEST(PlayerCollectionText, WorldsFilesArchivePathsAndWholeArchives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    const std::string text = PlayerCollectionText(c.path, "01-31-1999", "13:45:00");
+    const std::string text = PlayerCollectionText(c.path, "01-31-1999", "13:45:00", melotar::OpenWorldIfRegular);
     for (const std::string& found : c.found) EXPECT_NE(text.find(found), std::string::npos) << found << "\n" << text;
   }
   EXPECT_EQ(readFile(dir / "HALL.ZZT"), HallWorld("HALL"));
+}
+
+// A world in memory makes the collection its file makes, with no file.
+TEST(PlayerCollectionText, AWorldInMemoryMakesTheCollectionOfItsFile) {
+  TempDirectory dir;
+  writeFile(dir / "HALL.ZZT", HallWorld("HALL"));
+  const std::string fromFile =
+      PlayerCollectionText(dir / "HALL.ZZT", "01-31-1999", "13:45:00", melotar::OpenWorldIfRegular);
+  EXPECT_EQ(PlayerCollectionFromBytes(HallWorld("HALL"), "HALL", "01-31-1999", "13:45:00"), fromFile);
+  // Without a name of its own the world is titled by the name it came with.
+  EXPECT_NE(PlayerCollectionFromBytes(HallWorld(""), "page", "", "").find("; $TITLE page\r\n"), std::string::npos);
+  try {
+    PlayerCollectionFromBytes("", "page", "", "");
+    ADD_FAILURE() << "played";
+  } catch (const WorldNotPlayable& error) {
+    EXPECT_EQ(std::string(error.what()), "it is empty");
+  }
 }
 
 TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
@@ -139,7 +157,7 @@ TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     try {
-      PlayerCollectionText(c.path, "", "");
+      PlayerCollectionText(c.path, "", "", melotar::OpenWorldIfRegular);
       ADD_FAILURE() << "played";
     } catch (const WorldNotPlayable& error) {
       EXPECT_EQ(std::string(error.what()), c.why);

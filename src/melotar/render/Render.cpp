@@ -13,6 +13,7 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "platform/ProcessorCount.h"
+#include "platform/TextFile.h"
 
 namespace melotar::cli {
 namespace {
@@ -52,7 +53,8 @@ std::vector<std::int32_t> SongsTheTranslatorFinds(const RenderRequest& request,
                                                   const std::vector<IndexedSong>& indexed) {
   std::vector<std::int32_t> present;
   if (request.translator == Translator::Studio) {
-    for (const int song : studio::SongNumbersInFile(request.collectionPath)) present.push_back(song);
+    FileBytes collection(request.collectionPath);
+    for (const int song : studio::SongNumbersInFile(collection)) present.push_back(song);
   } else {
     for (const IndexedSong& song : indexed) present.push_back(song.number);
   }

@@ -6,6 +6,7 @@
 #include "music/JukeboxTimer.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
+#include "platform/TextFile.h"
 #include "sound/TimingToneOutput.h"
 
 namespace melotar::cli {
@@ -17,7 +18,7 @@ SoundSegment SegmentOf(const ToneStretch& stretch) {
 SongLibrary& JobCollection::openAt(const std::string& path, std::int32_t line) {
   if (!library_ || path_ != path) {
     library_ = std::make_unique<SongLibrary>();
-    library_->OpenLibrary(path);
+    library_->OpenLibrary(OpenCollectionFile(path));
     path_ = path;
   }
   library_->GotoLine(line);

@@ -1,4 +1,4 @@
-#include "music/WorldFile.h"
+#include "platform/WorldFile.h"
 
 #include "common/RunTimeError.h"
 
@@ -24,5 +24,10 @@ WorldFile::WorldFile(const std::string& path) : path_(path) {
 std::size_t WorldFile::read(std::span<char> into) { return file_.read(into, path_); }
 
 std::size_t WorldFile::readAt(std::uint64_t offset, std::span<char> into) { return file_.readAt(offset, into, path_); }
+
+std::unique_ptr<WorldFile> OpenWorldIfRegular(const std::string& path) {
+  if (OpenRegularFile(path, FileAccess::Read).notRegular) return nullptr;
+  return std::make_unique<WorldFile>(path);
+}
 
 }  // namespace melotar

@@ -1,11 +1,13 @@
 #pragma once
-// The world a conversion reads, in blocks, as a ByteSource. Failures raise
-// RunTimeError with the number a DOS program would have seen.
+// A world file opened for the conversion to read, in blocks, as a
+// ByteSource. Failures raise RunTimeError with the number a DOS program
+// would have seen.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
-#include "music/Extractor.h"
+#include "common/ByteSource.h"
 #include "platform/FileAccess.h"
 
 namespace melotar {
@@ -41,5 +43,10 @@ class WorldFile : public ByteSource {
   std::uint64_t sizeBytes_ = 0;
   FileIdentity identity_;
 };
+
+// The world at `path` for a player to read, or nullptr when the name holds
+// a directory, a FIFO or anything else that is no regular file (looked at
+// without blocking). Throws RunTimeError as WorldFile does otherwise.
+std::unique_ptr<WorldFile> OpenWorldIfRegular(const std::string& path);
 
 }  // namespace melotar
