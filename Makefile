@@ -23,7 +23,7 @@ QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Co
 CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF -DMELOTAR_WERROR=OFF
 CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON -DMELOTAR_WERROR=ON
 
-.PHONY: all bootstrap bootstrap-build bootstrap-deb build build-all test test-clang lint format-check format play install deb fuzz bench clean
+.PHONY: all bootstrap bootstrap-build bootstrap-deb bootstrap-web web build build-all test test-clang lint format-check format play install deb fuzz bench clean
 
 all: build
 
@@ -32,6 +32,9 @@ bootstrap-build:
 
 bootstrap-deb:
 	@bash scripts/bootstrap deb
+
+bootstrap-web:
+	@bash scripts/bootstrap web
 
 bootstrap:
 	@bash scripts/bootstrap test
@@ -42,6 +45,16 @@ build: bootstrap-build
 	@$(CONFIGURE_PROGRAMS) >/dev/null
 	@echo "Building $(PROGRAMS)"
 	@cmake --build build -j $(JOBS) --target $(PROGRAMS) 2>&1 | { $(QUIET); }
+
+# The web page in build/web/: the engines compiled by emscripten (in
+# build/web-build, apart from the native tree), the page's files beside them.
+# emcc finds its JavaScript modules through NODE_PATH where node is not
+# Debian's own.
+WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+web: bootstrap-web
+	@echo "Building the web page in build/web/"
+	@$(WEB_ENV) emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release 2>&1 >/dev/null | { grep -v "^configure: " || true; }
+	@$(WEB_ENV) cmake --build build/web-build -j $(JOBS) 2>&1 | { $(QUIET); }
 
 # The programs with every test and benchmark.
 build-all: bootstrap
@@ -60,7 +73,7 @@ CLANG_TREE = grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' $(1)/CMakeCache.txt ||
 
 # Release build with every test (unit and end-to-end), then the unit tests
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
-test: build-all
+test: build-all web
 	$(call CLANG_TREE,build-asan)
 	$(SANITIZER_TREE) -B build-asan -DMELOTAR_SANITIZE=ON -DMELOTAR_FUZZ=ON >/dev/null
 	cmake --build build-asan -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }

@@ -1,0 +1,185 @@
+#include "WebCollection.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/RunTimeError.h"
+#include "melotar/CollectionInfo.h"
+#include "melotar/ErrorText.h"
+#include "melotar/SongJob.h"
+#include "melotar/SongPlayback.h"
+#include "melotar/SongTags.h"
+#include "melotar/SoundWriter.h"
+#include "music/SongData.h"
+#include "music/SongNavigation.h"
+#include "platform/LocalTime.h"
+#include "world/WorldFileNames.h"
+#include "world/WorldMusic.h"
+#include "world/WorldReader.h"
+#include "WebSongJobs.h"
+
+namespace melotar::web {
+namespace {
+
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The world an archive's song comes from: the first world from `from` on
+// whose file name begins its title ("WORLD: Board: object").
+std::size_t WorldOfTitle(const std::vector<std::string>& stems, std::size_t from, const std::string& title) {
+  for (std::size_t world = from; world < stems.size(); ++world) {
+    if (title.rfind(stems[world] + ": ", 0) == 0) return world;
+  }
+  return from;
+}
+
+}  // namespace
+
+WebCollection::WebCollection() {
+  // The object's own address names its file: two collections never share one.
+  path_ = "/tmp/collection-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tun";
+}
+
+WebCollection::~WebCollection() { std::remove(path_.c_str()); }
+
+void WebCollection::writeCollection(const std::string& text) {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("the page has no room for the collection");
+}
+
+std::string WebCollection::openFile(const std::string& name, const std::string& bytes) {
+  try {
+    if (bytes.empty()) return name + ": is empty";
+    if (world::IsWorldFileName(name)) {
+      if (bytes.size() > world::kMaxWorldBytes) return name + ": " + world::WorldTooLarge().what();
+      try {
+        world::ReadWorld(bytes);
+      } catch (const world::NotAWorld& error) {
+        return name + ": " + error.what();
+      }
+      const auto [date, time] = LocalDateAndTime();
+      const world::WorldTun tun =
+          world::MakePlayerCollection(bytes, std::filesystem::path(name).stem().string(), date, time);
+      note_ = world::DamageNote(tun);
+      writeCollection(tun.text);
+    } else {
+      writeCollection(bytes);
+    }
+    // Read once here so that a file the reader refuses says so now.
+    CollectionPlayState state;
+    cli::LoadCollectionAsJukebox(state, path_);
+    return {};
+  } catch (const RunTimeError& error) {
+    return name + ": " + cli::ErrorLine(error);
+  } catch (const std::exception& error) {
+    return name + ": " + error.what();
+  }
+}
+
+void WebCollection::addArchiveWorld(const std::string& member, const std::string& bytes) {
+  pendingWorlds_.emplace_back(member, bytes);
+}
+
+std::string WebCollection::finishArchive(const std::string& title) {
+  try {
+    const auto [date, time] = LocalDateAndTime();
+    world::ArchiveCollection collection(title, date, time);
+    for (const auto& [member, bytes] : pendingWorlds_) {
+      if (bytes.size() > world::kMaxWorldBytes) {
+        note_ += (note_.empty() ? "" : "; ") + member + ": " + world::WorldTooLarge().what();
+        continue;
+      }
+      collection.addWorld(member, bytes);
+      worlds_.push_back({0, member});
+    }
+    pendingWorlds_.clear();
+    if (worlds_.empty()) return title + ": it holds no world that can be read";
+    writeCollection(collection.text());
+    CollectionPlayState state;
+    cli::LoadCollectionAsJukebox(state, path_);
+    return {};
+  } catch (const RunTimeError& error) {
+    return title + ": " + cli::ErrorLine(error);
+  } catch (const std::exception& error) {
+    return title + ": " + error.what();
+  }
+}
+
+std::string WebCollection::describeJson(const std::string& translator) const {
+  const cli::Translator chosen = TranslatorOf(translator);
+  // notedesk's times are jukebox's in the list, as melotar info gives them.
+  const cli::CollectionInfo info =
+      cli::DescribeCollection(path_, chosen == cli::Translator::Zzt ? chosen : cli::Translator::Jukebox);
+  std::ostringstream out;
+  cli::WriteCollectionJson(out, info);
+  std::string json = out.str();
+  // The page's own fields after melotar info's: the note and, for an
+  // archive, the world of each song (by song order).
+  std::string extra = ", \"note\": " + JsonText(note_) + ", \"worlds\": [";
+  if (!worlds_.empty()) {
+    std::vector<std::string> stems;
+    for (const WorldStart& world : worlds_) stems.push_back(std::filesystem::path(world.member).stem().string());
+    std::size_t world = 0;
+    for (std::size_t i = 0; i < info.songs.size(); ++i) {
+      world = WorldOfTitle(stems, world, info.songs[i].title);
+      extra += (i ? ", " : "") + std::to_string(world);
+    }
+  }
+  extra += "], \"members\": [";
+  for (std::size_t i = 0; i < worlds_.size(); ++i) extra += (i ? ", " : "") + JsonText(worlds_[i].member);
+  extra += "]";
+  const std::size_t close = json.rfind('}');
+  if (close == std::string::npos) return json;
+  return json.substr(0, close) + extra + json.substr(close);
+}
+
+std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator) const {
+  // notedesk finds its songs by its own rules, the others by jukebox's index.
+  if (TranslatorOf(translator) == cli::Translator::Studio) {
+    std::vector<std::int32_t> numbers;
+    for (const int song : studio::SongNumbersInFile(path_)) numbers.push_back(song);
+    return numbers;
+  }
+  CollectionPlayState state;
+  std::vector<std::int32_t> numbers;
+  for (const cli::IndexedSong& song : cli::LoadCollectionAsJukebox(state, path_)) numbers.push_back(song.number);
+  return numbers;
+}
+
+std::string WebCollection::songLines(std::int32_t song) const {
+  CollectionPlayState state;
+  cli::LoadCollectionAsJukebox(state, path_);
+  std::string lines;
+  cli::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+    if (!lines.empty()) lines += '\n';
+    lines += library.ReadLine();
+  });
+  return lines;
+}
+
+std::string WebCollection::renderWav(const std::vector<std::int32_t>& songs, const std::string& translator,
+                                     int sampleRate, int volumePercent) const {
+  const cli::JobSound sound{TranslatorOf(translator), sampleRate, static_cast<float>(volumePercent) / 100.0f};
+  return RenderWavFile(path_, songs, sound);
+}
+
+}  // namespace melotar::web

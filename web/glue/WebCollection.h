@@ -1,0 +1,61 @@
+#pragma once
+// A collection opened on the web page: a TUN file, a world or the worlds of
+// an archive, held as a TUN file in the page's in-memory file system so the
+// engines read it as the programs read theirs. Each collection has its own
+// file, named after the object, and removes it when it goes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace melotar::web {
+
+class WebCollection {
+ public:
+  WebCollection();
+  ~WebCollection();
+  WebCollection(const WebCollection&) = delete;
+  WebCollection& operator=(const WebCollection&) = delete;
+
+  // Opens `bytes` as the file `name`: a world by its extension (.ZZT, .SZT,
+  // .SAV), else a TUN file. Returns "" when it opened, else the message.
+  std::string openFile(const std::string& name, const std::string& bytes);
+
+  // The worlds of an archive, one at a time, then finishArchive(title).
+  void addArchiveWorld(const std::string& member, const std::string& bytes);
+  std::string finishArchive(const std::string& title);
+
+  // What `melotar info --json` says of the collection: title, songs with
+  // their titles, lines and playing times, by the translator named
+  // ("jukebox", "studio" or "zzt"), plus the world each song comes from for
+  // an archive, and a note on damaged boards.
+  std::string describeJson(const std::string& translator) const;
+
+  // The song numbers the translator plays, in the order it finds them.
+  std::vector<std::int32_t> songsFor(const std::string& translator) const;
+
+  // The music lines of a song as jukebox reads them, joined by LF (for the
+  // page's music line).
+  std::string songLines(std::int32_t song) const;
+
+  // A WAV file of the songs, the same bytes `melotar render` writes.
+  std::string renderWav(const std::vector<std::int32_t>& songs, const std::string& translator, int sampleRate,
+                        int volumePercent) const;
+
+  const std::string& path() const { return path_; }
+  const std::string& note() const { return note_; }
+
+ private:
+  void writeCollection(const std::string& text);
+
+  std::string path_;
+  std::string note_;  // a line on damage that did not stop the opening
+  // For an archive: the first song of each world and its member name.
+  struct WorldStart {
+    std::int64_t firstSong = 0;
+    std::string member;
+  };
+  std::vector<WorldStart> worlds_;
+  std::vector<std::pair<std::string, std::string>> pendingWorlds_;
+};
+
+}  // namespace melotar::web

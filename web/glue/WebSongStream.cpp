@@ -1,0 +1,110 @@
+#include "WebSongStream.h"
+
+#include <algorithm>
+
+#include "WebSongJobs.h"
+#include "music/Drums.h"
+#include "music/JukeboxTimer.h"
+#include "music/SongNavigation.h"
+
+namespace melotar::web {
+namespace {
+
+constexpr float kPcmScale = 1.0f / 32768.0f;
+
+}  // namespace
+
+WebSongStream::WebSongStream(const std::string& collectionPath, std::int32_t song, const std::string& translator,
+                             int sampleRate, int volumePercent)
+    : translator_(TranslatorOf(translator)), sampleRate_(sampleRate), collectionPath_(collectionPath), song_(song) {
+  const cli::SongJob job = SongJobsOf(collectionPath, {song}, translator_).front();
+  const cli::JobSound sound{translator_, sampleRate, static_cast<float>(volumePercent) / 100.0f};
+  cli::JobCollection collection;
+  const cli::SampleSink sink = [this](std::span<const std::int16_t> block) {
+    pending_.insert(pending_.end(), block.begin(), block.end());
+  };
+  total_ = cli::CountJobSamples(job, sound, collection);
+  if (translator_ == cli::Translator::Zzt) {
+    cli::ForEachZztNotes(job, collection, [&](std::span<const zzt::ZztNote> notes) {
+      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) zztSegments_.push_back(segment);
+    });
+    zztRenderer_ = std::make_unique<cli::ZztSampleRenderer>(sampleRate, sink, sound.gain);
+  } else {
+    endTick_ = cli::PlayJobTimeline(job, translator_, collection,
+                                    [&](const ToneStretch& stretch) { segments_.push_back(cli::SegmentOf(stretch)); });
+    renderer_ = std::make_unique<cli::SegmentSampleRenderer>(sampleRate, sink, sound.gain);
+  }
+}
+
+void WebSongStream::renderMore() {
+  // The segments go to the renderer in order, as melotar render hands them
+  // on, a few at a time; the renderer hands its blocks to pending_.
+  constexpr std::size_t kSegmentsAtATime = 64;
+  if (zztRenderer_) {
+    const std::size_t end = std::min(zztSegments_.size(), nextSegment_ + kSegmentsAtATime);
+    for (; nextSegment_ < end; ++nextSegment_) zztRenderer_->add(zztSegments_[nextSegment_]);
+    if (nextSegment_ == zztSegments_.size()) {
+      zztRenderer_->finish();
+      finished_ = true;
+    }
+    return;
+  }
+  const std::size_t end = std::min(segments_.size(), nextSegment_ + kSegmentsAtATime);
+  for (; nextSegment_ < end; ++nextSegment_) renderer_->add(segments_[nextSegment_]);
+  if (nextSegment_ == segments_.size()) {
+    renderer_->finish(endTick_);
+    finished_ = true;
+  }
+}
+
+const std::vector<float>& WebSongStream::next(int count) {
+  const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+  while (!finished_ && pending_.size() - pendingFrom_ < wanted) renderMore();
+  const std::size_t given = std::min(wanted, pending_.size() - pendingFrom_);
+  out_.resize(given);
+  for (std::size_t i = 0; i < given; ++i) out_[i] = static_cast<float>(pending_[pendingFrom_ + i]) * kPcmScale;
+  pendingFrom_ += given;
+  if (pendingFrom_ == pending_.size()) {
+    pending_.clear();
+    pendingFrom_ = 0;
+  }
+  return out_;
+}
+
+std::string WebSongStream::lineMarksJson() const {
+  CollectionPlayState state;
+  cli::LoadCollectionAsJukebox(state, collectionPath_);
+  JukeboxTimer timer;
+  std::vector<std::pair<std::int64_t, std::vector<std::pair<std::int32_t, std::int64_t>>>> lines;
+  cli::ForEachJukeboxSongLineInPieces(state, song_, [&](SongLibrary& library) {
+    const std::string line = library.ReadLine();
+    auto& [start, marks] = lines.emplace_back(timer.soundEndTick(), std::vector<std::pair<std::int32_t, std::int64_t>>{});
+    timer.startLine(state);
+    const auto size = static_cast<std::int32_t>(line.size());
+    for (std::int32_t position = 1; position <= size; ++position) {
+      marks.emplace_back(position, timer.soundEndTick());
+      timer.playSymbol(state, line, position);
+    }
+  });
+  // Ticks become samples; other translators' timelines are stretched to fit.
+  const std::int64_t jukeboxTotal = samplesForTicks(timer.soundEndTick(), sampleRate_);
+  const double scale = translator_ == cli::Translator::Jukebox || jukeboxTotal == 0
+                           ? 1.0
+                           : static_cast<double>(total_) / static_cast<double>(jukeboxTotal);
+  const auto sampleOf = [&](std::int64_t tick) {
+    return std::to_string(static_cast<std::int64_t>(static_cast<double>(samplesForTicks(tick, sampleRate_)) * scale));
+  };
+  std::string json = "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    json += (i ? ", " : "");
+    json += "{\"start\": " + sampleOf(lines[i].first) + ", \"marks\": [";
+    for (std::size_t m = 0; m < lines[i].second.size(); ++m) {
+      json += (m ? "," : "");
+      json += "[" + std::to_string(lines[i].second[m].first) + "," + sampleOf(lines[i].second[m].second) + "]";
+    }
+    json += "]}";
+  }
+  return json + "]";
+}
+
+}  // namespace melotar::web
