@@ -128,7 +128,9 @@ class Browser:
         return next(iter(found.values()))
 
     def send_files(self, css, paths):
-        self.call("POST", "/element/%s/value" % self.element(css), {"text": "\n".join(paths)})
+        # chromedriver takes canonical paths only.
+        text = "\n".join(os.path.realpath(path) for path in paths)
+        self.call("POST", "/element/%s/value" % self.element(css), {"text": text})
 
     def set_window(self, width, height):
         self.call("POST", "/window/rect", {"width": width, "height": height})

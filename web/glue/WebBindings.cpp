@@ -30,9 +30,7 @@ auto Guarded(Call call) {
   }
 }
 
-std::vector<std::int32_t> SongNumbers(const val& numbers) {
-  return emscripten::vecFromJSArray<std::int32_t>(numbers);
-}
+std::vector<std::int32_t> SongNumbers(const val& numbers) { return emscripten::vecFromJSArray<std::int32_t>(numbers); }
 
 std::string Describe(const WebCollection& collection, const std::string& translator) {
   return Guarded([&] { return collection.describeJson(translator); });
@@ -56,8 +54,8 @@ val WavBytes(const WebCollection& collection, const val& songs, const std::strin
   return Guarded([&] {
     const std::string wav = collection.renderWav(SongNumbers(songs), translator, sampleRate, volumePercent);
     val bytes = val::global("Uint8Array").new_(wav.size());
-    bytes.call<void>("set", val(emscripten::typed_memory_view(
-                                wav.size(), reinterpret_cast<const std::uint8_t*>(wav.data()))));
+    bytes.call<void>("set",
+                     val(emscripten::typed_memory_view(wav.size(), reinterpret_cast<const std::uint8_t*>(wav.data()))));
     return bytes;
   });
 }

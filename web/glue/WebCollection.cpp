@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "WebSongJobs.h"
 #include "common/RunTimeError.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
@@ -19,7 +20,6 @@
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
 #include "world/WorldReader.h"
-#include "WebSongJobs.h"
 
 namespace melotar::web {
 namespace {

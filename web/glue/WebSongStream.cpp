@@ -78,7 +78,8 @@ std::string WebSongStream::lineMarksJson() const {
   std::vector<std::pair<std::int64_t, std::vector<std::pair<std::int32_t, std::int64_t>>>> lines;
   cli::ForEachJukeboxSongLineInPieces(state, song_, [&](SongLibrary& library) {
     const std::string line = library.ReadLine();
-    auto& [start, marks] = lines.emplace_back(timer.soundEndTick(), std::vector<std::pair<std::int32_t, std::int64_t>>{});
+    auto& [start, marks] =
+        lines.emplace_back(timer.soundEndTick(), std::vector<std::pair<std::int32_t, std::int64_t>>{});
     timer.startLine(state);
     const auto size = static_cast<std::int32_t>(line.size());
     for (std::int32_t position = 1; position <= size; ++position) {

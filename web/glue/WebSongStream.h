@@ -15,8 +15,8 @@ namespace melotar::web {
 
 class WebSongStream {
  public:
-  WebSongStream(const std::string& collectionPath, std::int32_t song, const std::string& translator,
-                int sampleRate, int volumePercent);
+  WebSongStream(const std::string& collectionPath, std::int32_t song, const std::string& translator, int sampleRate,
+                int volumePercent);
 
   // Up to `count` next samples, scaled to -1..1; fewer only at the end.
   const std::vector<float>& next(int count);

@@ -216,7 +216,7 @@ const MelotarPage = (() => {
 
   function volume() {
     const value = Number($("volume").value);
-    return Number.isFinite(value) ? Math.max(0, Math.min(400, Math.round(value))) : 100;
+    return Number.isFinite(value) ? Math.max(0, Math.min(100, Math.round(value))) : 100;
   }
 
   // ---- sound ----

@@ -1,0 +1,232 @@
+"""The web page in headless Chromium, loaded from a local static server:
+worlds, a ZIP of two worlds and bad files opened through the page's file
+picker, their songs listed as melotar info gives them; a song's WAV file made
+by the page equal byte for byte to melotar render's, and a song played
+through the page's AudioWorklet in an OfflineAudioContext equal sample for
+sample to the same render; screenshots at a desktop's and a phone's size.
+
+    web_page_test.py WEB-DIR MELOTAR SHARED-DIR SCREENSHOT-DIR
+"""
+import base64
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Browser, StaticServer, browser_paths  # noqa: E402
+
+WEB, MELOTAR, SHARED, SHOTS = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+WORLDS = os.path.join(SHARED or "", "worlds")
+
+
+def data_chunk(wav):
+    """The samples of a WAV file (its data chunk)."""
+    at = 12
+    while at + 8 <= len(wav):
+        chunk, size = wav[at:at + 4], struct.unpack("<I", wav[at + 4:at + 8])[0]
+        if chunk == b"data":
+            return wav[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    raise AssertionError("no data chunk")
+
+
+def melotar(*args):
+    return subprocess.run([MELOTAR, *args], check=True, capture_output=True, text=True).stdout
+
+
+class WebPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="melotar-web-test-")
+        # The players' collections of the worlds, made by melotar, to compare with.
+        melotar("extract", "-q", "-f", "--titles", "--any-case", "-d", cls.work,
+                os.path.join(WORLDS, "TOWN.ZZT"), os.path.join(WORLDS, "MONSTER.SZT"))
+        cls.archive = os.path.join(cls.work, "TWO.ZIP")
+        with zipfile.ZipFile(cls.archive, "w", zipfile.ZIP_DEFLATED) as archive:
+            archive.write(os.path.join(WORLDS, "TOWN.ZZT"), "TOWN.ZZT")
+            archive.write(os.path.join(WORLDS, "MONSTER.SZT"), "MONSTER.SZT")
+        cls.server = StaticServer(WEB)
+        cls.browser = Browser(*browser_paths())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        subprocess.run(["rm", "-rf", cls.work], check=False)
+
+    def fixture(self, name, data):
+        path = os.path.join(self.work, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        return path
+
+    def load(self):
+        self.browser.open(self.server.url + "index.html")
+        self.browser.wait_for("typeof MelotarPage !== 'undefined' && MelotarPage.ready()")
+
+    def open_files(self, *paths):
+        """Opens the files through the page's picker; returns the groups and the message."""
+        self.load()
+        self.browser.send_files("#files", list(paths))
+        self.browser.wait_for("!MelotarPage.message().startsWith('Opening')", 60)
+        return self.browser.evaluate("MelotarPage.groups()"), self.browser.evaluate("MelotarPage.message()")
+
+    def info(self, path):
+        return json.loads(melotar("info", "--json", path))[0]
+
+    def test_worlds_list_their_songs_as_melotar_info_gives_them(self):
+        for world in ("TOWN", "MONSTER"):
+            with self.subTest(world=world):
+                extension = ".ZZT" if world == "TOWN" else ".SZT"
+                groups, message = self.open_files(os.path.join(WORLDS, world + extension))
+                expected = self.info(os.path.join(self.work, world + ".tun"))
+                self.assertEqual(len(groups), 1, message)
+                songs = groups[0]["songs"]
+                self.assertEqual(len(songs), self.info(os.path.join(WORLDS, world + extension))["songCount"])
+                self.assertEqual([s["title"] for s in songs], [s["title"] for s in expected["songs"]])
+                self.assertEqual([s["seconds"] for s in songs], [s["playingSeconds"] for s in expected["songs"]])
+                self.assertEqual(groups[0]["title"], expected["title"])
+                # The list on the page shows them.
+                shown = self.browser.evaluate("document.querySelectorAll('#song-list .song').length")
+                self.assertEqual(shown, len(songs))
+
+    def test_an_archive_lists_each_world_under_its_name(self):
+        groups, message = self.open_files(self.archive)
+        self.assertEqual(len(groups), 1, message)
+        songs = groups[0]["songs"]
+        town = self.info(os.path.join(self.work, "TOWN.tun"))["songs"]
+        monster = self.info(os.path.join(self.work, "MONSTER.tun"))["songs"]
+        self.assertEqual(len(songs), len(town) + len(monster))
+        self.assertEqual(songs[0]["title"], "TOWN: " + town[0]["title"])
+        self.assertEqual(songs[len(town)]["title"], "MONSTER: " + monster[0]["title"])
+        self.assertEqual([s["world"] for s in songs], ["TOWN.ZZT"] * len(town) + ["MONSTER.SZT"] * len(monster))
+        headings = self.browser.evaluate("[...document.querySelectorAll('#song-list .group')].map(e => e.textContent)")
+        self.assertEqual(headings[1:], ["TOWN.ZZT", "MONSTER.SZT"])
+
+    def test_the_pages_wav_file_is_melotar_renders_byte_for_byte(self):
+        self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+        tun = os.path.join(self.work, "TOWN.tun")
+        cases = [("jukebox", 48000, 100, [1]), ("studio", 44100, 100, [1]), ("zzt", 22050, 100, [1]),
+                 ("jukebox", 48000, 35, [1]), ("jukebox", 44100, 100, [1, 2, 3])]
+        for translator, rate, volume, songs in cases:
+            with self.subTest(translator=translator, rate=rate, volume=volume, songs=songs):
+                page = base64.b64decode(self.browser.evaluate(
+                    "MelotarPage.wav(0, %s, %d, '%s', %d)" % (json.dumps(songs), rate, translator, volume)))
+                reference = os.path.join(self.work, "reference.wav")
+                choice = ["--engine", "zzt"] if translator == "zzt" else ["--translator", translator]
+                song_args = [arg for song in songs for arg in ("-s", str(song))]
+                melotar("render", "-q", "-f", *choice, "--rate", str(rate), "--volume", str(volume), *song_args,
+                        "-o", reference, tun)
+                with open(reference, "rb") as wav:
+                    expected = wav.read()
+                self.assertGreater(len(data_chunk(expected)), 1000)
+                self.assertEqual(data_chunk(page), data_chunk(expected))
+                self.assertEqual(page, expected)
+
+    def test_a_song_through_the_worklet_plays_the_samples_of_the_render(self):
+        self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+        reference = os.path.join(self.work, "reference.wav")
+        for translator, rate in (("jukebox", 44100), ("studio", 48000)):
+            with self.subTest(translator=translator, rate=rate):
+                melotar("render", "-q", "-f", "--translator", translator, "--rate", str(rate), "-s", "1",
+                        "-o", reference, os.path.join(self.work, "TOWN.tun"))
+                with open(reference, "rb") as wav:
+                    expected = data_chunk(wav.read())
+                seconds = len(expected) / 2 / rate + 0.25
+                played = self.browser.evaluate(
+                    "MelotarPage.playOffline(0, 1, %d, %f, '%s', 100)" % (rate, seconds, translator))
+                pcm = base64.b64decode(played["pcm"])
+                self.assertEqual(played["totalSamples"] * 2, len(expected))
+                self.assertEqual(pcm[:len(expected)], expected)
+                self.assertEqual(pcm[len(expected):], bytes(len(pcm) - len(expected)))
+
+    def test_bad_files_give_their_messages(self):
+        garbage = bytes(range(256)) * 64
+        with open(self.archive, "rb") as archive:
+            zipped = archive.read()
+        # One world's data spoiled inside the archive: its CRC no longer holds.
+        spoiled = bytearray(zipped)
+        spoiled[200] ^= 0xFF
+        cases = [
+            ([os.path.join(WORLDS, "BOOFX-D2.ZZT")], "damaged at board 3", 1),
+            ([self.fixture("NOTES.ZZT", b"These are notes, not a world.\r\n" * 20)],
+             "NOTES.ZZT: not a ZZT or Super ZZT world", 0),
+            ([self.fixture("EMPTY.ZZT", b"")], "EMPTY.ZZT: is empty", 0),
+            ([self.fixture("NOISE.ZIP", garbage)], "NOISE.ZIP: not a ZIP archive that can be read", 0),
+            ([self.fixture("CUT.ZIP", zipped[:5000])], "CUT.ZIP: not a ZIP archive that can be read", 0),
+            ([self.fixture("SPOILED.ZIP", bytes(spoiled))], "SPOILED.ZIP/TOWN.ZZT: its", 1),
+        ]
+        for paths, expected, groups_listed in cases:
+            with self.subTest(file=os.path.basename(paths[0])):
+                groups, message = self.open_files(*paths)
+                self.assertIn(expected, message)
+                self.assertEqual(len(groups), groups_listed, message)
+                # The page goes on working: a good world opens after it.
+                self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])
+                self.browser.wait_for("MelotarPage.groups().length === %d" % (groups_listed + 1), 60)
+
+    def test_a_world_over_the_readers_limit_is_not_read(self):
+        big = os.path.join(self.work, "HUGE.ZZT")
+        with open(big, "wb") as out:
+            out.truncate((64 << 20) + 1)  # sparse: nothing is written
+        groups, message = self.open_files(big)
+        self.assertEqual(groups, [])
+        self.assertIn("HUGE.ZZT: larger than 64 MB, not read", message)
+
+    def test_screenshots_show_the_song_list_at_desktop_and_phone_sizes(self):
+        os.makedirs(SHOTS, exist_ok=True)
+        for width, height, mobile in ((1280, 800, False), (360, 740, True)):
+            with self.subTest(width=width):
+                self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+                self.browser.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride", "params": {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile}})
+                # The list is on screen and no wider than the page.
+                box = self.browser.evaluate(
+                    "(() => { const r = document.querySelector('#song-list .song').getBoundingClientRect();"
+                    " return {top: r.top, left: r.left, right: r.right, width: innerWidth, height: innerHeight,"
+                    " scroll: document.documentElement.scrollWidth}; })()")
+                self.assertEqual(box["width"], width)
+                self.assertLess(box["top"], box["height"])
+                self.assertGreaterEqual(box["left"], 0)
+                self.assertLessEqual(box["right"], width)
+                self.assertLessEqual(box["scroll"], width)
+                path = os.path.join(SHOTS, "web-page-%dx%d.png" % (width, height))
+                self.browser.screenshot(path)
+                with open(path, "rb") as shot:
+                    header = shot.read(24)
+                self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(struct.unpack(">II", header[16:24]), (width, height))
+                self.browser.call("POST", "/goog/cdp/execute",
+                                  {"cmd": "Emulation.clearDeviceMetricsOverride", "params": {}})
+
+    def test_the_page_asks_for_nothing_but_its_own_files(self):
+        self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+        asked = self.browser.evaluate("performance.getEntriesByType('resource').map(e => e.name)")
+        for url in asked:
+            self.assertTrue(url.startswith(self.server.url), url)
+
+
+def main():
+    if None in (WEB, MELOTAR, SHARED, SHOTS):
+        print("usage: web_page_test.py WEB-DIR MELOTAR SHARED-DIR SCREENSHOT-DIR", file=sys.stderr)
+        return 2
+    if not os.path.exists(os.path.join(WEB, "index.html")):
+        print("SKIP: the page is not built (make web builds it into %s)" % WEB)
+        return 77
+    if browser_paths() is None:
+        print("SKIP: chromium and chromedriver are needed (scripts/bootstrap web installs them)")
+        return 77
+    if not os.path.isdir(WORLDS):
+        print("SKIP: %s is absent" % WORLDS)
+        return 77
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
