@@ -1,5 +1,7 @@
 #include "platform/TemporaryFiles.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cerrno>

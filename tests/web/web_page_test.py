@@ -44,7 +44,7 @@ class WebPage(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="melotar-web-test-")
         # The players' collections of the worlds, made by melotar, to compare with.
-        melotar("extract", "-q", "-f", "--titles", "--any-case", "-d", cls.work,
+        melotar("extract", "-q", "-f", "--titles", "-d", cls.work,
                 os.path.join(WORLDS, "TOWN.ZZT"), os.path.join(WORLDS, "MONSTER.SZT"))
         cls.archive = os.path.join(cls.work, "TWO.ZIP")
         with zipfile.ZipFile(cls.archive, "w", zipfile.ZIP_DEFLATED) as archive:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "melotar/SongTags.h"
-#include "melotar/SoundWriter.h"
+#include "melotar/render/SongTags.h"
+#include "melotar/render/SoundWriter.h"
 #include "music/SongNavigation.h"
 
 namespace melotar::web {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "melotar/SongJob.h"
 #include "melotar/SongPlayback.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::web {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "melotar/SampleStream.h"
-#include "melotar/SongJob.h"
+#include "melotar/render/SampleStream.h"
+#include "melotar/render/SongJob.h"
 
 namespace melotar::web {
 
