@@ -40,10 +40,10 @@ for command in render line
     complete -c melotar -n "__melotar_in $command" -l quality -x -d 'Quality of ogg, opus and mp3, 0 to 10'
     complete -c melotar -n "__melotar_in $command" -s f -l force -d 'Replace an existing output file'
     complete -c melotar -n "__melotar_in $command" -l translator -x -a 'jukebox studio' -d 'Whose notation rules'
+    complete -c melotar -n "__melotar_in $command" -l volume -x -d 'Level in percent'
 end
 complete -c melotar -n '__melotar_in render' -s s -l song -x -d 'Song number'
 complete -c melotar -n '__melotar_in render' -l split -d 'One file per song'
-complete -c melotar -n '__melotar_in render' -l volume -x -d 'Level in percent'
 complete -c melotar -n '__melotar_in render' -s j -l jobs -x -d 'Songs rendered at once'
 complete -c melotar -n '__melotar_in info' -l json -d 'Write JSON'
 complete -c melotar -n '__melotar_in extract' -s d -l directory -x -a '(__fish_complete_directories)' -d 'Folder for the TUN files'

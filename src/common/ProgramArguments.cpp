@@ -1,5 +1,6 @@
 #include "common/ProgramArguments.h"
 
+#include "common/HelpLayout.h"
 #include "common/Version.h"
 #include "common/VisibleText.h"
 
@@ -41,9 +42,10 @@ int AnswerProgramArguments(const ProgramArguments& arguments, const ProgramHelp&
   switch (arguments.action) {
     case ArgumentsAction::Run: return -1;
     case ArgumentsAction::ShowHelp:
-      out << "Usage: " << help.program << " " << help.usage << "\n" << help.text;
-      out << "\n  -h, --help     show this help and exit\n"
-             "      --version  show the version and exit\n";
+      out << HelpText({.usage = std::string(help.program) + " " + std::string(help.usage),
+                       .description = std::string(help.text),
+                       .sections = {{"Options", {HelpOptionRow(), VersionOptionRow()}}},
+                       .footer = {}});
       out.flush();
       return 0;
     case ArgumentsAction::ShowVersion:

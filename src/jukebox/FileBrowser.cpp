@@ -271,7 +271,10 @@ class FileBrowser {
     if (tunCount_ != -1) {
       // Worlds and archives are counted only where there are any, so a folder
       // of TUN files shows the count as it always has.
-      const std::string others = otherFiles_ > 0 ? ", " + std::to_string(otherFiles_) + " worlds/ZIPs" : "";
+      // (" TUNs" after any count is the DOS program's row; the worlds take their number.)
+      const std::string others =
+          otherFiles_ > 0 ? ", " + std::to_string(otherFiles_) + (otherFiles_ == 1 ? " world/ZIP" : " worlds/ZIPs")
+                          : "";
       std::string text = (tunCount_ == 0 ? std::string("No") : std::to_string(tunCount_)) + " TUNs" + others;
       text.resize(std::max<std::size_t>(text.size(), kCountRowCells), ' ');
       ShowTextRow(screen_, kCountTextRow, text);

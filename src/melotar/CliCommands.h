@@ -36,9 +36,11 @@ struct Verbosity {
 
 bool StderrIsTerminal();
 
-// Refuses, before any work, what the output type cannot take: a quality for
-// a lossless type, a rate the encoder does not have (UsageError).
-void CheckSoundOptions(const RenderRequest& request);
+// Refuses, before any work, what the output cannot take (UsageError): a name
+// without a known type, a quality for a lossless type, a rate the encoder
+// does not have, and for MIDI, which holds notes, not samples, --quality,
+// --rate and --volume alike. `given` says which of them the user gave.
+void CheckSoundOptions(const RenderRequest& request, std::optional<int> rate, std::optional<int> volume);
 
 // A mistake in the command line found after parsing: exit status 2.
 struct UsageError : std::runtime_error {
@@ -63,10 +65,10 @@ struct RenderArgs {
   std::string output;
   std::string type;
   TranslatorChoice choice;
-  int sampleRate = kDefaultSampleRate;
+  std::optional<int> sampleRate;  // unset: kDefaultSampleRate
   std::optional<double> quality;
   unsigned jobs = 0;
-  int volumePercent = 100;  // of the normal level
+  std::optional<int> volumePercent;  // of the normal level; unset: 100
   bool force = false;
   bool split = false;
   Verbosity verbosity;
@@ -79,8 +81,9 @@ struct LineArgs {
   std::string output;
   std::string type;
   TranslatorChoice choice;
-  int sampleRate = kDefaultSampleRate;
+  std::optional<int> sampleRate;  // unset: kDefaultSampleRate
   std::optional<double> quality;
+  std::optional<int> volumePercent;  // unset: MELOTAR_VOLUME, else 100
   bool force = false;
   Verbosity verbosity;
 };

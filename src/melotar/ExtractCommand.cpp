@@ -3,6 +3,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/HelpLayout.h"
 #include "common/VisibleText.h"
 #include "melotar/ArchiveExtract.h"
 #include "melotar/BatchExtract.h"
@@ -40,16 +41,18 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
       err << "melotar: " << VisibleText(outcome.error) << "\n";
     } else if (args.verbosity.verbose) {
       out << VisibleText(outcome.world.string()) << " -> " << VisibleText(outcome.output.string()) << ": "
-          << outcome.result.songsFound << " songs, " << outcome.result.musicLines << " lines\n";
+          << Counted(outcome.result.songsFound, "song", "songs") << ", "
+          << Counted(outcome.result.musicLines, "line", "lines") << "\n";
     }
     if (!outcome.note.empty()) err << "melotar: " << VisibleText(outcome.world.string() + ": " + outcome.note) << "\n";
   }
   if (args.verbosity.quiet) return summary.failures == 0 ? 0 : kExitFailure;
   const std::int64_t succeeded = static_cast<std::int64_t>(summary.worlds.size()) - summary.failures;
   out << "Extracted " << succeeded << " of " << summary.worlds.size()
-      << (summary.worlds.size() == 1 ? " world" : " worlds") << ": " << summary.songs << " songs, "
-      << summary.musicLines << " lines, " << summary.failures << (summary.failures == 1 ? " failure" : " failures")
-      << " (" << summary.threadsUsed << (summary.threadsUsed == 1 ? " thread)" : " threads)") << "\n";
+      << (summary.worlds.size() == 1 ? " world" : " worlds") << ": " << Counted(summary.songs, "song", "songs") << ", "
+      << Counted(summary.musicLines, "line", "lines") << ", " << summary.failures
+      << (summary.failures == 1 ? " failure" : " failures") << " (" << summary.threadsUsed
+      << (summary.threadsUsed == 1 ? " thread)" : " threads)") << "\n";
   return summary.failures == 0 ? 0 : kExitFailure;
 }
 

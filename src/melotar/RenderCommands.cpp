@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "common/Cp437.h"
+#include "common/HelpLayout.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "melotar/CliCommands.h"
@@ -17,6 +19,7 @@
 #include "melotar/SongPlayback.h"
 #include "melotar/render/Render.h"
 #include "melotar/render/SplitRender.h"
+#include "melotar/render/SongTags.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "sound/QueuedToneOutput.h"
@@ -33,7 +36,17 @@ std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::o
   return output == "-" ? err : out;
 }
 
-std::string SongCount(std::size_t songs) { return std::to_string(songs) + (songs == 1 ? " song, " : " songs, "); }
+std::string SongCount(std::size_t songs) { return Counted(static_cast<long long>(songs), "song", "songs") + ", "; }
+
+// A --split name must say where each song goes, and each song has one file.
+void CheckSplitRequest(const std::string& output, std::vector<std::int32_t> songs) {
+  if (output == "-") throw UsageError("--split writes files: -o needs a name with {n} or {title}");
+  if (!NamesEverySong(output)) throw UsageError(output + ": --split needs {n} or {title} in the output name");
+  std::sort(songs.begin(), songs.end());
+  const auto twice = std::adjacent_find(songs.begin(), songs.end());
+  if (twice != songs.end())
+    throw UsageError("-s: song " + std::to_string(*twice) + " is asked for twice (--split writes a file per song)");
+}
 
 // Each song into its own file, a summary line per file.
 int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const InputPath& input, std::ostream& out) {
@@ -64,9 +77,18 @@ int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const I
 
 }  // namespace
 
-void CheckSoundOptions(const RenderRequest& request) {
-  const OutputType type = OutputTypeFor(request.output, request.type);
+void CheckSoundOptions(const RenderRequest& request, std::optional<int> rate, std::optional<int> volume) {
+  OutputType type{};
+  try {
+    type = OutputTypeFor(request.output, request.type);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
   const std::optional<EncodedFormat> format = EncodedFormatOf(type);
+  if (type == OutputType::Midi && (rate || volume || request.quality)) {
+    const std::string option = rate ? "--rate" : volume ? "--volume" : "--quality";
+    throw UsageError(option + " is for sound files (a MIDI file holds notes, not samples)");
+  }
   if (request.quality && !(format && HasQuality(*format))) {
     throw UsageError("--quality is for ogg, opus and mp3 (" + ExtensionOf(type).substr(1) +
                      " has no encoding quality)");
@@ -83,12 +105,14 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   request.translator = args.choice.resolve();
   request.output = args.output;
   request.type = args.type;
-  request.sampleRate = args.sampleRate;
+  request.sampleRate = args.sampleRate.value_or(kDefaultSampleRate);
   request.quality = args.quality;
   request.threads = args.jobs;
   request.force = args.force;
-  request.volumePercent = args.volumePercent;
-  CheckSoundOptions(request);  // refuse a bad name or setting before any work
+  request.volumePercent = args.volumePercent.value_or(100);
+  // A bad name or setting is refused before any work.
+  if (args.split) CheckSplitRequest(args.output, args.songs);
+  CheckSoundOptions(request, args.sampleRate, args.volumePercent);
 
   const InputPath input(args.file);
   request.collectionPath = input.path();
@@ -164,11 +188,11 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   request.translator = translator;
   request.output = args.output;
   request.type = args.type;
-  request.sampleRate = args.sampleRate;
+  request.sampleRate = args.sampleRate.value_or(kDefaultSampleRate);
   request.quality = args.quality;
   request.force = args.force;
-  request.volumePercent = parseVolumeSetting(std::getenv(kVolumeVariable));
-  CheckSoundOptions(request);
+  request.volumePercent = args.volumePercent ? *args.volumePercent : parseVolumeSetting(std::getenv(kVolumeVariable));
+  CheckSoundOptions(request, args.sampleRate, args.volumePercent);
   const RenderReport report = RenderLine(musicLine, request);
   if (args.verbosity.quiet) return 0;
   SummaryStream(args.output, out, err) << "Wrote "

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/Cp437.h"
+#include "common/HelpLayout.h"
 #include "common/VisibleText.h"
 #include "melotar/CollectionInfo.h"
 #include "melotar/SongPlayback.h"
@@ -121,10 +122,10 @@ void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
       << (info.boards.size() == 1 ? " board" : " boards") << ")\n";
   for (const world::WorldDamage& damage : info.damage) {
     out << "  Damaged:    board " << damage.board << " at offset " << damage.offset << ": "
-        << VisibleText(damage.reason) << " (" << info.declaredBoards << " boards declared)\n";
+        << VisibleText(damage.reason) << " (" << Counted(info.declaredBoards, "board", "boards") << " declared)\n";
   }
-  out << "  Songs:      " << info.songs << " (" << info.musicLines << " lines; tunemine keeps " << info.tunemineLines
-      << (info.tunemineLines == 1 ? " line" : " lines") << " in " << info.tunemineSongs
+  out << "  Songs:      " << info.songs << " (" << Counted(info.musicLines, "line", "lines") << "; tunemine keeps "
+      << info.tunemineLines << (info.tunemineLines == 1 ? " line" : " lines") << " in " << info.tunemineSongs
       << (info.tunemineSongs == 1 ? " song" : " songs") << ")\n";
   out << "  Music time: " << FormatPlayingTime(info.totalSeconds) << "\n";
   out << "  Boards:\n";

@@ -48,8 +48,8 @@ int RunProgram(int argc, char** argv) {
   if (operands.size() > 3) {
     given.minimumLineLength = melotar::ParseWholeNumber(melotar::trimBlanks(operands[3]));
     if (!given.minimumLineLength) {
-      std::cerr << "tunemine: MIN-LENGTH must be a whole number, not '" << melotar::VisibleText(operands[3])
-                << "' (see tunemine --help)\n";
+      std::cerr << "tunemine: MIN-LENGTH '" << melotar::VisibleText(operands[3])
+                << "': must be a whole number (see tunemine --help)\n";
       return melotar::kExitUsage;
     }
   }

@@ -85,7 +85,8 @@ TEST(ProgramArguments, AnswersHelpVersionAndRefusal) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(AnswerProgramArguments(helpArguments, help, out, err), 0);
-  EXPECT_EQ(out.str().rfind("Usage: jukebox [DIR | FILE.TUN]\nPlays collections.\n", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().rfind("Usage: jukebox [DIR | FILE.TUN]\n\nPlays collections.\n\nOptions:\n  -h, --help", 0), 0u)
+      << out.str();
   EXPECT_NE(out.str().find("--version"), std::string::npos);
   EXPECT_EQ(err.str(), "");
 }

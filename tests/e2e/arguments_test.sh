@@ -30,7 +30,7 @@ done <<TABLE
 jukebox|--help|0|out|Usage: jukebox [DIR | FILE.TUN | WORLD | GAME.ZIP]
 notedesk|--help|0|out|Usage: notedesk [FILE.TUN | WORLD]
 tunemine|--help|0|out|Usage: tunemine [WORLD [OUT [SET-NAME [MIN-LENGTH]]]]
-melotar|--help|0|out|Companion command line for ZZT music collections
+melotar|--help|0|out|Usage: melotar COMMAND [OPTIONS]
 jukebox|--version|0|out|jukebox $version
 notedesk|--version|0|out|notedesk $version
 tunemine|--version|0|out|tunemine $version
@@ -40,6 +40,18 @@ notedesk|-x|2|err|notedesk: unknown option '-x'
 tunemine|--bogus|2|err|tunemine: unknown option '--bogus'
 melotar|--bogus|2|err|melotar: 
 TABLE
+
+# The four helps share one layout: the usage line, a blank line, what the
+# program does, an "Options:" section with the same two rows, lines of at
+# most 79 columns.
+for program in jukebox notedesk tunemine melotar; do
+  "$BIN/$program" --help </dev/null >"$work/out" 2>&1
+  [ "$(sed -n 2p "$work/out")" = "" ] || fail "$program --help: no blank line after the usage line"
+  grep -qx "Options:" "$work/out" || fail "$program --help: no Options: section"
+  grep -qE '^  -h, --help +Show this help and exit$' "$work/out" || fail "$program --help: no -h, --help row"
+  grep -qE '^      --version +Show the version and exit$' "$work/out" || fail "$program --help: no --version row"
+  awk 'length > 79 { exit 1 }' "$work/out" || fail "$program --help: a line is longer than 79 columns"
+done
 
 # jukebox and notedesk take one argument; the error comes before any screen.
 for program in jukebox notedesk; do
@@ -77,6 +89,6 @@ rm -f "$tun"
 [ $? = 2 ] || fail "tunemine with MIN-LENGTH six: not exit status 2"
 [ -s "$work/out" ] && fail "tunemine with MIN-LENGTH six: it started the dialogue"
 [ -e "$tun" ] && fail "tunemine with MIN-LENGTH six: a TUN file was written"
-grep -qF "tunemine: MIN-LENGTH must be a whole number, not 'six'" "$work/err" || fail "tunemine six: $(cat "$work/err")"
+grep -qF "tunemine: MIN-LENGTH 'six': must be a whole number" "$work/err" || fail "tunemine six: $(cat "$work/err")"
 
 [ $failures = 0 ] && echo PASS || { echo "$failures failure(s)"; exit 1; }

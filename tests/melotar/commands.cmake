@@ -32,3 +32,5 @@ if(NOT MELOTAR_SANITIZE AND NOT MELOTAR_TSAN)
   melotar_add_test(test_hostile_files SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/HostileFilesTest.cpp
     LIBS melotar_melotar melotar_jukebox melotar_notedesk)
 endif()
+# Usage errors of every command, and the rule for numbers.
+melotar_add_test(test_cli_usage SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliUsageTest.cpp LIBS melotar_melotar)

@@ -47,6 +47,12 @@ check "--translator" melotar render a.tun --tr
 check "--force" melotar extract --fo
 check "" melotar line ""
 
+# The options a command's help lists: the names at the start of each row.
+help_options() {
+  melotar "$1" --help | sed -n '/^Options:/,$p' | grep -E '^  -[^ -]|^      --' |
+    sed -E 's/^ +//; s/  .*//; s/,//g' | tr ' ' '\n' | grep '^-'
+}
+
 # What follows each option of each command: a flag leaves the command's
 # files (FILES), a value option its values. Every option the help lists
 # must be here.
@@ -63,7 +69,7 @@ declare -A after=(
   [-s]="" [--song]="" [--rate]="" [--quality]="" [-j]="" [--jobs]="" [--min-length]="" [--volume]=""
 )
 for command in info render line extract; do
-  options=$(melotar "$command" --help | sed -n '/^Options:/,$p' | grep -o '^ *-[^ ]*' | tr ',' '\n' | sed 's/^ *//')
+  options=$(help_options "$command")
   [ -n "$options" ] || { echo "FAIL melotar $command --help lists no options"; failures=$((failures + 1)); }
   for option in $options; do
     case $option in -h | --help | --version) continue ;; esac
@@ -97,7 +103,7 @@ if command -v fish >/dev/null 2>&1; then
     fi
   }
   for command in info render line extract; do
-    options=$(melotar "$command" --help | sed -n '/^Options:/,$p' | grep -o '^ *-[^ ]*' | tr ',' '\n' | sed 's/^ *//')
+    options=$(help_options "$command")
     fish_check "$(sort <<<"$options" | tr '\n' ' ' | sed 's/ $//')" "melotar $command -"
     for option in $options; do
       case $option in -h | --help | --version) continue ;; esac

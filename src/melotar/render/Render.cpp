@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/HelpLayout.h"
 #include "melotar/render/MidiRender.h"
 #include "melotar/render/RenderInPlace.h"
 #include "melotar/render/RenderOutput.h"
@@ -69,7 +70,7 @@ std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present
   for (const std::int32_t song : request.songs) {
     if (std::find(present.begin(), present.end(), song) == present.end()) {
       throw std::invalid_argument(request.collectionPath + ": there is no song " + std::to_string(song) + " (" +
-                                  std::to_string(present.size()) + " songs)");
+                                  Counted(static_cast<long long>(present.size()), "song", "songs") + ")");
     }
   }
   return request.songs;

@@ -38,8 +38,10 @@ std::vector<SplitFile> PlanSplit(const RenderRequest& request) {
     file.output = SplitOutputName(pattern, song, width, SongTitleOrFallback(state.library, song));
     const auto [at, fresh] = songOfName.emplace(file.output.lexically_normal(), song);
     if (!fresh) {
+      const bool numbered = pattern.find("{n}") != std::string::npos;
       throw std::invalid_argument(file.output.string() + ": songs " + std::to_string(at->second) + " and " +
-                                  std::to_string(song) + " would both be written here (put {n} in the name)");
+                                  std::to_string(song) + " would both be written here" +
+                                  (numbered ? "" : " (put {n} in the name)"));
     }
     files.push_back(std::move(file));
   }
