@@ -85,9 +85,11 @@ std::vector<std::int32_t> SongSelection(const std::vector<std::string>& values) 
       if (!read || first < 1 || last > kLast) {
         refuse("song numbers are whole numbers from 1 to " + std::to_string(kLast) + ", as 3, 1-3 or 1-3,7");
       }
-      if (last < first) refuse("the range " + item + " runs downwards (write " + std::to_string(last) + "-" +
-                               std::to_string(first) + ")");
-      if (last - first >= kMostSelectedSongs || static_cast<std::int64_t>(songs.size()) + last - first >= kMostSelectedSongs)
+      if (last < first)
+        refuse("the range " + item + " runs downwards (write " + std::to_string(last) + "-" + std::to_string(first) +
+               ")");
+      if (last - first >= kMostSelectedSongs ||
+          static_cast<std::int64_t>(songs.size()) + last - first >= kMostSelectedSongs)
         refuse("more than " + std::to_string(kMostSelectedSongs) + " songs");
       for (std::int64_t song = first; song <= last; ++song) songs.push_back(static_cast<std::int32_t>(song));
     } while (at <= value.size());

@@ -63,7 +63,9 @@ void OptionChecks::exclusive(CLI::App& command, CLI::Option* one, CLI::Option* o
   });
 }
 
-void OptionChecks::add(CLI::App& command, std::function<void()> check) { checks_[&command].push_back(std::move(check)); }
+void OptionChecks::add(CLI::App& command, std::function<void()> check) {
+  checks_[&command].push_back(std::move(check));
+}
 
 void OptionChecks::check(const CLI::App& command) const {
   const auto found = checks_.find(&command);

@@ -40,8 +40,8 @@ void ExpectUsageError(const std::vector<std::string>& args, const std::string& s
   EXPECT_EQ(CountLines(run.err), 1) << run.err;
   EXPECT_EQ(run.err.rfind("melotar: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
-  const bool ofCommand = !args.empty() && (args[0] == "info" || args[0] == "render" || args[0] == "line" ||
-                                           args[0] == "extract");
+  const bool ofCommand =
+      !args.empty() && (args[0] == "info" || args[0] == "render" || args[0] == "line" || args[0] == "extract");
   const std::string command = ofCommand ? args[0] + " " : "";
   EXPECT_NE(run.err.find("(see melotar " + command + "--help)\n"), std::string::npos) << run.err;
   ExpectOwnWords(run.err);
@@ -74,8 +74,8 @@ TEST(CliUsage, EveryNumericOptionTakesPlainDecimalInRangeOnly) {
   };
   for (const Option& option : options) {
     for (const std::string& value : {std::string("nan"), std::string("inf"), std::string("-inf"), std::string("-0"),
-                                    std::string("1e1"), std::string("0x10"), std::string(), std::string(" 5"),
-                                    std::string("5 "), std::string("+5"), std::string("1,5"), std::string(31, '9')}) {
+                                     std::string("1e1"), std::string("0x10"), std::string(), std::string(" 5"),
+                                     std::string("5 "), std::string("+5"), std::string("1,5"), std::string(31, '9')}) {
       if (value == "1,5" && option.option == "-s") continue;  // a list of two songs
       std::vector<std::string> args = option.before;
       // "--rate=-0": a value that begins with '-' is no option of its own.
@@ -97,9 +97,9 @@ TEST(CliUsage, NumbersAtTheEdgesOfTheirRangesAreTaken) {
     std::string output;
   };
   const std::vector<Case> cases = {
-      {{"--quality", "0"}, "q0.mp3"},   {{"--quality", "10"}, "q10.ogg"}, {{"--quality", "7.5"}, "q.opus"},
-      {{"--rate", "8000"}, "r.wav"},    {{"--rate", "192000"}, "r.flac"}, {{"--volume", "0"}, "v0.wav"},
-      {{"--volume", "100"}, "v.wav"},   {{"--rate", "0048000"}, "z.wav"},
+      {{"--quality", "0"}, "q0.mp3"}, {{"--quality", "10"}, "q10.ogg"}, {{"--quality", "7.5"}, "q.opus"},
+      {{"--rate", "8000"}, "r.wav"},  {{"--rate", "192000"}, "r.flac"}, {{"--volume", "0"}, "v0.wav"},
+      {{"--volume", "100"}, "v.wav"}, {{"--rate", "0048000"}, "z.wav"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"line", "c", "-q", "-o", (dir / c.output).string()};
@@ -177,8 +177,8 @@ TEST(CliUsage, SongListsAndRanges) {
       {{"2147483646-2147483647"}, {2147483646, 2147483647}},
   };
   for (const Case& c : taken) EXPECT_EQ(cli::SongSelection(c.values), c.songs) << c.values.front();
-  for (const std::string refused : {"", ",", "1,", ",1", "0", "-3", "3-", "1-2-3", "a-b", "3-1", "2147483648",
-                                    "1-100001", "1.5"}) {
+  for (const std::string refused :
+       {"", ",", "1,", ",1", "0", "-3", "3-", "1-2-3", "a-b", "3-1", "2147483648", "1-100001", "1.5"}) {
     EXPECT_THROW(cli::SongSelection({refused}), cli::UsageError) << refused;
   }
 
@@ -192,8 +192,12 @@ TEST(CliUsage, SongListsAndRanges) {
 }
 
 TEST(CliUsage, HelpOfEveryCommandHasTheOneLayout) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--help"}, {"info", "--help"}, {"render", "-h"}, {"line", "--help"}, {"extract", "--help"}, {"help", "line"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                                    {"info", "--help"},
+                                                                                    {"render", "-h"},
+                                                                                    {"line", "--help"},
+                                                                                    {"extract", "--help"},
+                                                                                    {"help", "line"}}) {
     SCOPED_TRACE(Shown(args));
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.exitCode, 0);
