@@ -14,7 +14,6 @@
 
 #include "world/ArchiveWorlds.h"
 #include "world/WorldMusic.h"
-#include "world/ZipDirectory.h"
 
 namespace {
 
@@ -50,11 +49,10 @@ std::string ArchiveWithDamagedMembers(int damaged) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Every member but the last gets its deflated data garbled after the
-  // local header (30 bytes, the name, the extra field).
-  const auto offsets = melotar::world::ZipMemberOffsets(
-      [&](std::uint64_t offset, std::size_t count) { return bytes.substr(offset, count); }, bytes.size());
-  for (int i = 0; offsets && i < damaged; ++i) {
-    const std::size_t at = (*offsets)[static_cast<std::size_t>(i)];
+  // local header (30 bytes, the name, the extra field): the first time its
+  // name is met is in its local header.
+  for (int i = 0; i < damaged; ++i) {
+    const std::size_t at = bytes.find("W" + std::to_string(i) + ".ZZT") - 30;
     const auto le16 = [&](std::size_t p) {
       return static_cast<std::size_t>(static_cast<unsigned char>(bytes[p]) |
                                       (static_cast<unsigned char>(bytes[p + 1]) << 8));
@@ -74,7 +72,7 @@ void BM_DamagedArchive(benchmark::State& state) {
   for (auto _ : state) {
     problems = 0;
     melotar::world::ArchiveVisitor visitor;
-    visitor.world = [](const std::string&, std::string_view) {};
+    visitor.world = [](const melotar::world::ArchiveMember&, std::string_view) {};
     visitor.problem = [&](const std::string&, const std::string&) { ++problems; };
     worlds = melotar::world::ReadArchiveWorlds(path, visitor);
     benchmark::DoNotOptimize(worlds);

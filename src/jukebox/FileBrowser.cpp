@@ -106,6 +106,9 @@ class FileBrowser {
     }
   }
 
+  // The archive member the last run chose, if it chose one.
+  const std::optional<world::ArchivePath>& chosenMember() const { return chosenMember_; }
+
  private:
   enum class Outcome { Stay, Relist, Return };
 
@@ -300,7 +303,12 @@ class FileBrowser {
           archive_.clear();
           return Outcome::Relist;
         }
-        chosen = (fs::path(archive_) / e).string();
+        // A member is named inside its archive, never joined to a path on
+        // disk: an absolute name or ".." names no file there, and of two
+        // members of one name this one plays.
+        const world::ArchiveMember& member = archiveMembers_[static_cast<std::size_t>(selected_ - 2)];
+        chosen = archive_ + "/" + member.name;
+        chosenMember_ = world::ArchivePath{archive_, member.name, member.place};
         return Outcome::Return;
       }
       if (isDirectoryEntry(e)) {
@@ -377,7 +385,8 @@ class FileBrowser {
   int otherFiles_ = 0;   // worlds and archives of the listing
   std::string archive_;  // the ZIP file being shown as a folder, or ""
   std::vector<world::ArchiveMember> archiveMembers_;
-  std::string countText_;  // shown once on the count row instead of the TUN count
+  std::string countText_;                           // shown once on the count row instead of the TUN count
+  std::optional<world::ArchivePath> chosenMember_;  // the archive member chosen, if one was
 };
 
 }  // namespace
@@ -410,6 +419,14 @@ bool IsReadOnlyFile(const std::string& name) {
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive) {
   FileBrowser browser(screen, terminal, archive);
   return browser.run();
+}
+
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive,
+                       std::optional<world::ArchivePath>& member) {
+  FileBrowser browser(screen, terminal, archive);
+  std::string chosen = browser.run();
+  member = browser.chosenMember();
+  return chosen;
 }
 
 }  // namespace melotar

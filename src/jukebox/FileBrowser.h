@@ -4,12 +4,14 @@
 // arrow keys, enters directories, deletes files after a yes/no question and
 // returns the chosen file name (relative to the directory it leaves current)
 // or "" when the user presses Escape.
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "terminal/Terminal.h"
 #include "terminal/TextScreen.h"
+#include "world/WorldCollection.h"
 
 namespace melotar {
 
@@ -39,5 +41,9 @@ bool IsReadOnlyFile(const std::string& name);
 // With `archive`, a ZIP file in the current directory, the browser starts
 // showing the worlds inside it.
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive = {});
+// The same; when the choice is a world inside an archive, `member` names it
+// (the archive and the member's place) and the name returned is only shown.
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive,
+                       std::optional<world::ArchivePath>& member);
 
 }  // namespace melotar

@@ -47,13 +47,15 @@ void PaintBackground(PlayerState& state, TextScreen& screen) {
 // Cells of "Title: " and the collection title: columns 7 to 46.
 constexpr std::size_t kCollectionTitleWidth = 40;
 
-StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName) {
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName,
+                                         const std::optional<world::ArchivePath>& member) {
   TextScreen& screen = io.screen;
   SongLibrary& library = state.library;
   state.collectionFileName = fileName;
-  if (world::IsPlayableWorldPath(fileName)) {
+  if (member || world::IsPlayableWorldPath(fileName)) {
     const auto [dateText, timeText] = LocalDateAndTime();
-    std::string text = world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular);
+    std::string text = member ? world::PlayerCollectionText(*member, dateText, timeText)
+                              : world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular);
     state.worldCollection = true;
     library.OpenLibrary(std::make_unique<MemoryCollection>(std::move(text), fileName));
   } else {
@@ -104,8 +106,9 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
 
   // A ZIP given at the start opens in the browser like a folder of its worlds.
   const bool givenArchive = !givenFile.empty() && world::IsArchiveFileName(givenFile);
-  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal)
-                             : givenArchive    ? ChooseFile(screen, io.terminal, givenFile)
+  std::optional<world::ArchivePath> member;
+  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal, {}, member)
+                             : givenArchive    ? ChooseFile(screen, io.terminal, givenFile, member)
                                                : givenFile;
   if (chosen.empty()) {
     screen.setColor(7, 0);
@@ -116,7 +119,7 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
     screen.printLine();
     return StartUpOutcome::NoFileChosen;
   }
-  return LoadCollectionForPlayback(state, io, chosen);
+  return LoadCollectionForPlayback(state, io, chosen, member);
 }
 
 }  // namespace melotar

@@ -2,10 +2,12 @@
 // The player's start-up: tables, the background and boxes, the file browser,
 // loading the chosen collection and reading its first music line.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "jukebox/PlayerIo.h"
 #include "jukebox/PlayerState.h"
+#include "world/WorldCollection.h"
 
 namespace melotar {
 
@@ -30,6 +32,9 @@ void PaintBackground(PlayerState& state, TextScreen& screen);
 // its headers, indexes and measures the songs, shows the title, song count
 // and button bar, and cues song 1 to play in Repeat All. NoSongs when the
 // index finds no song start.
-StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName);
+// With `member`, the collection is that archive member's, `fileName` only
+// naming it.
+StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName,
+                                         const std::optional<world::ArchivePath>& member = std::nullopt);
 
 }  // namespace melotar

@@ -15,11 +15,11 @@ bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<Wor
                            std::vector<ArchiveProblem>& problems) {
   const std::size_t problemsBefore = problems.size();
   world::ArchiveVisitor visitor;
-  visitor.world = [&](const std::string& member, std::string_view bytes) {
+  visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
     try {
-      infos.push_back(DescribeWorld(MemberName(archive, member), bytes));
+      infos.push_back(DescribeWorld(MemberName(archive, member.name), bytes));
     } catch (const std::exception& error) {
-      problems.push_back({MemberName(archive, member), error.what()});
+      problems.push_back({MemberName(archive, member.name), error.what()});
     }
   };
   visitor.problem = [&](const std::string& member, const std::string& problem) {

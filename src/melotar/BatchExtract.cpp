@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -19,71 +22,189 @@
 namespace melotar::cli {
 namespace {
 
-// Two worlds of one run that would write the same TUN file: the first one in
-// the list keeps the name, the others fail instead of replacing its output.
-std::vector<bool> FindNameClashes(const std::vector<std::filesystem::path>& outputs) {
-  std::map<std::filesystem::path, std::size_t> firstUse;
-  std::vector<bool> clash(outputs.size(), false);
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (!firstUse.emplace(outputs[i].lexically_normal(), i).second) clash[i] = true;
-  }
-  return clash;
-}
-
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// One world to convert: a world file, or a world inside an archive; or an
-// archive that cannot be read, which is only reported.
+// One world to convert: a world file, or a world inside an archive (its
+// bytes read by the archive's walk); or what could not be read, which is
+// only reported.
 struct ExtractJob {
-  std::filesystem::path shownAs;  // the world's path, or "game.zip:TOWN.ZZT"
-  std::filesystem::path archive;  // empty for a world file
-  world::ArchiveMember member;
-  std::string problem;  // the whole line, for an archive that cannot be read
+  WorldOutcome* outcome = nullptr;
+  bool fromArchive = false;
+  std::string memberName;  // the name inside the archive
+  std::string bytes;       // a member's bytes
+  std::string problem;     // the whole line, for what cannot be read
 };
 
-// The given files in order, each archive replaced by its worlds, so that the
-// first one given writes a name, whether it is a world file or a member.
-std::vector<ExtractJob> ExpandArchives(const std::vector<std::filesystem::path>& given) {
-  std::vector<ExtractJob> jobs;
-  for (const std::filesystem::path& file : given) {
-    if (!world::IsArchiveFileName(file)) {
-      jobs.push_back({file, {}, {}, {}});
-      continue;
-    }
-    // Only a regular file is opened, so a FIFO of that name cannot hang it.
-    try {
-      RequireReadableInput(file.string());
-    } catch (const RunTimeError& error) {
-      jobs.push_back({file, file, {}, ErrorLine(error)});
-      continue;
-    } catch (const Refusal& error) {
-      jobs.push_back({file, file, {}, error.what()});
-      continue;
-    }
-    std::vector<std::string> problems;
-    for (world::ArchiveMember& member : world::ListArchiveWorlds(file.string(), &problems))
-      jobs.push_back({MemberName(file, member.name), file, std::move(member), {}});
-    for (const std::string& problem : problems) jobs.push_back({file, file, {}, file.string() + ": " + problem});
-  }
-  return jobs;
-}
-
-ExtractionResult ExtractMember(const ExtractJob& job, const std::filesystem::path& output, const BatchOptions& options,
-                               std::string& note) {
+ExtractionResult ExtractMember(const ExtractJob& job, const BatchOptions& options, std::string& note) {
+  const WorldOutcome& outcome = *job.outcome;
   // Checked before the member is converted, with the rule OutputFile applies.
-  CheckOutputTarget(output, options.overwrite);
-  const std::string bytes = world::ReadArchiveWorld(job.archive.string(), job.member);
-  if (bytes.empty()) throw Refusal(job.shownAs.string() + ": is empty");
-  const std::filesystem::path member(job.member.name);
-  const world::WorldTun tun = world::MakeWorldTun(bytes, SettingsFor(TitleFor(member), options), options.titles);
-  OutputFile file(output, options.overwrite);
+  CheckOutputTarget(outcome.output, options.overwrite);
+  if (job.bytes.empty()) throw Refusal(outcome.world.string() + ": is empty");
+  const std::filesystem::path member(job.memberName);
+  const world::WorldTun tun = world::MakeWorldTun(job.bytes, SettingsFor(TitleFor(member), options), options.titles);
+  OutputFile file(outcome.output, options.overwrite);
   file.write(tun.text);
   file.commit();
   note = world::DamageNote(tun);
   return tun.result;
+}
+
+void RunJob(const ExtractJob& job, const BatchOptions& options) {
+  WorldOutcome& outcome = *job.outcome;
+  try {
+    if (!job.problem.empty()) {
+      outcome.error = job.problem;
+    } else if (job.fromArchive) {
+      outcome.result = ExtractMember(job, options, outcome.note);
+      outcome.succeeded = true;
+    } else {
+      outcome.result = ExtractWorld(outcome.world, outcome.output, options, &outcome.note);
+      outcome.succeeded = true;
+    }
+  } catch (const RunTimeError& error) {
+    outcome.error = ErrorLine(error);
+  } catch (const Refusal& error) {
+    outcome.error = error.what();
+  } catch (const std::exception& error) {
+    outcome.error = outcome.world.string() + ": " + error.what();
+  }
+}
+
+// The jobs of a run, made in the order given (each archive walked once,
+// its worlds handed over as the walk reads them) and run by up to
+// `threads` workers, started as jobs come. At most two jobs per worker
+// wait, so memory stays bounded however many worlds an archive holds.
+class JobQueue {
+ public:
+  JobQueue(const BatchOptions& options, unsigned threads, const std::function<void(std::int64_t)>& worldDone)
+      : options_(options), threads_(threads), worldDone_(worldDone) {}
+
+  // A new outcome, in the order of the run; its address stays.
+  WorldOutcome& newOutcome(const std::filesystem::path& shownAs) {
+    const std::lock_guard lock(mutex_);
+    outcomes_.emplace_back().world = shownAs;
+    return outcomes_.back();
+  }
+
+  void push(ExtractJob job) {
+    if (threads_ <= 1) {
+      run(job);
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    if (workers_.size() < threads_) workers_.emplace_back([this] { work(); });
+    roomLeft_.wait(lock, [&] { return waiting_.size() < 2 * threads_; });
+    waiting_.push_back(std::move(job));
+    jobReady_.notify_one();
+  }
+
+  // Waits for every job; returns the outcomes in order and the threads used.
+  std::vector<WorldOutcome> finish(unsigned& threadsUsed) {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    jobReady_.notify_all();
+    threadsUsed = std::max<unsigned>(1, static_cast<unsigned>(workers_.size()));
+    workers_.clear();
+    return {std::make_move_iterator(outcomes_.begin()), std::make_move_iterator(outcomes_.end())};
+  }
+
+ private:
+  void run(const ExtractJob& job) {
+    RunJob(job, options_);
+    const std::int64_t done = ++finished_;
+    if (worldDone_) worldDone_(done);
+  }
+
+  void work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      jobReady_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      ExtractJob job = std::move(waiting_.front());
+      waiting_.pop_front();
+      roomLeft_.notify_one();
+      lock.unlock();
+      run(job);
+    }
+  }
+
+  const BatchOptions& options_;
+  unsigned threads_;
+  const std::function<void(std::int64_t)>& worldDone_;
+  std::mutex mutex_;
+  std::condition_variable jobReady_;
+  std::condition_variable roomLeft_;
+  std::deque<ExtractJob> waiting_;
+  std::deque<WorldOutcome> outcomes_;
+  bool closed_ = false;
+  std::atomic<std::int64_t> finished_{0};
+  std::vector<std::jthread> workers_;  // last: joined before the rest goes
+};
+
+// Gives each world its output name as it comes: two worlds of one run that
+// would write the same TUN file, the first one given keeps the name and the
+// others fail instead of replacing its output.
+class OutputNames {
+ public:
+  explicit OutputNames(const std::filesystem::path& directory) : directory_(directory) {}
+
+  // The output for `named`; false when an earlier world of the run has it.
+  bool take(const std::filesystem::path& named, std::filesystem::path& output) {
+    output = directory_ / OutputNameFor(named);
+    return used_.insert(output.lexically_normal()).second;
+  }
+
+ private:
+  std::filesystem::path directory_;
+  std::set<std::filesystem::path> used_;
+};
+
+void AddJob(JobQueue& queue, OutputNames& names, const std::filesystem::path& shownAs,
+            const std::filesystem::path& named, ExtractJob job) {
+  WorldOutcome& outcome = queue.newOutcome(shownAs);
+  job.outcome = &outcome;
+  if (job.problem.empty() && !names.take(named, outcome.output))
+    job.problem = shownAs.string() + ": another world of this run also writes " + outcome.output.string();
+  queue.push(std::move(job));
+}
+
+void AddProblem(JobQueue& queue, const std::filesystem::path& shownAs, const std::string& line) {
+  ExtractJob job;
+  job.outcome = &queue.newOutcome(shownAs);
+  job.problem = line;
+  queue.push(std::move(job));
+}
+
+// An archive's worlds, each handed over as the walk reads it.
+void AddArchive(JobQueue& queue, OutputNames& names, const std::filesystem::path& file) {
+  // Only a regular file is opened, so a FIFO of that name cannot hang it.
+  try {
+    RequireReadableInput(file.string());
+  } catch (const RunTimeError& error) {
+    AddProblem(queue, file, ErrorLine(error));
+    return;
+  } catch (const Refusal& error) {
+    AddProblem(queue, file, error.what());
+    return;
+  }
+  world::ArchiveVisitor visitor;
+  visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
+    ExtractJob job;
+    job.fromArchive = true;
+    job.memberName = member.name;
+    job.bytes.assign(bytes);
+    AddJob(queue, names, MemberName(file, member.name), member.name, std::move(job));
+  };
+  visitor.problem = [&](const std::string& member, const std::string& problem) {
+    const std::string shown = member.empty() ? file.string() : MemberName(file, member);
+    AddProblem(queue, shown, shown + ": " + problem);
+  };
+  world::ReadArchiveWorlds(file.string(), visitor);
 }
 
 }  // namespace
@@ -165,58 +286,16 @@ ExtractionResult ExtractWorld(const std::filesystem::path& world, const std::fil
 
 BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void(std::int64_t)>& worldDone) {
   BatchSummary summary;
-  const std::vector<ExtractJob> jobs = ExpandArchives(options.worlds);
-  const std::size_t count = jobs.size();
-  summary.worlds.resize(count);
-  std::vector<std::filesystem::path> outputs(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    summary.worlds[i].world = jobs[i].shownAs;
-    const std::filesystem::path named =
-        jobs[i].archive.empty() ? jobs[i].shownAs : std::filesystem::path(jobs[i].member.name);
-    outputs[i] = jobs[i].problem.empty() ? options.outputDirectory / OutputNameFor(named) : std::filesystem::path();
-    summary.worlds[i].output = outputs[i];
-  }
-  std::vector<bool> clash = FindNameClashes(outputs);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!jobs[i].problem.empty()) clash[i] = false;
-  }
-
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::int64_t> finished{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < count; i = next++) {
-      WorldOutcome& outcome = summary.worlds[i];
-      const ExtractJob& job = jobs[i];
-      try {
-        if (!job.problem.empty()) {
-          outcome.error = job.problem;
-        } else if (clash[i]) {
-          outcome.error = outcome.world.string() + ": another world of this run also writes " + outputs[i].string();
-        } else if (!job.archive.empty()) {
-          outcome.result = ExtractMember(job, outcome.output, options, outcome.note);
-          outcome.succeeded = true;
-        } else {
-          outcome.result = ExtractWorld(outcome.world, outcome.output, options, &outcome.note);
-          outcome.succeeded = true;
-        }
-      } catch (const RunTimeError& error) {
-        outcome.error = ErrorLine(error);
-      } catch (const Refusal& error) {
-        outcome.error = error.what();
-      } catch (const std::exception& error) {
-        outcome.error = outcome.world.string() + ": " + error.what();
-      }
-      const std::int64_t done = ++finished;
-      if (worldDone) worldDone(done);
+  JobQueue queue(options, options.threads != 0 ? options.threads : UsableProcessorCount(), worldDone);
+  OutputNames names(options.outputDirectory);
+  for (const std::filesystem::path& file : options.worlds) {
+    if (world::IsArchiveFileName(file)) {
+      AddArchive(queue, names, file);
+    } else {
+      AddJob(queue, names, file, file, {});
     }
-  };
-
-  summary.threadsUsed = ThreadsFor(options, count);
-  std::vector<std::jthread> workers;
-  for (unsigned t = 1; t < summary.threadsUsed; ++t) workers.emplace_back(work);
-  work();
-  workers.clear();
-
+  }
+  summary.worlds = queue.finish(summary.threadsUsed);
   CountOutcomes(summary);
   return summary;
 }

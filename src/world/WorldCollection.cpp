@@ -18,7 +18,7 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(prefix, ec)) continue;
     std::filesystem::path member;
     for (auto rest = std::next(part); rest != path.end(); ++rest) member /= *rest;
-    return ArchivePath{prefix, member.generic_string()};
+    return ArchivePath{prefix, member.generic_string(), std::nullopt};
   }
   return std::nullopt;
 }
@@ -31,24 +31,46 @@ std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_v
   return MakePlayerCollection(worldBytes, fileTitle, dateText, timeText).text;
 }
 
+namespace {
+
+std::string ReadMember(const ArchivePath& member) {
+  if (!member.place) return ReadArchiveWorld(member.archive.string(), member.member);
+  return ReadArchiveWorld(member.archive.string(), ArchiveMember{member.member, 0, *member.place});
+}
+
+}  // namespace
+
+std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText) {
+  std::string bytes;
+  try {
+    bytes = ReadMember(member);
+  } catch (const std::runtime_error& error) {
+    throw WorldNotPlayable(error.what());
+  }
+  return PlayerCollectionFromBytes(bytes, std::filesystem::path(member.member).stem().string(), dateText, timeText);
+}
+
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText, const OpenWorldFile& openWorld) {
   std::string bytes;
   try {
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
-      bytes = ReadArchiveWorld(inArchive->archive.string(), inArchive->member);
+      bytes = ReadMember(*inArchive);
     } else if (IsArchiveFileName(path)) {
       // An archive opened as a collection gives the songs of all its worlds.
       ArchiveCollection collection(path.stem().string(), dateText, timeText);
       ArchiveVisitor visitor;
       int worlds = 0;
-      visitor.world = [&](const std::string& member, std::string_view worldBytes) {
-        collection.addWorld(member, worldBytes);
+      std::string firstProblem;
+      visitor.world = [&](const ArchiveMember& member, std::string_view worldBytes) {
+        collection.addWorld(member.name, worldBytes);
         ++worlds;
       };
-      visitor.problem = [](const std::string&, const std::string&) {};
+      visitor.problem = [&](const std::string& member, const std::string& problem) {
+        if (firstProblem.empty()) firstProblem = member.empty() ? problem : member + ": " + problem;
+      };
       ReadArchiveWorlds(path.string(), visitor);
-      if (worlds == 0) throw WorldNotPlayable("it holds no world that can be read");
+      if (worlds == 0) throw WorldNotPlayable(firstProblem.empty() ? std::string(kNoWorldInArchive) : firstProblem);
       return collection.text();
     } else {
       // Only a regular file is read: a FIFO of that name would block.

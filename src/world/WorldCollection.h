@@ -24,7 +24,10 @@ struct WorldNotPlayable : std::runtime_error {
 
 struct ArchivePath {
   std::filesystem::path archive;  // the ZIP file itself
-  std::string member;             // the path inside it
+  std::string member;             // the member's name inside it, as the archive holds it
+  // Its place in the archive (ArchiveMember::place), which tells two members
+  // of one name apart; without it, the first member of the name.
+  std::optional<std::size_t> place;
 };
 
 // The archive and member a path names when one of its folders is a ZIP file
@@ -50,5 +53,8 @@ using OpenWorldFile = std::function<std::unique_ptr<ByteSource>(const std::strin
 // `openWorld`; throws WorldNotPlayable, or the file's own RunTimeError.
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText, const OpenWorldFile& openWorld);
+// The same for one member of an archive, read from the archive whatever its
+// name says (an absolute name or ".." names no file on disk).
+std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText);
 
 }  // namespace melotar::world

@@ -18,7 +18,6 @@
 #include "world/SongTitles.h"
 #include "world/WorldCollection.h"
 #include "world/WorldMusic.h"
-#include "world/ZipDirectory.h"
 
 using namespace melotar::world;
 using melotar::testing::BoardSpec;
@@ -147,7 +146,7 @@ TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
   const std::vector<Case> cases = {
       {dir / "BIG.ZZT", "larger than 64 MB, not read"},
       {dir / "pipe.zzt", "not a regular file"},
-      {dir / "pipe.zip", "it holds no world that can be read"},  // and no read waits on the FIFO
+      {dir / "pipe.zip", "not a regular file"},  // and no read waits on the FIFO
       {dir / "empty.zzt", "it is empty"},
       {dir / "games.zip" / "NONE.ZZT", "no world NONE.ZZT in it"},
   };
@@ -165,7 +164,7 @@ TEST(PlayerCollectionText, WhatCannotBePlayedSaysWhy) {
   }
 }
 
-TEST(Archives, NamesStoredAsUtf8AreReadAndOffsetsComeFromTheDirectory) {
+TEST(Archives, NamesStoredAsUtf8AreReadAndACutArchiveIsReadUpToItsCut) {
   TempDirectory dir;
   WriteZip(dir / "utf8.zip", {{"Caf\xc3\xa9.zzt", HallWorld("CAFE")}, {"n\xc3\xbc/Two.zzt", HallWorld("TWO")}}, true);
   const std::string zip = readFile(dir / "utf8.zip");
@@ -176,21 +175,18 @@ TEST(Archives, NamesStoredAsUtf8AreReadAndOffsetsComeFromTheDirectory) {
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].name, "Caf\xc3\xa9.zzt");
   EXPECT_EQ(members[1].name, "n\xc3\xbc/Two.zzt");
-  // Each member starts where its local header stands.
-  ASSERT_TRUE(members[1].localOffset.has_value());
-  EXPECT_EQ(zip.substr(*members[1].localOffset, 4), "PK\x03\x04");
+  EXPECT_EQ(members[1].place, 1u);
   EXPECT_EQ(ReadArchiveWorld((dir / "utf8.zip").string(), members[1]), HallWorld("TWO"));
-  // Cut before its directory, the archive has no offsets; it is still read
-  // as a stream up to the cut.
-  const std::string cutZip = zip.substr(0, static_cast<std::size_t>(*members[1].localOffset) + 10);
-  writeFile(dir / "cut.zip", cutZip);
-  const auto cutBytesAt = [&](std::uint64_t offset, std::size_t bytes) {
-    return cutZip.substr(std::min<std::size_t>(offset, cutZip.size()), bytes);
-  };
-  EXPECT_FALSE(ZipMemberOffsets(cutBytesAt, cutZip.size()).has_value());
+  // Cut inside its second member, the archive has no directory; it is still
+  // read as a stream up to the cut, and the cut is reported.
+  const std::size_t secondAt = zip.find("n\xc3\xbc/Two.zzt") - 30;
+  writeFile(dir / "cut.zip", zip.substr(0, secondAt + 50));
+  problems.clear();
   const std::vector<ArchiveMember> cut = ListArchiveWorlds((dir / "cut.zip").string(), &problems);
   ASSERT_GE(cut.size(), 1u);
   EXPECT_EQ(cut[0].name, "Caf\xc3\xa9.zzt");
+  EXPECT_EQ(ReadArchiveWorld((dir / "cut.zip").string(), "Caf\xc3\xa9.zzt"), HallWorld("CAFE"));
+  EXPECT_FALSE(problems.empty());
 }
 
 // --- the shared worlds ------------------------------------------------------
