@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "BrowserTestSupport.h"
+#include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
 #include "terminal/Keys.h"
+#include "world/WorldCollection.h"
 
 namespace melotar {
 namespace {
@@ -92,6 +94,40 @@ TEST_F(BrowserWorldsTest, AZipOpensLikeAFolderOfItsWorlds) {
   terminal.pushIdle();
   terminal.pushKeys({keys::kDown, keys::kEnter});
   EXPECT_EQ(ChooseFile(screen, terminal, "a.Zip"), "a.Zip/sub/ONE.ZZT");
+}
+
+// A member's name is a name inside its archive: an absolute one names no
+// file on disk (a world of that path stands there, and is not what plays),
+// and of two members of one name each plays its own bytes.
+TEST_F(BrowserWorldsTest, AMemberPlaysItsOwnBytesWhateverItsName) {
+  const auto world = [](const std::string& object) {
+    testing::BoardSpec board{
+        "Hall", {testing::ObjectSpec{5, 5, "@" + object + "\r#play cdefgab\r", std::nullopt}}, "", 0};
+    return testing::WorldWriter(testing::WorldFormat::Zzt).write("W", {board});
+  };
+  const std::string onDisk = (fs::current_path() / "DISK.ZZT").string();
+  testing::writeFile(onDisk, world("disk"));
+  testing::WriteZip("odd.zip",
+                    {{onDisk, world("inside")}, {"SAME.ZZT", world("first")}, {"SAME.ZZT", world("second")}});
+  struct Case {
+    int downs;  // from ".." in the archive
+    std::string object;
+  };
+  for (const Case& c : {Case{1, "inside"}, Case{2, "first"}, Case{3, "second"}}) {
+    SCOPED_TRACE(c.object);
+    terminal.pushIdle();
+    for (int i = 0; i < c.downs; ++i) terminal.pushKey(keys::kDown);
+    terminal.pushKey(keys::kEnter);
+    std::optional<world::ArchivePath> member;
+    ChooseFile(screen, terminal, "odd.zip", member);
+    ASSERT_TRUE(member.has_value());
+    EXPECT_EQ(member->archive, "odd.zip");
+    const std::string text = world::PlayerCollectionText(*member, "", "");
+    EXPECT_NE(text.find("; $SONG TITLE 1 Hall: " + c.object + "\r\n"), std::string::npos) << text;
+  }
+  // Both members of one name are listed, and the world on disk is untouched.
+  EXPECT_EQ(countRow(shown()), padded("3 worlds in odd.zip", 46));
+  EXPECT_EQ(testing::readFile(onDisk), world("disk"));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
 # extract --titles, info and archives on hand-made and shared worlds.
 melotar_add_test(test_cli_world_commands SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/WorldCommandsTest.cpp LIBS melotar_melotar)
 add_dependencies(test_cli_world_commands tunemine)
+# Archives made field by field: what info and extract list, report and end with.
+melotar_add_test(test_cli_crafted_archives SOURCES ${CMAKE_CURRENT_LIST_DIR}/CraftedArchivesTest.cpp LIBS melotar_melotar)
