@@ -100,8 +100,7 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
       {"nested", {}, {": no ZZT or Super ZZT world in it (archives inside an archive are not opened)"}, {}},
       {"failures",
        {"ONE.ZZT"},
-       {":LOCKED.ZZT: encrypted, not read", ":ODD.ZZT: Unsupported ZIP compression method",
-        ":CRC.ZZT: ZIP bad CRC"},
+       {":LOCKED.ZZT: encrypted, not read", ":ODD.ZZT: Unsupported ZIP compression method", ":CRC.ZZT: ZIP bad CRC"},
        {"ONE.tun"}},
       // Four directory entries on one local header: one world, read once.
       {"shared", {"ONE.ZZT"}, {}, {"ONE.tun"}},
