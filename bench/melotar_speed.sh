@@ -6,10 +6,11 @@
 #     3 million lines in 300 songs; the goal is at most 3x.
 #  2. One long song (about 30 minutes) rendered to WAV against dd writing
 #     the same number of bytes to the same folder; the goal is at most 6x.
-#  3. `render -j N` against `-j 1` on 400 songs: WAV at most 1.5/N + 0.05,
-#     FLAC at most 0.6; the peak memory of each run (goal: under 64 MB) and
-#     whether every N wrote the same bytes. For WAV also the floor: dd
-#     writing as many bytes, the kernel's copy that no -j can go below.
+#  3. `render` of 400 songs into one file, WAV and FLAC, against dd writing
+#     as many bytes (the songs render one after another on one thread), with
+#     the peak memory (goal: under 64 MB); and `render --split -j N` against
+#     `-j 1`, where the files are independent (goal: at most 1.5/N + 0.05),
+#     with a check that every N wrote the same files.
 # Each time is the best of RUNS runs (default 3): the machine may be busy.
 #
 #   bash bench/melotar_speed.sh [bin dir]    (default: build/bin; a Release build)
@@ -103,26 +104,27 @@ printf 'render %d s of sound (%d bytes): %.3f s, dd %.3f s, ratio %sx\n' "$secon
   "$(ratio "$render" "$dd_time")"
 rm -f "$wav" "$work/dd.bin"
 
-echo "== render -j N against -j 1 on 400 songs (goals: WAV 1.5/N + 0.05, FLAC 0.6; memory under 64 MB)"
+echo "== render: 400 songs into one file against dd of the same bytes; memory under 64 MB"
 for type in wav flac; do
-  one=$(best_of "$melotar" render -q --force -j 1 "$work/songs400.tun" -o "$work/j1.$type")
-  printf '%s -j 1: %.3f s, peak %s KB\n' "$type" "$one" "$(peak_kb "$melotar" render -q --force -j 1 "$work/songs400.tun" -o "$work/j1.$type")"
-  if [ "$type" = wav ]; then
-    # The least any -j can take: the kernel copying as many bytes into a new
-    # file's page cache (one writer at a time), before any is rendered.
-    bytes=$(stat -c %s "$work/j1.wav")
-    copy=$(best_of sh -c "rm -f '$work/dd.bin'; dd if=/dev/zero of='$work/dd.bin' bs=1M count=$((bytes / 1048576)) status=none")
-    printf 'wav floor: dd of the same %d bytes into a new file %.3f s, ratio %s against -j 1\n' "$bytes" "$copy" \
-      "$(ratio "$copy" "$one")"
-    rm -f "$work/dd.bin"
-  fi
+  took=$(best_of "$melotar" render -q --force "$work/songs400.tun" -o "$work/one.$type")
+  bytes=$(stat -c %s "$work/one.$type")
+  copy=$(best_of sh -c "rm -f '$work/dd.bin'; dd if=/dev/zero of='$work/dd.bin' bs=1M count=$(((bytes + 1048575) / 1048576)) status=none")
+  printf '%s: %.3f s for %d bytes, dd %.3f s, ratio %sx, peak %s KB\n' "$type" "$took" "$bytes" "$copy" \
+    "$(ratio "$took" "$copy")" "$(peak_kb "$melotar" render -q --force "$work/songs400.tun" -o "$work/one.$type")"
+  rm -f "$work/one.$type" "$work/dd.bin"
+done
+
+echo "== render --split -j N against -j 1 on 400 songs (goal: 1.5/N + 0.05; memory under 64 MB)"
+mkdir -p "$work/split1" "$work/splitn"
+for type in wav flac; do
+  one=$(best_of "$melotar" render -q --force --split -j 1 "$work/songs400.tun" -o "$work/split1/{n}.$type")
+  printf '%s --split -j 1: %.3f s\n' "$type" "$one"
   for jobs in 2 4 8 $(nproc); do
-    took=$(best_of "$melotar" render -q --force -j "$jobs" "$work/songs400.tun" -o "$work/jn.$type")
-    same=same; cmp -s "$work/j1.$type" "$work/jn.$type" || same=DIFFERENT
-    goal=$( [ "$type" = wav ] && echo "scale=3; 1.5 / $jobs + 0.05" | bc -l || echo 0.6)
-    printf '%s -j %-2d: %.3f s, ratio %s (goal %s), peak %s KB, bytes %s\n' "$type" "$jobs" "$took" \
-      "$(ratio "$took" "$one")" "$goal" \
-      "$(peak_kb "$melotar" render -q --force -j "$jobs" "$work/songs400.tun" -o "$work/jn.$type")" "$same"
+    took=$(best_of "$melotar" render -q --force --split -j "$jobs" "$work/songs400.tun" -o "$work/splitn/{n}.$type")
+    same=same; diff -rq "$work/split1" "$work/splitn" >/dev/null || same=DIFFERENT
+    printf '%s --split -j %-2d: %.3f s, ratio %s (goal %s), peak %s KB, files %s\n' "$type" "$jobs" "$took" \
+      "$(ratio "$took" "$one")" "$(echo "scale=3; 1.5 / $jobs + 0.05" | bc -l)" \
+      "$(peak_kb "$melotar" render -q --force --split -j "$jobs" "$work/songs400.tun" -o "$work/splitn/{n}.$type")" "$same"
   done
-  rm -f "$work"/j1.$type "$work"/jn.$type
+  rm -f "$work"/split1/* "$work"/splitn/*
 done

@@ -44,7 +44,7 @@ for command in render line
 end
 complete -c melotar -n '__melotar_in render' -s s -l song -x -d 'Song number'
 complete -c melotar -n '__melotar_in render' -l split -d 'One file per song'
-complete -c melotar -n '__melotar_in render' -s j -l jobs -x -d 'Songs rendered at once'
+complete -c melotar -n '__melotar_in render' -s j -l jobs -x -d 'Files rendered at once with --split'
 complete -c melotar -n '__melotar_in info' -l json -d 'Write JSON'
 complete -c melotar -n '__melotar_in extract' -s d -l directory -x -a '(__fish_complete_directories)' -d 'Folder for the TUN files'
 complete -c melotar -n '__melotar_in extract' -l min-length -x -d 'Minimum music line length'

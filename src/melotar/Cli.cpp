@@ -174,7 +174,7 @@ void CommandLine::addRender() {
   render->add_flag("--split", args.split,
                    "One file per song, named by -o with {n} the song number and {title} its title");
   checks.whole(*render, "-j,--jobs", args.jobs, 1, kMostJobs, "N",
-               "Songs rendered at once, 1 to 1024 (default: one per usable core)");
+               "Files rendered at once with --split, 1 to 1024 (default: one per usable core)");
   checks.whole(*render, "--volume", args.volumePercent, 0, 100, "PERCENT",
                "Level in percent of the normal loudness, 0 to 100 (default 100)");
   render->add_flag("-f,--force", args.force, "Replace an output file that already exists (never a read-only one)");

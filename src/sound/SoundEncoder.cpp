@@ -141,10 +141,10 @@ std::optional<std::string> UnsupportedRate(EncodedFormat format, int sampleRateH
 }
 
 SoundEncoder::SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const SoundTags& tags,
-                           std::optional<double> quality, std::string name, unsigned threads)
+                           std::optional<double> quality, std::string name)
     : output_(std::make_unique<EncoderOutput>()), format_(format), name_(std::move(name)) {
   if (format == EncodedFormat::Flac) {
-    flac_ = std::make_unique<FlacEncoder>(fd, sampleRateHz, vorbisComments(tags), threads, name_);
+    flac_ = std::make_unique<FlacEncoder>(fd, sampleRateHz, vorbisComments(tags), name_);
     return;
   }
   output_->fd = fd;

@@ -43,11 +43,10 @@ class FlacEncoder;
 class SoundEncoder {
  public:
   // `fd` stays open and must be positioned at 0 when it is a regular file.
-  // `name` names the output in errors. FLAC is encoded on `threads` threads
-  // (the same bytes for any number). Throws RunTimeError when the encoder
+  // `name` names the output in errors. Throws RunTimeError when the encoder
   // cannot start.
   SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const SoundTags& tags, std::optional<double> quality,
-               std::string name, unsigned threads = 1);
+               std::string name);
   ~SoundEncoder();
   SoundEncoder(const SoundEncoder&) = delete;
   SoundEncoder& operator=(const SoundEncoder&) = delete;

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "sound/Speaker.h"
 
 namespace melotar {
@@ -142,7 +138,7 @@ void fillLevels(int phase, int stepsPerSample, int sampleRate, float perStep, st
 // pcmOf for a pass, in float: the fraction left by truncation is exact, so
 // rounding it half away from zero by hand, and clipping after, gives the
 // same value for any sample under 1000 in magnitude (the filters' output
-// stays within a few times the volume), four samples an instruction.
+// stays within a few times the volume), without a library call or a branch.
 inline std::int16_t roundedPcm(float sample) {
   const float scaled = sample * 32767.0f;
   const int whole = static_cast<int>(scaled);
@@ -151,30 +147,11 @@ inline std::int16_t roundedPcm(float sample) {
   return static_cast<std::int16_t>(std::min(32767, std::max(-32767, rounded)));
 }
 
+// roundedPcm over a pass. Its own loop, so that the compiler may vectorise
+// it; the SSE2 of it by hand gained 2 to 4 ms of 50 rendering the largest real
+// world to WAV (3:20 of sound) and 25 ms of 250 on a song of 30 minutes.
 void fillPcm(std::span<const float> wet, std::span<std::int16_t> out) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // The same steps, eight samples at a time; the saturating pack clips the
-  // top, the maximum the bottom.
-  const __m128 scale = _mm_set1_ps(32767.0f);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 minusHalf = _mm_set1_ps(-0.5f);
-  const __m128i lowest = _mm_set1_epi16(-32767);
-  const auto round4 = [&](const float* from) {
-    const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(from), scale);
-    const __m128i whole = _mm_cvttps_epi32(scaled);
-    const __m128 rest = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
-    // A true compare is all ones, minus one as an integer.
-    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(rest, half));
-    const __m128i down = _mm_castps_si128(_mm_cmple_ps(rest, minusHalf));
-    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
-  };
-  for (; i + 8 <= out.size(); i += 8) {
-    const __m128i packed = _mm_packs_epi32(round4(wet.data() + i), round4(wet.data() + i + 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), _mm_max_epi16(packed, lowest));
-  }
-#endif
-  for (; i < out.size(); ++i) out[i] = roundedPcm(wet[i]);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = roundedPcm(wet[i]);
 }
 }  // namespace
 

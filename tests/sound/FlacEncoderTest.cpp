@@ -1,8 +1,7 @@
-// FLAC encoded chunk by chunk on several threads: the stream is what one
-// libFLAC encoder would write over the whole sound, frame for frame, for
-// any number of threads; libFLAC's own decoder reads it back with every
-// checksum and the MD5; frames keep their numbers and checksums where the
-// coded number grows a byte.
+// FLAC through one libFLAC encoder onto a file or a pipe: the frames are
+// what libFLAC makes of the whole sound however it is handed over, behind a
+// header of STREAMINFO and the Vorbis comments only; libFLAC's own decoder
+// reads it back with every checksum and the MD5; a failing write is told.
 #include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>
 #include <fcntl.h>
@@ -18,7 +17,6 @@
 
 #include "common/RunTimeError.h"
 #include "sound/FlacEncoder.h"
-#include "sound/FlacFormat.h"
 
 namespace melotar {
 namespace {
@@ -67,12 +65,12 @@ int TemporaryFile() {
 
 // `samples` through a FlacEncoder onto a temporary file, written in pieces
 // of `pieceSamples`.
-std::string EncodeToFile(const std::vector<std::int16_t>& samples, unsigned threads, FlacLayout layout,
-                         std::size_t pieceSamples = 1000, const std::vector<std::string>& comments = {}) {
+std::string EncodeToFile(const std::vector<std::int16_t>& samples, std::size_t pieceSamples = 1000,
+                         const std::vector<std::string>& comments = {}) {
   const int fd = TemporaryFile();
   if (fd < 0) return {};
   {
-    FlacEncoder encoder(fd, kRate, comments, threads, "out", layout);
+    FlacEncoder encoder(fd, kRate, comments, "out");
     for (std::size_t at = 0; at < samples.size(); at += pieceSamples)
       encoder.write(std::span(samples).subspan(at, std::min(pieceSamples, samples.size() - at)));
     encoder.finish();
@@ -82,7 +80,7 @@ std::string EncodeToFile(const std::vector<std::int16_t>& samples, unsigned thre
   return bytes;
 }
 
-std::string EncodeToPipe(const std::vector<std::int16_t>& samples, unsigned threads, FlacLayout layout) {
+std::string EncodeToPipe(const std::vector<std::int16_t>& samples) {
   int ends[2];
   if (::pipe(ends) != 0) return {};
   std::string stream;
@@ -92,7 +90,7 @@ std::string EncodeToPipe(const std::vector<std::int16_t>& samples, unsigned thre
     while ((got = ::read(ends[0], block, sizeof block)) > 0) stream.append(block, static_cast<std::size_t>(got));
   });
   {
-    FlacEncoder encoder(ends[1], kRate, {}, threads, "pipe", layout);
+    FlacEncoder encoder(ends[1], kRate, {}, "pipe");
     encoder.write(samples);
     encoder.finish();
   }
@@ -106,7 +104,6 @@ std::string EncodeToPipe(const std::vector<std::int16_t>& samples, unsigned thre
 // settings: its frames, and the STREAMINFO it ends with.
 struct Reference {
   std::string frames;
-  std::vector<std::vector<std::uint8_t>> eachFrame;
   FLAC__StreamMetadata_StreamInfo info{};
 };
 
@@ -123,7 +120,6 @@ Reference EncodeWithOneLibFlacEncoder(const std::vector<std::int16_t>& samples, 
     if (frameSamples == 0) return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
     auto& reference = *static_cast<Reference*>(data);
     reference.frames.append(reinterpret_cast<const char*>(buffer), bytes);
-    reference.eachFrame.emplace_back(buffer, buffer + bytes);
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
   };
   const auto onMetadata = [](const FLAC__StreamEncoder*, const FLAC__StreamMetadata* metadata, void* data) {
@@ -214,129 +210,41 @@ std::size_t FramesStart(const std::string& stream) {
   }
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+// The metadata blocks before the frames: their types, lengths and last flags.
+struct MetadataBlock {
+  int type = 0;
+  bool last = false;
+  std::string body;
+};
 
-TEST(FlacFormat, TheChecksumsAreFlacs) {
-  // The standard check values of CRC-8 (polynomial 0x07) and CRC-16
-  // (polynomial 0x8005, unreflected, from 0) over "123456789".
-  EXPECT_EQ(FlacCrc8(Bytes("123456789")), 0xF4);
-  EXPECT_EQ(FlacCrc16(Bytes("123456789")), 0xFEE8);
-  EXPECT_EQ(FlacCrc8({}), 0);
-  EXPECT_EQ(FlacCrc16({}), 0);
-}
-
-TEST(FlacFormat, FrameNumbersAreCodedLikeUtf8) {
-  const struct {
-    std::uint64_t number;
-    std::vector<std::uint8_t> coded;
-  } cases[] = {
-      {0, {0x00}},
-      {127, {0x7F}},
-      {128, {0xC2, 0x80}},
-      {2047, {0xDF, 0xBF}},
-      {2048, {0xE0, 0xA0, 0x80}},
-      {65535, {0xEF, 0xBF, 0xBF}},
-      {65536, {0xF0, 0x90, 0x80, 0x80}},
-      {0x1FFFFF, {0xF7, 0xBF, 0xBF, 0xBF}},
-      {0x200000, {0xF8, 0x88, 0x80, 0x80, 0x80}},
-      {0x4000000, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}},
-      {0x7FFFFFFF, {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}},
-      {0xFFFFFFFFFull, {0xFE, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}},
-  };
-  for (const auto& c : cases) {
-    FlacBytes coded;
-    AppendFlacCodedNumber(c.number, coded);
-    EXPECT_EQ(coded, c.coded) << c.number;
+std::vector<MetadataBlock> MetadataBlocks(const std::string& stream) {
+  std::vector<MetadataBlock> blocks;
+  std::size_t at = 4;
+  while (stream.size() >= at + 4) {
+    const auto header = static_cast<unsigned char>(stream[at]);
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(stream[at + 1])) << 16 |
+                               static_cast<std::size_t>(static_cast<unsigned char>(stream[at + 2])) << 8 |
+                               static_cast<unsigned char>(stream[at + 3]);
+    blocks.push_back({header & 0x7F, (header & 0x80) != 0, stream.substr(at + 4, length)});
+    at += 4 + length;
+    if (blocks.back().last) break;
   }
+  return blocks;
 }
 
-// One real frame given numbers whose coding is 1 to 6 bytes long, larger
-// and smaller than its own: the header's CRC-8 and the frame's CRC-16
-// (mended, not recomputed) match the bytes, and the body is untouched.
-TEST(FlacFormat, ARenumberedFrameKeepsItsBodyAndItsChecksumsHold) {
-  const Reference reference = EncodeWithOneLibFlacEncoder(VariedSound(16 * 300), 16);
-  ASSERT_EQ(reference.eachFrame.size(), 300u);
-  // Frame 200: its number coded in two bytes (0xC3 0x88).
-  const std::span<const std::uint8_t> frame = reference.eachFrame[200];
-  ASSERT_EQ(frame[4], 0xC3);
-  ASSERT_EQ(frame[5], 0x88);
-
-  const std::uint64_t numbers[] = {0, 127, 128, 199, 200, 2047, 2048, 65535, 65536, 0x200000, 0x7FFFFFFF};
-  for (const std::uint64_t number : numbers) {
-    SCOPED_TRACE(number);
-    FlacBytes renumbered;
-    AppendRenumberedFlacFrame(frame, number, renumbered);
-    FlacBytes coded;
-    AppendFlacCodedNumber(number, coded);
-    ASSERT_EQ(renumbered.size(), frame.size() - 2 + coded.size());
-    EXPECT_TRUE(std::equal(coded.begin(), coded.end(), renumbered.begin() + 4));
-    // Header: sync, codes, number, the block size that 16 samples add, CRC-8.
-    const std::size_t crc8At = 4 + coded.size() + 1;
-    EXPECT_EQ(renumbered[crc8At], FlacCrc8(std::span(renumbered).first(crc8At)));
-    EXPECT_EQ(FlacCrc16(std::span(renumbered).first(renumbered.size() - 2)),
-              renumbered[renumbered.size() - 2] << 8 | renumbered.back());
-    EXPECT_TRUE(std::equal(frame.begin() + 7 + 1, frame.end() - 2, renumbered.begin() + crc8At + 1));
-    if (number == 200) {
-      EXPECT_TRUE(std::equal(frame.begin(), frame.end(), renumbered.begin()));
-    }
-  }
-}
-
-TEST(FlacFormat, WhatIsNotAFixedBlocksizeFrameIsRefused) {
-  const Reference reference = EncodeWithOneLibFlacEncoder(VariedSound(4096), 4096);
-  const std::vector<std::uint8_t> frame = reference.eachFrame.at(0);
-  const auto altered = [&](std::size_t at, std::uint8_t value) {
-    std::vector<std::uint8_t> copy = frame;
-    copy[at] = value;
-    return copy;
-  };
-  const std::vector<std::uint8_t> cases[] = {
-      altered(0, 0xFE),                                             // no sync code
-      altered(1, 0xF9),                                             // variable block sizes
-      altered(4, 0x80),                                             // not a coded number's first byte
-      altered(3, static_cast<std::uint8_t>(frame[3] ^ 0x02)),       // header CRC-8 wrong
-      std::vector<std::uint8_t>(frame.begin(), frame.begin() + 5),  // cut short
-  };
-  for (const auto& bad : cases) {
-    FlacBytes out;
-    EXPECT_THROW(AppendRenumberedFlacFrame(bad, 1, out), std::invalid_argument);
-  }
-  FlacBytes out;
-  EXPECT_THROW(AppendRenumberedFlacFrame(frame, kMostFlacFrameNumbers, out), std::invalid_argument);
-}
-
-// Small frames make 65537 of them cheap: the numbers pass where their
-// coding takes a second, third and fourth byte, chunks of 5 frames end on
-// every side of those, and the decoder finds every frame in its place,
-// every sample and the MD5.
-TEST(FlacEncoder, FrameNumbersStayInOrderAcrossTheirCodingsWidths) {
-  constexpr unsigned kBlock = 16;
-  const std::vector<std::int16_t> sound = VariedSound(kBlock * 65537 + 5);
-  for (const unsigned threads : {1u, 3u}) {
-    SCOPED_TRACE(threads);
-    const Decoded decoded = DecodeWithLibFlac(EncodeToFile(sound, threads, {kBlock, 5}, 7777));
-    EXPECT_TRUE(decoded.complete);
-    EXPECT_EQ(decoded.errors, 0);
-    ASSERT_EQ(decoded.firstSamples.size(), 65538u);
-    for (std::size_t i = 0; i < decoded.firstSamples.size(); ++i) {
-      if (decoded.firstSamples[i] != i * kBlock) FAIL() << "frame " << i << " starts at " << decoded.firstSamples[i];
-    }
-    EXPECT_EQ(decoded.samples, sound);
-  }
-}
-
-// Frame for frame what one libFLAC encoder writes over the whole sound, for
-// any number of threads and any size of chunk; STREAMINFO says what that
-// encoder's says at its end, MD5 included.
-TEST(FlacEncoder, EveryNumberOfThreadsWritesTheBytesOfOneEncoder) {
+// Frame for frame what one libFLAC encoder writes over the whole sound,
+// however the samples are handed over; STREAMINFO says what that encoder's
+// says at its end, MD5 included.
+TEST(FlacEncoder, TheFramesAndTotalsAreThoseOfOneEncoderOverTheWholeSound) {
   const std::vector<std::int16_t> sound = VariedSound(4096 * 70 + 1234);
   const Reference reference = EncodeWithOneLibFlacEncoder(sound, 4096);
-  const std::string expected = EncodeToFile(sound, 1, {});
+  const std::string expected = EncodeToFile(sound);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.substr(FramesStart(expected)), reference.frames);
 
   const Decoded decoded = DecodeWithLibFlac(expected);
   EXPECT_TRUE(decoded.complete);
+  EXPECT_EQ(decoded.errors, 0);
   EXPECT_EQ(decoded.samples, sound);
   EXPECT_EQ(decoded.info.min_blocksize, reference.info.min_blocksize);
   EXPECT_EQ(decoded.info.max_blocksize, reference.info.max_blocksize);
@@ -346,81 +254,113 @@ TEST(FlacEncoder, EveryNumberOfThreadsWritesTheBytesOfOneEncoder) {
   EXPECT_EQ(decoded.info.sample_rate, static_cast<unsigned>(kRate));
   EXPECT_EQ(std::memcmp(decoded.info.md5sum, reference.info.md5sum, 16), 0);
 
-  const struct {
-    unsigned threads;
-    FlacLayout layout;
-    std::size_t pieceSamples;
-  } cases[] = {{2, {}, 1000}, {8, {}, 1000}, {8, {}, sound.size()}, {2, {4096, 1}, 333}, {8, {4096, 3}, 50000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.threads) + " threads, chunks of " + std::to_string(c.layout.chunkBlocks));
-    EXPECT_EQ(EncodeToFile(sound, c.threads, c.layout, c.pieceSamples), expected);
+  for (const std::size_t pieceSamples : {std::size_t{1}, std::size_t{4097}, sound.size()}) {
+    SCOPED_TRACE(pieceSamples);
+    EXPECT_EQ(EncodeToFile(sound, pieceSamples), expected);
   }
+}
+
+// "fLaC", STREAMINFO, the Vorbis comments in their order under libFLAC's
+// vendor string, then the frames: no padding, no seek table.
+TEST(FlacEncoder, TheHeaderIsStreamInfoAndTheCommentsAlone) {
+  const std::vector<std::string> comments = {"title=Ode to Joy", "album=Classics", "tracknumber=1", "software=Melotar"};
+  const std::string stream = EncodeToFile(VariedSound(100), 1000, comments);
+  ASSERT_EQ(stream.substr(0, 4), "fLaC");
+  const std::vector<MetadataBlock> blocks = MetadataBlocks(stream);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].type, 0);  // STREAMINFO
+  EXPECT_FALSE(blocks[0].last);
+  EXPECT_EQ(blocks[0].body.size(), 34u);
+  EXPECT_EQ(blocks[1].type, 4);  // VORBIS_COMMENT
+  EXPECT_TRUE(blocks[1].last);
+  const std::string vendor = FLAC__VENDOR_STRING;
+  ASSERT_GE(blocks[1].body.size(), 4 + vendor.size());
+  EXPECT_EQ(blocks[1].body.substr(4, vendor.size()), vendor);
+
+  const Decoded decoded = DecodeWithLibFlac(stream);
+  EXPECT_TRUE(decoded.complete);
+  EXPECT_EQ(decoded.comments, comments);
 }
 
 // On a pipe the same frames follow a STREAMINFO that keeps its unknown
 // totals, and nothing comes after the last frame.
 TEST(FlacEncoder, APipeGetsTheSameFramesAndUnknownTotals) {
   const std::vector<std::int16_t> sound = VariedSound(4096 * 40 + 99);
-  const std::string file = EncodeToFile(sound, 4, {});
-  for (const unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE(threads);
-    const std::string piped = EncodeToPipe(sound, threads, {});
-    ASSERT_EQ(piped.size(), file.size());
-    EXPECT_EQ(piped.substr(FramesStart(piped)), file.substr(FramesStart(file)));
-    const Decoded decoded = DecodeWithLibFlac(piped);
-    EXPECT_EQ(decoded.errors, 0);
-    EXPECT_EQ(decoded.samples, sound);
-    EXPECT_EQ(decoded.info.total_samples, 0u);
-    EXPECT_EQ(decoded.info.min_framesize, 0u);
-    EXPECT_EQ(decoded.info.max_framesize, 0u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.info.md5sum), 16), std::string(16, '\0'));
+  const std::string file = EncodeToFile(sound);
+  const std::string piped = EncodeToPipe(sound);
+  ASSERT_EQ(piped.size(), file.size());
+  EXPECT_EQ(piped.substr(FramesStart(piped)), file.substr(FramesStart(file)));
+  const Decoded decoded = DecodeWithLibFlac(piped);
+  EXPECT_EQ(decoded.errors, 0);
+  EXPECT_EQ(decoded.samples, sound);
+  EXPECT_EQ(decoded.info.total_samples, 0u);
+  EXPECT_EQ(decoded.info.min_framesize, 0u);
+  EXPECT_EQ(decoded.info.max_framesize, 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.info.md5sum), 16), std::string(16, '\0'));
+}
+
+// A disk that is full from the start fails the header; a reader that goes
+// away mid-stream fails the write that finds it gone.
+TEST(FlacEncoder, AFailingWriteIsReportedWithItsNumber) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full >= 0) {
+    try {
+      FlacEncoder encoder(full, kRate, {}, "full");
+      ADD_FAILURE() << "the header went onto a full disk";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.number(), err::kDiskFull);
+      EXPECT_EQ(e.where(), "full");
+    }
+    ::close(full);
   }
-}
 
-TEST(FlacEncoder, TheCommentsAreVorbisCommentsInTheirOrder) {
-  const std::vector<std::string> comments = {"title=Ode to Joy", "album=Classics", "tracknumber=1", "software=Melotar"};
-  const Decoded decoded = DecodeWithLibFlac(EncodeToFile(VariedSound(100), 1, {}, 1000, comments));
-  EXPECT_TRUE(decoded.complete);
-  EXPECT_EQ(decoded.comments, comments);
-}
-
-// A reader that goes away mid-stream: the write that finds it gone fails,
-// whichever thread encoded the chunk, and the encoder still ends cleanly.
-TEST(FlacEncoder, AWriteFailingMidStreamIsReportedAndTheEncoderEnds) {
   struct sigaction ignore {};
   struct sigaction before {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before);
   const std::vector<std::int16_t> sound = VariedSound(4096 * 16 * 40);
-  for (const unsigned threads : {1u, 4u}) {
-    SCOPED_TRACE(threads);
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    std::thread reader([&] {
-      char block[4096];
-      std::size_t got = 0;
-      while (got < 100000) {
-        const ssize_t n = ::read(ends[0], block, sizeof block);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      ::close(ends[0]);
-    });
-    int number = 0;
-    try {
-      FlacEncoder encoder(ends[1], kRate, {}, threads, "pipe", {});
-      for (std::size_t at = 0; at < sound.size(); at += 10000)
-        encoder.write(std::span(sound).subspan(at, std::min<std::size_t>(10000, sound.size() - at)));
-      encoder.finish();
-    } catch (const RunTimeError& e) {
-      number = e.number();
-      EXPECT_EQ(e.where(), "pipe");
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread reader([&] {
+    char block[4096];
+    std::size_t got = 0;
+    while (got < 100000) {
+      const ssize_t n = ::read(ends[0], block, sizeof block);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
     }
-    reader.join();
-    ::close(ends[1]);
-    EXPECT_EQ(number, err::kDeviceIoError);
+    ::close(ends[0]);
+  });
+  int number = 0;
+  try {
+    FlacEncoder encoder(ends[1], kRate, {}, "pipe");
+    for (std::size_t at = 0; at < sound.size(); at += 10000)
+      encoder.write(std::span(sound).subspan(at, std::min<std::size_t>(10000, sound.size() - at)));
+    encoder.finish();
+  } catch (const RunTimeError& e) {
+    number = e.number();
+    EXPECT_EQ(e.where(), "pipe");
   }
+  reader.join();
+  ::close(ends[1]);
+  EXPECT_EQ(number, err::kDeviceIoError);
   ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+// An encoder given up before finish() (the render failed) writes nothing
+// after what it had written: no last frame, no totals.
+TEST(FlacEncoder, AnUnfinishedEncoderWritesNothingMore) {
+  const int fd = TemporaryFile();
+  ASSERT_GE(fd, 0);
+  std::string header;
+  {
+    FlacEncoder encoder(fd, kRate, {"title=x"}, "out");
+    header = ReadAll(fd);
+    encoder.write(VariedSound(1000));
+  }
+  EXPECT_EQ(ReadAll(fd), header);
+  EXPECT_EQ(FramesStart(header), header.size());
+  ::close(fd);
 }
 
 }  // namespace

@@ -6,14 +6,11 @@
 
 #include "common/HelpLayout.h"
 #include "melotar/render/MidiRender.h"
-#include "melotar/render/RenderInPlace.h"
 #include "melotar/render/RenderOutput.h"
-#include "melotar/render/RenderPipeline.h"
 #include "melotar/render/SongJob.h"
 #include "melotar/render/SongTags.h"
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
-#include "platform/ProcessorCount.h"
 #include "platform/TextFile.h"
 
 namespace melotar::cli {
@@ -23,29 +20,6 @@ float GainOf(const RenderRequest& request) { return static_cast<float>(request.v
 
 JobSound SoundOf(const RenderRequest& request) {
   return JobSound{request.translator, request.sampleRate, GainOf(request)};
-}
-
-unsigned RenderThreads(const RenderRequest& request) {
-  return request.threads != 0 ? request.threads : UsableProcessorCount();
-}
-
-// The jobs written by their workers at their places in `placed`. False, with
-// nothing placed kept, where a song renders to another length than its
-// timeline gives: the caller then writes them in order.
-bool RenderedInPlace(const std::vector<SongJob>& jobs, const JobSound& sound, unsigned threads,
-                     PlacedSampleWriter& placed, RenderTarget& target,
-                     const std::function<void(const SongJob&)>& jobWritten) {
-  try {
-    const std::int64_t frames = RenderJobsInPlace(
-        jobs, sound, threads,
-        [&](std::int64_t firstFrame, std::span<const std::int16_t> samples) { placed.writeAt(firstFrame, samples); },
-        [&](std::int64_t frames) { target.completeUpTo(placed.fileOffsetOf(frames)); }, jobWritten);
-    placed.placedAll(frames);
-    return true;
-  } catch (const SongLengthMismatch&) {
-    placed.discardPlaced();
-    return false;
-  }
 }
 
 }  // namespace
@@ -121,26 +95,17 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
   RenderTarget target(request);
   const std::unique_ptr<SoundWriter> writer =
       WriterFor(request, target.descriptor(), TagsForSongs(state.library, report.songs));
-  const unsigned threads = RenderThreads(request);
-  // Songs side by side go straight to their places where the output takes
-  // that; a single song streams through the pipeline, which overlaps its
-  // writing with its rendering.
-  PlacedSampleWriter* placed = target.isFile() ? writer->placed() : nullptr;
-  bool rendered = false;
-  if (placed != nullptr && threads > 1 && jobs.size() > 1) {
-    rendered = RenderedInPlace(jobs, SoundOf(request), threads, *placed, target, jobWritten);
-    if (!rendered) linesDone = 0;
-  }
-  if (!rendered) {
-    RenderJobsInOrder(
-        jobs, SoundOf(request), threads,
-        [&](std::span<const std::int16_t> samples) {
-          writer->write(samples);
-          target.wrote(samples.size_bytes());
-        },
-        jobWritten,
-        OutputTypeFor(request.output, request.type) == OutputType::Wav ? kRenderAheadMemoryBytes
-                                                                       : kRenderAheadOfEncoderBytes);
+  // The songs render one after another on this thread, straight into the
+  // writer, which encodes on it too. Songs rendered side by side (and FLAC
+  // encoded on several threads) took 0.03 s instead of 0.05 s to WAV and
+  // 0.06 s instead of 0.18 s to FLAC on the largest real world we have
+  // (101 songs, 3:20 of sound, 15 cores), at 45 MB instead of 16 MB, and
+  // needed a second way of writing that had to give the same bytes.
+  JobCollection collection;
+  for (const SongJob& job : jobs) {
+    RenderJobSamples(job, SoundOf(request), collection,
+                     [&](std::span<const std::int16_t> samples) { writer->write(samples); });
+    jobWritten(job);
   }
   writer->finish();
   target.commit();

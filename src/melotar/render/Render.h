@@ -30,7 +30,7 @@ struct RenderRequest {
   std::string type;              // one of kOutputTypeNames; empty: by the name
   int sampleRate = kDefaultSampleRate;
   std::optional<double> quality;  // lossy formats; unset: the encoder's default
-  unsigned threads = 0;           // songs rendered side by side; 0: one per core
+  unsigned threads = 0;           // --split: files rendered side by side; 0: one per core
   bool force = false;             // replace an existing output (never a read-only one)
   int volumePercent = 100;        // of the normal level; scales the samples only
 };

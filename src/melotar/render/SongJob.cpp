@@ -1,7 +1,5 @@
 #include "melotar/render/SongJob.h"
 
-#include <algorithm>
-
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
 #include "music/SongLibrary.h"
@@ -72,25 +70,6 @@ void ForEachZztNotes(const SongJob& job, JobCollection& collection,
   if (job.collectionPath.empty() || job.lineCount == 0) return;
   SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
   for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
-}
-
-std::int64_t CountJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection) {
-  if (sound.translator == Translator::Zzt) {
-    ZztSampleClock clock(sound.sampleRate);
-    std::int64_t samples = 0;
-    ForEachZztNotes(job, collection, [&](std::span<const zzt::ZztNote> notes) {
-      for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes))
-        samples = std::max(samples, clock.endOfNext(segment.durationSeconds));
-    });
-    return samples;
-  }
-  // The renderer goes on to the end of the last stretch or the end tick,
-  // whichever is later.
-  std::int64_t lastTick = 0;
-  const std::int64_t endTick = PlayJobTimeline(job, sound.translator, collection, [&](const ToneStretch& stretch) {
-    lastTick = std::max(lastTick, stretch.startTick + stretch.durationTicks);
-  });
-  return samplesForTicks(std::max(lastTick, endTick), sound.sampleRate);
 }
 
 void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection, const SampleSink& sink) {

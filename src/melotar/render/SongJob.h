@@ -75,10 +75,6 @@ std::int64_t PlayJobTimeline(const SongJob& job, Translator translator, JobColle
 void ForEachZztNotes(const SongJob& job, JobCollection& collection,
                      const std::function<void(std::span<const zzt::ZztNote>)>& useNotes);
 
-// How many samples RenderJobSamples gives for the job, worked out from its
-// timeline without rendering it: about the cost of reading its lines.
-std::int64_t CountJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection);
-
 // The job's samples, handed to `sink` block by block. A job renders from a
 // fresh state, so its samples do not depend on the songs before it.
 void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection, const SampleSink& sink);

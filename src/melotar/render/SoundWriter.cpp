@@ -58,7 +58,7 @@ std::string InfoChunk(const SoundTags& tags) {
   return chunk + fields;
 }
 
-class WavWriter : public SoundWriter, public PlacedSampleWriter {
+class WavWriter : public SoundWriter {
  public:
   WavWriter(int fd, int sampleRate, SoundTags tags, std::string name)
       : fd_(fd), sampleRate_(sampleRate), tags_(std::move(tags)), name_(std::move(name)) {
@@ -66,7 +66,6 @@ class WavWriter : public SoundWriter, public PlacedSampleWriter {
     const std::string header =
         WavHeader(seekable_ ? std::optional<std::uint64_t>(0) : std::nullopt, sampleRate_, tags_);
     writeAll(fd_, header, name_);
-    dataOffset_ = header.size();
   }
   void write(std::span<const std::int16_t> samples) override {
     writeAll(fd_, bytesOf(samples), name_);
@@ -76,23 +75,6 @@ class WavWriter : public SoundWriter, public PlacedSampleWriter {
     if (!seekable_) return;
     const std::string header = WavHeader(static_cast<std::uint64_t>(frames_) * kBytesPerSample, sampleRate_, tags_);
     writeAllAt(fd_, 0, header, name_);
-  }
-
-  // Placed writing needs a file that can seek, since the header's sizes come last.
-  PlacedSampleWriter* placed() override { return seekable_ ? this : nullptr; }
-  void writeAt(std::int64_t firstFrame, std::span<const std::int16_t> samples) override {
-    std::vector<char> bytes;  // each thread its own
-    writeAllAt(fd_, fileOffsetOf(firstFrame), bytesOf(samples, bytes), name_);
-  }
-  std::uint64_t fileOffsetOf(std::int64_t frame) const override {
-    return dataOffset_ + static_cast<std::uint64_t>(frame) * kBytesPerSample;
-  }
-  void placedAll(std::int64_t frames) override { frames_ = frames; }
-  void discardPlaced() override {
-    // write() goes on from the descriptor's position, which placed writing
-    // leaves just after the header.
-    TruncateFile(fd_, dataOffset_, name_);
-    frames_ = 0;
   }
 
  private:
@@ -117,14 +99,13 @@ class WavWriter : public SoundWriter, public PlacedSampleWriter {
   SoundTags tags_;
   std::string name_;
   bool seekable_ = false;
-  std::uint64_t dataOffset_ = 0;  // where the samples begin: after the header
   std::vector<char> bytes_;
 };
 
 class EncodedWriter : public SoundWriter {
  public:
   EncodedWriter(int fd, EncodedFormat format, const SoundWriterSettings& settings, std::string name)
-      : encoder_(fd, format, settings.sampleRate, settings.tags, settings.quality, std::move(name), settings.threads) {}
+      : encoder_(fd, format, settings.sampleRate, settings.tags, settings.quality, std::move(name)) {}
   void write(std::span<const std::int16_t> samples) override {
     encoder_.write(samples);
     frames_ = encoder_.frames();

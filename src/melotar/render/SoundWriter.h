@@ -45,22 +45,6 @@ inline constexpr std::uint64_t kMostRiffDataBytes = 0xFFFFFFFFull - (kWavHeaderB
 // sizes 0xFFFFFFFF. Tags make a LIST INFO chunk before the data chunk.
 std::string WavHeader(std::optional<std::uint64_t> dataBytes, int sampleRate, const SoundTags& tags = {});
 
-// Samples written straight to their place in the stream, from several
-// threads at once: a WAV file that can seek, whose samples are its bytes.
-class PlacedSampleWriter {
- public:
-  virtual ~PlacedSampleWriter() = default;
-  // `samples` from frame `firstFrame` on. Safe from any thread, for places
-  // that do not overlap.
-  virtual void writeAt(std::int64_t firstFrame, std::span<const std::int16_t> samples) = 0;
-  // Where in the file frame `frame` begins.
-  virtual std::uint64_t fileOffsetOf(std::int64_t frame) const = 0;
-  // The stream holds `frames` frames, all placed (finish() then tells so).
-  virtual void placedAll(std::int64_t frames) = 0;
-  // Drops every frame placed, so that write() goes on from the first frame.
-  virtual void discardPlaced() = 0;
-};
-
 class SoundWriter {
  public:
   virtual ~SoundWriter() = default;
@@ -68,8 +52,6 @@ class SoundWriter {
   // Completes the stream (header sizes, FLAC end); nothing is written after.
   virtual void finish() = 0;
   std::int64_t frames() const { return frames_; }
-  // The writer's placed writing, where its output takes it; else null.
-  virtual PlacedSampleWriter* placed() { return nullptr; }
 
  protected:
   std::int64_t frames_ = 0;
@@ -79,7 +61,6 @@ struct SoundWriterSettings {
   int sampleRate = 48000;
   SoundTags tags;
   std::optional<double> quality;  // lossy formats; unset: the encoder's default
-  unsigned threads = 1;           // FLAC's encoding threads (the same bytes for any number)
 };
 
 // A writer of `type` (any but Midi) on `fd`, which stays open; `name` is

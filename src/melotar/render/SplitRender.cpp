@@ -69,8 +69,6 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request,
     RenderRequest one = request;
     one.songs = {files[i].song};
     one.output = files[i].output;
-    // Files render side by side; the threads left over encode within each.
-    one.threads = std::max(1u, allThreads / threads);
     files[i].report = RenderSongs(one);
     const std::lock_guard lock(reportMutex);
     done[i] = true;
