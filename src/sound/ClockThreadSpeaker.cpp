@@ -22,6 +22,7 @@ void ClockThreadSpeaker::close() {
   gate_.changed().notify_all();
   thread_.join();
   listener_ = nullptr;
+  closed();
 }
 
 void ClockThreadSpeaker::start() { gate_.start(); }

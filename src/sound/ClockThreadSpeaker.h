@@ -2,7 +2,7 @@
 // Common ground of the real-time speakers that run their tick on a thread of
 // their own (the silent clock, the WAV file writer): open() starts the thread
 // on the subclass's run(), close() stops the tick, asks the thread to quit and
-// joins it, start() and stop() go through the tick gate.
+// joins it (then calls closed()), start() and stop() go through the tick gate.
 #include <thread>
 
 #include "sound/RealTimeSpeaker.h"
@@ -26,6 +26,8 @@ class ClockThreadSpeaker : public RealTimeSpeaker {
 
   // The thread's body: returns once quit_ is set.
   virtual void run() = 0;
+  // Called by close() once the thread has ended.
+  virtual void closed() {}
 
   TickGate gate_;
   TickListener* listener_ = nullptr;

@@ -11,15 +11,30 @@ namespace melotar {
 
 namespace {
 SNDFILE* asFile(void* file) { return static_cast<SNDFILE*>(file); }
-}  // namespace
 
-SoundFileWriter::SoundFileWriter(const std::filesystem::path& path, int sampleRate, SoundFileFormat format) {
+SF_INFO infoFor(int sampleRate, SoundFileFormat format) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 1;
   info.format = (format == SoundFileFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+  return info;
+}
+}  // namespace
+
+SoundFileWriter::SoundFileWriter(const std::filesystem::path& path, int sampleRate, SoundFileFormat format) {
+  SF_INFO info = infoFor(sampleRate, format);
   file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file_) throw RunTimeError(err::kPathFileAccessError, path.string());
+  settle(format, path.string());
+}
+
+SoundFileWriter::SoundFileWriter(int descriptor, int sampleRate, SoundFileFormat format) {
+  SF_INFO info = infoFor(sampleRate, format);
+  file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
+  settle(format, "sound file");
+}
+
+void SoundFileWriter::settle(SoundFileFormat format, const std::string& where) {
+  if (!file_) throw RunTimeError(err::kPathFileAccessError, where);
   // A WAV file written while a program plays must stay readable if the
   // program is ended by a signal before it can close the file: keep the
   // header's lengths true after every write.

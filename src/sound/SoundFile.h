@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace melotar {
@@ -14,6 +15,8 @@ class SoundFileWriter {
  public:
   // Throws RunTimeError 75 when the file cannot be created.
   SoundFileWriter(const std::filesystem::path& path, int sampleRate, SoundFileFormat format = SoundFileFormat::Wav);
+  // Writes to an open file from its start, which stays the caller's to close.
+  SoundFileWriter(int descriptor, int sampleRate, SoundFileFormat format = SoundFileFormat::Wav);
   ~SoundFileWriter();
   SoundFileWriter(const SoundFileWriter&) = delete;
   SoundFileWriter& operator=(const SoundFileWriter&) = delete;
@@ -22,6 +25,7 @@ class SoundFileWriter {
   void write(std::span<const std::int16_t> samples);
 
  private:
+  void settle(SoundFileFormat format, const std::string& where);
   void* file_ = nullptr;  // SNDFILE*
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/RunTimeError.h"
+#include "platform/WholeFile.h"
 #include "sound/SdlAudioSpeaker.h"
 #include "sound/SilentClockSpeaker.h"
 #include "sound/WavFileSpeaker.h"
@@ -20,6 +22,34 @@ std::string printable(std::string_view text) {
     if (byte < 0x20 || byte == 0x7f) c = '?';
   }
   return shown;
+}
+std::string_view ReasonFor(TargetProblem problem) {
+  switch (problem) {
+    case TargetProblem::NotReplaceable:
+      return "an existing file that is no WAV file is never replaced (name a new file or an earlier recording)";
+    case TargetProblem::Directory: return "is a directory";
+    case TargetProblem::ForeignLink: return "is another user's symbolic link, never followed";
+    default: return "is not a regular file";
+  }
+}
+
+// The recording's name is refused in words before any screen, like any other
+// value that cannot be used; a file that cannot be made is error 75.
+std::unique_ptr<Speaker> makeRecording(const std::string& path) {
+  try {
+    return std::make_unique<WavFileSpeaker>(path);
+  } catch (const TargetRefused& refused) {
+    switch (refused.problem()) {
+      case TargetProblem::MissingFolder:
+      case TargetProblem::ReadOnly:
+      case TargetProblem::Exists: throw RunTimeError(err::kPathFileAccessError, path);
+      default:
+        throw AudioSettingError("MELOTAR_AUDIO: wav:" + printable(path) + ": " +
+                                std::string(ReasonFor(refused.problem())));
+    }
+  } catch (const RunTimeError&) {
+    throw RunTimeError(err::kPathFileAccessError, path);
+  }
 }
 }  // namespace
 
@@ -64,7 +94,7 @@ std::vector<std::string> SpeakerChoice::closingNotices() const {
 SpeakerChoice makeSpeaker(const AudioSetting& setting) {
   switch (setting.kind) {
     case AudioSetting::Kind::None: return {std::make_unique<SilentClockSpeaker>(), {}};
-    case AudioSetting::Kind::Wav: return {std::make_unique<WavFileSpeaker>(setting.wavPath), {}};
+    case AudioSetting::Kind::Wav: return {makeRecording(setting.wavPath), {}};
     case AudioSetting::Kind::Auto: break;
   }
   if (auto device = SdlAudioSpeaker::tryOpenDevice()) return {std::move(device), {}};

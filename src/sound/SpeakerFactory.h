@@ -1,7 +1,8 @@
 #pragma once
 // Chooses the speaker from MELOTAR_AUDIO: unset, "" or "auto" tries the
 // audio device and falls back to the silent clock; "none" is the silent
-// clock; "wav:PATH" plays in real time and writes what sounds to PATH.
+// clock; "wav:PATH" plays in real time and writes what sounds to PATH (a new
+// file or an earlier recording; never any other file).
 // Any other value is refused, before a program shows anything.
 #include <memory>
 #include <stdexcept>
@@ -47,12 +48,12 @@ struct SpeakerChoice {
   std::vector<std::string> closingNotices() const;
 };
 
-// Throws RunTimeError 75 when a WAV file cannot be created.
+// Throws RunTimeError 75 when a WAV file cannot be created, AudioSettingError
+// for a name a recording may not be written to (see WavFileSpeaker).
 SpeakerChoice makeSpeaker(const AudioSetting& setting);
 
 // Reads MELOTAR_AUDIO and MELOTAR_VOLUME. Throws AudioSettingError for a value
-// of either that it does not know, before any file is made; RunTimeError 75
-// as above.
+// of either that it does not know, before any file is made, and as above.
 SpeakerChoice makeSpeakerFromEnvironment();
 
 }  // namespace melotar

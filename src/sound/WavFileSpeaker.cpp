@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <exception>
 
 #include "sound/SampleBlock.h"
@@ -12,10 +14,37 @@ namespace melotar {
 namespace {
 constexpr std::chrono::nanoseconds kBlockDuration{WavFileSpeaker::kBlockFrames * 1'000'000'000LL /
                                                   WavFileSpeaker::kSampleRate};
+
+WholeFileRules RecordingRules() {
+  WholeFileRules rules;
+  rules.replace = true;
+  rules.replaceable = IsWavRecording;
+  rules.keptOnEnding = true;
+  return rules;
+}
+
+// "12:34:56 (1:05 into the recording)", as the lost device's notice says when.
+std::string WhenCut(std::int64_t atSeconds, std::int64_t frames) {
+  const auto when = static_cast<std::time_t>(atSeconds);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char clock[16];
+  std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+  const long long into = frames / WavFileSpeaker::kSampleRate;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s (%lld:%02lld into the recording)", clock, into / 60, into % 60);
+  return text;
+}
 }  // namespace
 
+bool IsWavRecording(std::string_view firstBytes) {
+  return firstBytes.size() >= 12 && firstBytes.substr(0, 4) == "RIFF" && firstBytes.substr(8, 4) == "WAVE";
+}
+
 WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path)
-    : file_(std::make_unique<SoundFileWriter>(path, kSampleRate)), name_(path.string()) {
+    : output_(std::make_unique<WholeFile>(path.string(), RecordingRules())),
+      file_(std::make_unique<SoundFileWriter>(output_->descriptor(), kSampleRate)),
+      name_(path.string()) {
   write_ = [this](std::span<const std::int16_t> block) { file_->write(block); };
 }
 
@@ -26,8 +55,27 @@ WavFileSpeaker::~WavFileSpeaker() { close(); }
 
 std::string WavFileSpeaker::closingNotice() const {
   std::lock_guard lock(failureMutex_);
-  if (failure_.empty()) return {};
-  return "the recording " + name_ + " was cut short: " + failure_;
+  std::string notice;
+  if (!failure_.empty())
+    notice = "the recording " + name_ + " was cut short at " + WhenCut(cutAtSeconds_, framesRecorded_.load()) + ": " +
+             failure_;
+  if (!saveFailure_.empty()) {
+    if (!notice.empty()) notice += "; ";
+    notice += "the recording " + name_ + " could not be saved: " + saveFailure_;
+  }
+  return notice;
+}
+
+void WavFileSpeaker::closed() {
+  if (!output_ || !file_) return;
+  // Closing the sound file writes its header's last lengths.
+  file_.reset();
+  try {
+    output_->commit();
+  } catch (const std::exception& error) {
+    std::lock_guard lock(failureMutex_);
+    saveFailure_ = error.what();
+  }
 }
 
 bool WavFileSpeaker::keepBlock(bool idle) {
@@ -44,7 +92,8 @@ bool WavFileSpeaker::keepBlock(bool idle) {
 void WavFileSpeaker::record(std::span<const std::int16_t> block) {
   {
     std::lock_guard lock(failureMutex_);
-    if (!failure_.empty()) return;
+    // Once saved, a speaker opened again records no more.
+    if (!failure_.empty() || (output_ && !file_)) return;
   }
   try {
     write_(block);
@@ -53,6 +102,8 @@ void WavFileSpeaker::record(std::span<const std::int16_t> block) {
     // A full disk ends the recording; the clock goes on for the program.
     std::lock_guard lock(failureMutex_);
     failure_ = error.what();
+    cutAtSeconds_ =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   }
 }
 

@@ -6,7 +6,14 @@
 // silences included, except that an idle speaker is recorded for at most a
 // second, so a program left waiting does not fill the disk. A write that
 // fails ends the recording, never the clock: the program plays on and is
-// told once it ends.
+// told once it ends, with the moment the recording ended.
+//
+// The file is written like every other output (WholeFile): to a temporary
+// file beside the name, renamed onto it when the speaker closes (an ending
+// signal renames what was recorded so far, its header kept true after every
+// write). An existing file is replaced only when it is a WAV file itself (an
+// earlier recording), so a collection, a world or any other file named by
+// mistake is never touched; another user's symbolic link is refused.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -15,12 +22,17 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "platform/WholeFile.h"
 #include "sound/ClockThreadSpeaker.h"
 #include "sound/SoundFile.h"
 #include "sound/SquareWaveSynth.h"
 
 namespace melotar {
+
+// Whether these first bytes of a file are those of a WAV file.
+bool IsWavRecording(std::string_view firstBytes);
 
 class WavFileSpeaker final : public ClockThreadSpeaker {
  public:
@@ -31,14 +43,16 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   // Writes one block; throws when it cannot.
   using BlockWriter = std::function<void(std::span<const std::int16_t>)>;
 
-  // Throws RunTimeError 75 when the file cannot be created.
+  // Throws TargetRefused for a name the rule above refuses, RunTimeError 75
+  // when the file cannot be created.
   explicit WavFileSpeaker(const std::filesystem::path& path);
   // Records through `write`; `name` stands for the recording in messages.
   WavFileSpeaker(std::string name, BlockWriter write);
   ~WavFileSpeaker() override;
 
   int leadTicks() const override { return leadTicksForBlock(kBlockFrames, kSampleRate); }
-  // Tells that the recording was cut short, once a write has failed.
+  // Tells that the recording was cut short (when, and why), or could not be
+  // put in place.
   std::string closingNotice() const override;
 
   // Frames handed to the writer so far.
@@ -46,10 +60,12 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
 
  private:
   void run() override;
+  void closed() override;
   // Whether a block just rendered goes into the recording.
   bool keepBlock(bool idle);
   void record(std::span<const std::int16_t> block);
 
+  std::unique_ptr<WholeFile> output_;
   std::unique_ptr<SoundFileWriter> file_;
   std::string name_;
   BlockWriter write_;
@@ -59,7 +75,9 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   std::int64_t idleFrames_ = 0;  // of silence with the tick stopped, in a row (thread only)
   std::atomic<std::int64_t> framesRecorded_{0};
   mutable std::mutex failureMutex_;
-  std::string failure_;  // why the recording ended early
+  std::string failure_;            // why the recording ended early
+  std::int64_t cutAtSeconds_ = 0;  // since the epoch, when it did
+  std::string saveFailure_;        // why the file could not be put in place
 };
 
 }  // namespace melotar

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -138,6 +140,55 @@ TEST_F(SoundFileTest, WavSpeakerWritesAValidFileFromTheStart) {
   EXPECT_EQ(back.channels, 1);
 }
 
+// The recording writes like every other output: an existing file is replaced
+// only when it is a WAV file (an earlier recording), never a collection or
+// any other file, nor through another user's link; the name holds the old
+// file until the speaker closes.
+TEST_F(SoundFileTest, ARecordingReplacesOnlyAnEarlierRecording) {
+  const std::string tun = "; Melotar File v1.0\r\n; $SONGS BEGIN\r\n";
+  writeFile(dir / "same.tun", tun);
+  writeFile(dir / "notes.txt", "RIFF but not a wave");
+  writeSoundFile(dir / "old.wav", std::vector<std::int16_t>(3000, 7), WavFileSpeaker::kSampleRate);
+  std::filesystem::create_symlink(dir / "old.wav", dir / "planted.wav");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::lchown((dir / "planted.wav").c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    std::string name;
+    bool refused;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"same.tun", true, "never replaced"},
+      {"notes.txt", true, "never replaced"},
+      {"old.wav", false, ""},
+  };
+  if (root) cases.push_back({"planted.wav", true, "another user's symbolic link"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / c.name;
+    const std::string before = readFile(path);
+    try {
+      SpeakerChoice choice = makeSpeaker(AudioSetting{AudioSetting::Kind::Wav, path.string()});
+      EXPECT_FALSE(c.refused);
+      QueuedToneOutput out(*choice.speaker);
+      EXPECT_EQ(readFile(path), before) << "written before the speaker closed";
+    } catch (const AudioSettingError& error) {
+      EXPECT_TRUE(c.refused) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    if (c.refused) {
+      EXPECT_EQ(readFile(path), before);
+    } else {
+      EXPECT_TRUE(readSoundFile(path).samples.empty()) << "the new recording, empty, replaced the old one";
+    }
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 4) << "a temporary file was left";
+}
+
 // Counts the frames a WAV speaker hands over, and fails from a given block on.
 struct BlockCounter {
   std::atomic<int> blocks{0};
@@ -166,7 +217,11 @@ TEST(WavSpeakerTest, AFailingWriteEndsTheRecordingButNotTheClock) {
   ASSERT_EQ(played.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the clock stopped";
   EXPECT_TRUE(played.get());
   EXPECT_EQ(counter.blocks.load(), 3);
-  EXPECT_EQ(speaker.closingNotice().rfind("the recording test.wav was cut short: ", 0), 0u) << speaker.closingNotice();
+  // When, by the clock and into the recording, and why.
+  EXPECT_TRUE(std::regex_match(speaker.closingNotice(),
+                               std::regex("the recording test\\.wav was cut short at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] "
+                                          "\\(0:00 into the recording\\): Disk full")))
+      << speaker.closingNotice();
 }
 
 TEST(WavSpeakerTest, RecordsFromTheFirstSoundAndAtMostASecondOfIdleSilence) {
