@@ -39,7 +39,9 @@ def melotar(*args):
     return subprocess.run([MELOTAR, *args], check=True, capture_output=True, text=True).stdout
 
 
-class WebPage(unittest.TestCase):
+class PageSession(unittest.TestCase):
+    """One browser and one server for a class's tests, and their fixtures."""
+
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="melotar-web-test-")
@@ -79,6 +81,12 @@ class WebPage(unittest.TestCase):
     def info(self, path):
         return json.loads(melotar("info", "--json", path))[0]
 
+    def keys(self, text):
+        self.browser.call("POST", "/element/%s/value" % self.browser.element("#song-list"), {"text": text})
+
+
+
+class WebPage(PageSession):
     def test_worlds_list_their_songs_as_melotar_info_gives_them(self):
         for world in ("TOWN", "MONSTER"):
             with self.subTest(world=world):
@@ -204,11 +212,96 @@ class WebPage(unittest.TestCase):
                 self.browser.call("POST", "/goog/cdp/execute",
                                   {"cmd": "Emulation.clearDeviceMetricsOverride", "params": {}})
 
+    def test_keys_choose_play_pause_and_move_between_songs(self):
+        down, up, enter, home, end, right, left = "\ue015", "\ue013", "\ue007", "\ue011", "\ue010", "\ue014", "\ue012"
+        last = 22  # TOWN's 23 songs
+        # (Repeat All, keys, the song then playing or None, paused)
+        cases = [
+            (False, down + down + enter, 2, False),
+            (False, down + enter + "n", 2, False),
+            (False, down + down + enter + "N" + right, 4, False),
+            (False, down + down + enter + "p", 1, False),
+            (False, down + down + enter + left + "P", 0, False),
+            (False, down + up + up + enter, 0, False),
+            (False, down + enter + " ", 1, True),
+            (False, down + enter + "  ", 1, False),
+            (False, " ", 0, False),  # Space with nothing playing plays the chosen song
+            (False, enter + "p", 0, False),  # no song before the first without Repeat All
+            (True, enter + "p", last, False),
+            (False, end + enter + "n", last, False),
+            (True, end + enter + "n", 0, False),
+            (False, end + home + enter, 0, False),
+            (False, down, None, None),  # choosing alone plays nothing
+        ]
+        self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+        for repeat, keys, playing, paused in cases:
+            with self.subTest(keys=keys.encode("unicode_escape").decode(), repeat=repeat):
+                self.load()
+                self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])
+                self.browser.wait_for("MelotarPage.groups().length === 1")
+                if repeat:
+                    self.browser.call("POST", "/element/%s/click" % self.browser.element("#repeat"), {})
+                self.browser.evaluate("document.getElementById('song-list').focus()")
+                self.keys(keys)
+                if playing is None:
+                    self.browser.wait_for("MelotarPage.selected() === 1")
+                    self.assertIsNone(self.browser.evaluate("MelotarPage.playing()"))
+                    continue
+                state = self.browser.wait_for(
+                    "(p => p && p.index === %d && p.paused === %s && p)(MelotarPage.playing())"
+                    % (playing, "true" if paused else "false"))
+                self.assertEqual(state["index"], playing)
+                self.assertEqual(self.browser.evaluate("document.getElementById('now-title').textContent"),
+                                 self.browser.evaluate("MelotarPage.groups()[0].songs[%d].title" % playing))
+
     def test_the_page_asks_for_nothing_but_its_own_files(self):
         self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
         asked = self.browser.evaluate("performance.getEntriesByType('resource').map(e => e.name)")
         for url in asked:
             self.assertTrue(url.startswith(self.server.url), url)
+
+
+class WebPageOnTheClock(PageSession):
+    """What plays on the audio device's own clock: the music line and the
+    time as a song plays, and what comes after a song ends. Run serially."""
+
+    def setUp(self):
+        self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+
+    def start(self, index):
+        self.browser.evaluate("document.getElementById('song-list').focus()")
+        self.keys("\ue015" * index + "\ue007")
+        self.browser.wait_for("(p => p && p.index === %d)(MelotarPage.playing())" % index)
+
+    def test_the_music_line_and_the_time_follow_the_song(self):
+        self.start(0)
+        lines = self.browser.evaluate("MelotarPage.groups()[0].songs[0]")
+        state = self.browser.wait_for("(p => p && p.played > 0.4 * p.total && p)(MelotarPage.playing())")
+        self.assertTrue(state["marked"], state)
+        elapsed = self.browser.evaluate("document.getElementById('elapsed').textContent")
+        total = self.browser.evaluate("document.getElementById('total').textContent")
+        self.assertEqual(total, "0:01.85", lines)
+        self.assertNotEqual(elapsed, "0:00.00")
+        shown = self.browser.evaluate("document.getElementById('music-line').textContent")
+        self.assertTrue(shown.startswith(state["marked"]))
+
+    def test_after_the_last_song_repeat_all_starts_again_and_without_it_playing_stops(self):
+        for repeat, then in ((True, 0), (False, None)):
+            with self.subTest(repeat=repeat):
+                self.setUp()
+                if repeat:
+                    self.browser.call("POST", "/element/%s/click" % self.browser.element("#repeat"), {})
+                self.start(22)
+                if then is None:
+                    self.browser.wait_for("MelotarPage.playing() === null", 60)
+                    self.assertEqual(self.browser.evaluate("MelotarPage.selected()"), 22)
+                else:
+                    self.browser.wait_for("(p => p && p.index === %d)(MelotarPage.playing())" % then, 60)
+
+    def test_shuffle_plays_another_song_next(self):
+        self.browser.call("POST", "/element/%s/click" % self.browser.element("#shuffle"), {})
+        self.start(5)
+        self.browser.wait_for("(p => p && p.index !== 5)(MelotarPage.playing())", 60)
 
 
 def main():
@@ -224,7 +317,9 @@ def main():
     if not os.path.isdir(WORLDS):
         print("SKIP: %s is absent" % WORLDS)
         return 77
-    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    # A fifth argument runs that class alone; without it, all but the clock's.
+    names = [sys.argv[5]] if len(sys.argv) > 5 else ["WebPage"]
+    result = unittest.main(argv=[sys.argv[0], "-v", *names], exit=False).result
     return 0 if result.wasSuccessful() else 1
 
 

@@ -17,6 +17,7 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
+#include "platform/TextFile.h"
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
 #include "world/WorldReader.h"
@@ -156,7 +157,8 @@ std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator)
   // notedesk finds its songs by its own rules, the others by jukebox's index.
   if (TranslatorOf(translator) == cli::Translator::Studio) {
     std::vector<std::int32_t> numbers;
-    for (const int song : studio::SongNumbersInFile(path_)) numbers.push_back(song);
+    FileBytes collection(path_);
+    for (const int song : studio::SongNumbersInFile(collection)) numbers.push_back(song);
     return numbers;
   }
   CollectionPlayState state;

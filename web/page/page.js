@@ -230,16 +230,24 @@ const MelotarPage = (() => {
     return state.audio;
   }
 
-  // A sound node playing the song's stream from the worker, fed a block at a
+  // A sound node playing the song's stream from the worker: the first
+  // `ahead` samples go with the node when it is made, the rest a block at a
   // time as the worklet asks; `onPlayed(samples)` hears how far it is, and
-  // `onDone` when the last sample has played. `ahead` samples are sent at once.
-  function feedSong(context, streamId, ahead, onPlayed, onDone) {
+  // `onDone` when the last sample has played.
+  async function feedSong(context, streamId, ahead, onPlayed, onDone) {
+    const blocks = [];
+    let ended = false;
+    for (let got = 0; got < ahead && !ended; ) {
+      const { samples, ended: last } = await call("nextSamples", streamId, kBlockSamples);
+      if (samples.length > 0) blocks.push(samples);
+      got += samples.length;
+      ended = last;
+    }
     const node = new AudioWorkletNode(context, "melotar-sound", {
       numberOfInputs: 0,
       outputChannelCount: [1],
-      processorOptions: { low: Math.max(kBlockSamples * 2, Math.round(context.sampleRate / 4)) },
+      processorOptions: { low: Math.max(kBlockSamples * 2, Math.round(context.sampleRate / 4)), blocks, ended },
     });
-    let ended = false;
     let sending = Promise.resolve();
     const sendBlock = async () => {
       if (ended) return;
@@ -256,7 +264,6 @@ const MelotarPage = (() => {
         node.port.postMessage({ ended: true });
         say(["The song stopped: " + error.message], true);
       });
-      return sending;
     };
     node.port.onmessage = (event) => {
       const message = event.data;
@@ -265,18 +272,17 @@ const MelotarPage = (() => {
       if (message.done) onDone();
     };
     node.connect(context.destination);
-    const first = (async () => {
-      for (let sent = 0; sent < ahead && !ended; sent += kBlockSamples) await send();
-    })();
-    return { node, first };
+    return node;
   }
 
   function stopPlaying() {
     const playing = state.playing;
     if (!playing) return;
     state.playing = null;
-    playing.node.port.onmessage = null;
-    playing.node.disconnect();
+    if (playing.node) {
+      playing.node.port.onmessage = null;
+      playing.node.disconnect();
+    }
     call("endStream", playing.streamId).catch(() => {});
     $("play").textContent = "Play";
     markRows();
@@ -287,10 +293,15 @@ const MelotarPage = (() => {
     stopPlaying();
     select(index);
     const entry = state.entries[index];
+    // A later play while this one starts wins: each step checks. A pause
+    // asked for meanwhile holds once it has started.
+    const starting = { entry, paused: false };
+    state.starting = starting;
     let context;
     try {
       context = await audioContext();
     } catch (error) {
+      if (state.starting === starting) state.starting = null;
       say(["No sound here: " + error.message], true);
       return;
     }
@@ -298,7 +309,12 @@ const MelotarPage = (() => {
     try {
       stream = await call("startStream", entry.group.id, entry.song, translator(), context.sampleRate, volume());
     } catch (error) {
+      if (state.starting === starting) state.starting = null;
       say([entry.title + ": " + error.message], true);
+      return;
+    }
+    if (state.starting !== starting) {
+      call("endStream", stream.streamId).catch(() => {});
       return;
     }
     const playing = {
@@ -310,23 +326,27 @@ const MelotarPage = (() => {
       rate: context.sampleRate,
       played: 0,
       paused: false,
+      node: null,
     };
-    const { node } = feedSong(
-      context,
-      stream.streamId,
-      kBlockSamples * 4,
-      (played) => {
-        playing.played = played;
-        showProgress(playing);
-      },
-      () => songEnded(playing)
-    );
-    playing.node = node;
     state.playing = playing;
+    state.starting = null;
     $("now-title").textContent = entry.title;
     $("play").textContent = "Pause";
+    if (starting.paused) await pause(playing);
     showProgress(playing);
     markRows();
+    const heard = (played) => {
+      playing.played = played;
+      showProgress(playing);
+    };
+    try {
+      const node = await feedSong(context, stream.streamId, kBlockSamples * 4, heard, () => songEnded(playing));
+      if (state.playing === playing) playing.node = node;
+      else node.disconnect();
+    } catch (error) {
+      if (state.playing === playing) stopPlaying();
+      say([entry.title + ": " + error.message], true);
+    }
   }
 
   function showProgress(playing) {
@@ -340,9 +360,6 @@ const MelotarPage = (() => {
     if (line < 0 || line >= playing.lines.length) {
       box.textContent = playing.lines[0] || "";
       return;
-    }
-    if (playing.shownLine === line && playing.shownMark !== undefined) {
-      // Only the mark moves.
     }
     const text = playing.lines[line];
     let upTo = 0;
@@ -383,20 +400,25 @@ const MelotarPage = (() => {
     if (next >= 0) play(next);
   }
 
+  async function pause(playing) {
+    playing.paused = true;
+    $("play").textContent = "Play";
+    await state.audio.suspend();
+  }
+
   async function togglePause() {
     const playing = state.playing;
     if (!playing) {
-      if (state.selected >= 0) play(state.selected);
+      if (state.starting) state.starting.paused = !state.starting.paused;
+      else if (state.selected >= 0) play(state.selected);
       return;
     }
     if (playing.paused) {
-      await state.audio.resume();
       playing.paused = false;
       $("play").textContent = "Pause";
+      await state.audio.resume();
     } else {
-      await state.audio.suspend();
-      playing.paused = true;
-      $("play").textContent = "Play";
+      await pause(playing);
     }
   }
 
@@ -526,6 +548,15 @@ const MelotarPage = (() => {
         songs: group.entries.map((entry) => ({ number: entry.song, title: entry.title, seconds: entry.seconds, world: entry.world })),
       })),
     message: () => $("message").textContent,
+    playing: () =>
+      state.playing && {
+        index: state.entries.indexOf(state.playing.entry),
+        paused: state.playing.paused,
+        played: state.playing.played,
+        total: state.playing.total,
+        marked: $("music-line").querySelector("mark") ? $("music-line").querySelector("mark").textContent : null,
+      },
+    selected: () => state.selected,
     lastOpenMs: () => state.lastOpenMs,
     // The WAV file the download button makes, as base64.
     async wav(groupIndex, songs, rate, translatorName, volumePercent) {
@@ -541,10 +572,9 @@ const MelotarPage = (() => {
       const context = new OfflineAudioContext(1, frames, rate);
       await context.audioWorklet.addModule("sound-worklet.js");
       const stream = await call("startStream", state.groups[groupIndex].id, song, translatorName, rate, volumePercent);
-      // All it will play is sent before the rendering starts, so that the
-      // offline clock never runs ahead of the worker.
-      const { first } = feedSong(context, stream.streamId, frames, () => {}, () => {});
-      await first;
+      // All it will play goes with the node, so that the offline clock
+      // never runs ahead of the worker.
+      await feedSong(context, stream.streamId, frames, () => {}, () => {});
       const rendered = await context.startRendering();
       await call("endStream", stream.streamId);
       const samples = rendered.getChannelData(0);

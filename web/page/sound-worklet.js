@@ -1,5 +1,6 @@
-// The page's sound: blocks of samples made by the engine arrive by the port
-// and are played in order; the processor tells how many it has played and
+// The page's sound: blocks of samples made by the engine, the first ones
+// handed over when the processor is made (so that it never starts on an
+// empty queue), the others by the port as it asks, are played in order; the processor tells how many it has played and
 // asks for more while fewer than `low` wait. Once told the song has ended it
 // says so when the last sample has played.
 "use strict";
@@ -7,13 +8,14 @@
 class MelotarSound extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    this.blocks = [];
+    const given = options.processorOptions || {};
+    this.blocks = given.blocks || [];
     this.offset = 0; // into the first block
-    this.queued = 0;
+    this.queued = this.blocks.reduce((sum, block) => sum + block.length, 0);
     this.played = 0;
-    this.ending = false;
+    this.ending = Boolean(given.ended);
     this.told = false;
-    this.low = (options.processorOptions && options.processorOptions.low) || 16384;
+    this.low = given.low || 16384;
     this.asked = false;
     this.port.onmessage = (event) => {
       const message = event.data;
