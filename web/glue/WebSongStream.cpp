@@ -23,15 +23,28 @@ WebSongStream::WebSongStream(const std::string& collectionPath, std::int32_t son
   const cli::SampleSink sink = [this](std::span<const std::int16_t> block) {
     pending_.insert(pending_.end(), block.begin(), block.end());
   };
-  total_ = cli::CountJobSamples(job, sound, collection);
   if (translator_ == cli::Translator::Zzt) {
     cli::ForEachZztNotes(job, collection, [&](std::span<const zzt::ZztNote> notes) {
       for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) zztSegments_.push_back(segment);
     });
-    zztRenderer_ = std::make_unique<cli::ZztSampleRenderer>(sampleRate, sink, sound.gain);
   } else {
     endTick_ = cli::PlayJobTimeline(job, translator_, collection,
                                     [&](const ToneStretch& stretch) { segments_.push_back(cli::SegmentOf(stretch)); });
+  }
+  // The song's length is what the renderer makes of the timeline: counted
+  // from a first pass, so that no rule of where the samples end is kept here.
+  const cli::SampleSink count = [this](std::span<const std::int16_t> block) {
+    total_ += static_cast<std::int64_t>(block.size());
+  };
+  if (translator_ == cli::Translator::Zzt) {
+    cli::ZztSampleRenderer counter(sampleRate, count, sound.gain);
+    for (const zzt::SpeakerSegment& segment : zztSegments_) counter.add(segment);
+    counter.finish();
+    zztRenderer_ = std::make_unique<cli::ZztSampleRenderer>(sampleRate, sink, sound.gain);
+  } else {
+    cli::SegmentSampleRenderer counter(sampleRate, count, sound.gain);
+    for (const SoundSegment& segment : segments_) counter.add(segment);
+    counter.finish(endTick_);
     renderer_ = std::make_unique<cli::SegmentSampleRenderer>(sampleRate, sink, sound.gain);
   }
 }
