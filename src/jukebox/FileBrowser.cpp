@@ -9,9 +9,11 @@
 #include "common/AsciiText.h"
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
+#include "jukebox/BrowserColumns.h"
 #include "jukebox/Commands.h"
+#include "jukebox/KeyHelp.h"
 #include "jukebox/Widgets.h"
-#include "platform/DirectoryListing.h"
+#include "jukebox/WorldLook.h"
 #include "platform/FileAccess.h"
 #include "terminal/Keys.h"
 #include "world/ArchiveWorlds.h"
@@ -22,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Placement of the entries: 14 to a column, columns 12 cells wide from screen
-// row 5, column 8. Four columns fit the black listing area (columns 7 to 57);
-// a longer list scrolls by whole columns.
-constexpr int kEntriesPerColumn = 14;
-constexpr std::size_t kColumnWidthCols = 12;
-constexpr int kFirstEntryRow = 5;
-constexpr int kFirstEntryCol = 8;
-constexpr int kVisibleColumns = 4;
+constexpr int kEntriesPerColumn = BrowserColumns::kEntriesPerColumn;
 
 // Text rows of the browser's messages (screen row = text row + 3).
 constexpr int kHelpTextRow = 17;
@@ -38,45 +33,25 @@ constexpr int kCountTextRow = 19;
 // The count row's text is padded to this many cells, over an older count.
 constexpr std::size_t kCountRowCells = 46;
 
-// Colours: directory 14 on 0 (highlight on 1); file 7 on 0, highlighted 15 on 1.
-constexpr int kDirectoryFg = 14;
-constexpr int kFileFg = 7;
-constexpr int kFileHighlightFg = 15;
-constexpr int kNormalBg = 0;
-constexpr int kHighlightBg = 1;
+// Letters typed within this pause of each other make one name to jump to:
+// a wait for a key that gives up after it starts a new one.
+constexpr std::chrono::milliseconds kWaitSlice{1000};
 
-bool endsWithTunIgnoringCase(const std::string& name) {
-  constexpr std::string_view kExtension = ".tun";
-  if (name.size() < kExtension.size()) return false;
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    if (asciiLower(name[name.size() - kExtension.size() + i]) != kExtension[i]) return false;
-  }
-  return true;
-}
-
-bool isDirectoryEntry(const std::string& entry) { return !entry.empty() && entry.back() == kDirectoryMark; }
-
-// What the information row calls a file beside the TUN files.
-std::string_view kindOfFile(const std::string& name) {
-  const std::string extension = asciiLowerCase(fs::path(name).extension().string());
-  if (extension == ".zzt") return "ZZT world";
-  if (extension == ".szt") return "Super ZZT world";
-  if (extension == ".sav") return "saved game";
-  if (extension == ".zip") return "ZIP archive";
-  return "JUKEBOX file";
-}
-
-bool isListedFile(const std::string& name) {
-  return endsWithTunIgnoringCase(name) || world::IsWorldFileName(name) || world::IsArchiveFileName(name);
+bool IsJumpKey(const std::string& key, bool typing) {
+  if (key.size() != 1 || key == "?") return false;
+  const auto c = static_cast<unsigned char>(key[0]);
+  return (c > ' ' && c < 0x7f) || (c == ' ' && typing);
 }
 
 class FileBrowser {
  public:
-  FileBrowser(TextScreen& screen, Terminal& terminal, std::string archive)
-      : screen_(screen), terminal_(terminal), archive_(std::move(archive)) {}
+  FileBrowser(TextScreen& screen, Terminal& terminal, BrowserPlace& place)
+      : screen_(screen), terminal_(terminal), place_(place), columns_(screen) {}
 
   std::string run() {
     open();
+    notice_ = std::exchange(place_.notice, {});
+    firstSelection_ = place_.selected;
     list();
     for (;;) {
       // The first pass draws the highlight at once; later passes wait for a
@@ -85,8 +60,8 @@ class FileBrowser {
       const std::optional<InputEvent> event =
           selected_ == -1 ? terminal_.waitEvent(std::chrono::milliseconds(0)) : waitForInput();
       if (selected_ == -1) {
-        selected_ = 1;
-        previous_ = 2;
+        selected_ = std::max(1, columns_.indexOf(std::exchange(firstSelection_, {})));
+        previous_ = selected_ == 1 ? 2 : 1;
       } else {
         previous_ = selected_;
       }
@@ -106,37 +81,25 @@ class FileBrowser {
     }
   }
 
-  // The archive member the last run chose, if it chose one.
-  const std::optional<world::ArchivePath>& chosenMember() const { return chosenMember_; }
-
  private:
   enum class Outcome { Stay, Relist, Return };
 
+  // Waits for a key or a click; a pause of a wait slice ends a typed name.
   InputEvent waitForInput() {
-    constexpr std::chrono::milliseconds kWaitSlice{1000};
     for (;;) {
       if (auto event = terminal_.waitEvent(kWaitSlice)) return *std::move(event);
+      typed_.clear();
     }
-  }
-
-  // The entry shown at a cell, 0 where none is.
-  int entryAt(int row, int col) const {
-    const int shownRow = row - kFirstEntryRow;
-    const int shownCol = col - kFirstEntryCol;
-    if (shownRow < 0 || shownRow >= kEntriesPerColumn || shownCol < 0) return 0;
-    const int column = shownCol / static_cast<int>(kColumnWidthCols);
-    if (column >= kVisibleColumns) return 0;
-    const int k = (firstColumn_ + column) * kEntriesPerColumn + shownRow + 1;
-    return k <= count() ? k : 0;
   }
 
   // A click on an entry highlights it, a double click opens it as Enter does;
   // the wheel moves a column at a time, scrolling a long list. The key the
   // click stands for, "" when it only moved the highlight or did nothing.
   std::string clicked(const MouseClick& click) {
+    if (helpShown_) return std::string(keys::kEsc);  // any click closes the help box
     if (click.button == MouseClick::Button::WheelUp) return std::string(keys::kLeft);
     if (click.button == MouseClick::Button::WheelDown) return std::string(keys::kRight);
-    const int k = entryAt(click.row, click.col);
+    const int k = columns_.entryAt(click.row, click.col);
     if (k == 0) return {};
     selected_ = k;
     return click.doubleClick ? std::string(keys::kEnter) : std::string();
@@ -154,90 +117,57 @@ class FileBrowser {
     screen_.restoreFromPage(1);
     screen_.setCursorVisible(false);
     screen_.setCursorShape(CursorShape::Underline);
-    entries_.clear();
   }
 
+  bool inArchive() const { return !place_.archive.empty(); }
+
   void list() {
-    if (!archive_.empty()) {
+    looks_.clear();
+    typed_.clear();
+    selected_ = -1;
+    if (inArchive()) {
       listArchive();
-      return;
+    } else {
+      listDirectory();
     }
+    columns_.draw();
+  }
+
+  void listDirectory() {
     std::error_code listingError;
-    entries_ = ListBrowserEntries(".", tunCount_, &listingError);
+    columns_.setEntries(ListBrowserEntries(".", tunCount_, &listingError));
     otherFiles_ = count() - tunCount_;
-    for (const std::string& e : entries_) {
-      if (isDirectoryEntry(e)) --otherFiles_;
+    for (int k = 1; k <= count(); ++k) {
+      if (IsDirectoryEntry(entry(k))) --otherFiles_;
     }
     // An unreadable directory would otherwise look empty.
     if (listingError && notice_.empty()) {
       notice_ =
           "Can't list this directory: " + std::string(standardMessage(errorNumberFromErrno(listingError.value())));
     }
-    firstColumn_ = 0;
-    selected_ = -1;
-    drawListing();
   }
 
-  // A ZIP archive opened like a folder: ".." leads back to the folder that
-  // holds it, then every world inside, whatever folder it stands in there.
+  // A folder of a ZIP archive listed like a directory: ".." climbs to the
+  // folder above, and from the archive's top to the directory that holds it.
   void listArchive() {
     std::vector<std::string> problems;
-    archiveMembers_ = world::ListArchiveWorlds(archive_, &problems);
-    entries_.assign(1, std::string("..") + kDirectoryMark);
-    for (const world::ArchiveMember& member : archiveMembers_) entries_.push_back(member.name);
-    if (!problems.empty() && notice_.empty())
-      notice_ = FitName("In ", fileNameForScreen(archive_), ": " + problems.front());
+    if (!archiveRead_) {
+      archiveMembers_ = world::ListArchiveWorlds(place_.archive, &problems);
+      archiveRead_ = true;
+    }
+    ArchiveFolder folder = ListArchiveFolder(archiveMembers_, place_.folder);
+    columns_.setEntries(std::move(folder.entries));
+    entryMembers_ = std::move(folder.members);
+    if (!problems.empty() && notice_.empty()) {
+      notice_ = FitName("In ", fileNameForScreen(place_.archive), ": " + problems.front());
+    }
     tunCount_ = -1;
-    countText_ =
-        FitName(std::to_string(archiveMembers_.size()) + (archiveMembers_.size() == 1 ? " world in " : " worlds in "),
-                fileNameForScreen(archive_), "");
-    firstColumn_ = 0;
-    selected_ = -1;
-    drawListing();
+    countText_ = ArchiveCountText(folder.worldsBelow, place_.archive, place_.folder);
   }
 
-  void drawListing() {
-    DrawBox(screen_, 5, 7, 19, 58, 0, "");
-    screen_.setColor(7, 0);
-    for (int k = 1; k <= count(); ++k) drawEntry(k, false);
-  }
-
-  int count() const { return static_cast<int>(entries_.size()); }
-  const std::string& entry(int k) const { return entries_[static_cast<std::size_t>(k - 1)]; }
-
-  void drawEntry(int k, bool highlighted) {
-    if (k < 1 || k > count()) return;
-    const int column = (k - 1) / kEntriesPerColumn - firstColumn_;
-    if (column < 0 || column >= kVisibleColumns) return;
-    const int row = (k - 1) % kEntriesPerColumn;
-    const bool directory = isDirectoryEntry(entry(k));
-    const int fg = directory ? kDirectoryFg : (highlighted ? kFileHighlightFg : kFileFg);
-    screen_.setColor(fg, highlighted ? kHighlightBg : kNormalBg);
-    screen_.locate(kFirstEntryRow + row, kFirstEntryCol + static_cast<int>(kColumnWidthCols) * column);
-    // A name longer than the column is cut, its last cell a "~" as in short
-    // DOS names, so that columns never overlap; the information row shows the
-    // whole name.
-    const std::string text = fileNameForScreen(entry(k));
-    const std::size_t shownLength = isDirectoryEntry(text) ? text.size() - 1 : text.size();
-    if (shownLength > kColumnWidthCols) {
-      screen_.print(std::string_view(text).substr(0, kColumnWidthCols - 1));
-      screen_.print("~");
-    } else {
-      screen_.print(text);
-    }
-  }
-
-  // Scrolls by whole columns so that the selected entry's column is shown.
-  void scrollToSelection() {
-    const int column = (selected_ - 1) / kEntriesPerColumn;
-    int first = firstColumn_;
-    if (column < first) first = column;
-    if (column >= first + kVisibleColumns) first = column - kVisibleColumns + 1;
-    if (first != firstColumn_) {
-      firstColumn_ = first;
-      drawListing();
-    }
-  }
+  int count() const { return columns_.count(); }
+  const std::string& entry(int k) const { return columns_.entry(k); }
+  const std::string& selectedEntry() const { return entry(std::clamp(selected_, 1, count())); }
 
   // Inside the box and blanked to its edge; a name too long for the row is
   // cut, never what follows it (the size, the question).
@@ -246,46 +176,66 @@ class FileBrowser {
     showInfoRow(FitName(before, fileNameForScreen(name), after));
   }
 
+  const world::ArchiveMember& memberOf(int k) const {
+    return archiveMembers_[entryMembers_[static_cast<std::size_t>(k - 1)]];
+  }
+
+  // What the player would find in a world entry, looked at once a listing.
+  const WorldLook& lookAt(int k) {
+    return inArchive() ? looks_.ofMember(place_.archive, memberOf(k)) : looks_.ofFile(entry(k));
+  }
+
   void showSelection() {
     selected_ = std::clamp(selected_, 1, count());
-    scrollToSelection();
-    drawEntry(previous_, false);
-    drawEntry(selected_, true);
+    columns_.scrollTo(selected_);
+    columns_.drawEntry(previous_, false);
+    columns_.drawEntry(selected_, true);
     const std::string& e = entry(selected_);
     if (!notice_.empty()) {
       showInfoRow(notice_);
       notice_.clear();
-    } else if (isDirectoryEntry(e)) {
-      showInfoRow("", e.substr(0, e.size() - 1), ": directory");
-    } else if (!archive_.empty()) {
-      const world::ArchiveMember& member = archiveMembers_[static_cast<std::size_t>(selected_ - 2)];
-      showInfoRow("", e, ": " + std::string(kindOfFile(e)) + ", " + std::to_string(member.sizeBytes) + " bytes.");
+    } else if (IsDirectoryEntry(e)) {
+      showInfoRow("", EntryName(e), ": directory");
     } else {
-      std::error_code ec;
-      const auto sizeBytes = fs::file_size(e, ec);
-      showInfoRow(
-          "", e,
-          ec ? ": size unknown" : ": " + std::string(kindOfFile(e)) + ", " + std::to_string(sizeBytes) + " bytes.");
+      showInfoRow("", e,
+                  inArchive() ? WorldDetails(KindOfFile(e), lookAt(selected_), memberOf(selected_).sizeBytes)
+                              : FileDetails(e, looks_));
     }
     if (!countText_.empty()) {
       ShowBoxTextRow(screen_, kCountTextRow, countText_);
       countText_.clear();
     }
     if (tunCount_ != -1) {
-      // Worlds and archives are counted only where there are any, so a folder
-      // of TUN files shows the count as it always has.
-      // (" TUNs" after any count is the DOS program's row; the worlds take their number.)
-      const std::string others =
-          otherFiles_ > 0 ? ", " + std::to_string(otherFiles_) + (otherFiles_ == 1 ? " world/ZIP" : " worlds/ZIPs")
-                          : "";
-      std::string text = (tunCount_ == 0 ? std::string("No") : std::to_string(tunCount_)) + " TUNs" + others;
+      std::string text = TunCountText(tunCount_, otherFiles_);
       text.resize(std::max<std::size_t>(text.size(), kCountRowCells), ' ');
       ShowTextRow(screen_, kCountTextRow, text);
       tunCount_ = -1;
     }
   }
 
+  void showHelp() {
+    helpShown_ = true;
+    DrawBrowserKeyHelp(screen_);
+  }
+
+  void closeHelp() {
+    helpShown_ = false;
+    columns_.draw();
+    previous_ = 0;
+    showSelection();
+  }
+
   Outcome handleKey(const std::string& key, std::string& chosen) {
+    if (key.empty()) return Outcome::Stay;
+    if (helpShown_) {
+      closeHelp();
+      return Outcome::Stay;
+    }
+    if (IsJumpKey(key, !typed_.empty())) {
+      if (const int k = columns_.jumpTo(typed_, key)) selected_ = k;
+      return Outcome::Stay;
+    }
+    typed_.clear();
     if (key == keys::kUp) {
       --selected_;
     } else if (key == keys::kDown) {
@@ -294,55 +244,99 @@ class FileBrowser {
       selected_ -= kEntriesPerColumn;
     } else if (key == keys::kRight) {
       selected_ += kEntriesPerColumn;
+    } else if (key == keys::kPgUp) {
+      selected_ -= BrowserColumns::kEntriesPerPage;
+    } else if (key == keys::kPgDn) {
+      selected_ += BrowserColumns::kEntriesPerPage;
+    } else if (key == keys::kHome) {
+      selected_ = 1;
+    } else if (key == keys::kEnd) {
+      selected_ = count();
     } else if (key == keys::kDelete) {
       return deleteSelected();
-    } else if (key == "\r" || key == "\n") {
-      const std::string e = entry(std::clamp(selected_, 1, count()));
-      if (!archive_.empty()) {
-        if (isDirectoryEntry(e)) {
-          archive_.clear();
-          return Outcome::Relist;
-        }
-        // A member is named inside its archive, never joined to a path on
-        // disk: an absolute name or ".." names no file there, and of two
-        // members of one name this one plays.
-        const world::ArchiveMember& member = archiveMembers_[static_cast<std::size_t>(selected_ - 2)];
-        chosen = archive_ + "/" + member.name;
-        chosenMember_ = world::ArchivePath{archive_, member.name, member.place};
-        return Outcome::Return;
-      }
-      if (isDirectoryEntry(e)) {
-        enterDirectory(e.substr(0, e.size() - 1));
-        return Outcome::Relist;
-      }
-      // Only a regular file is a collection: a FIFO, a device or a link to
-      // one is named and the browser goes on.
-      if (OpenRegularFile(e, FileAccess::Read).notRegular) {
-        showInfoRow("Can't read ", e, ": not a regular file");
-        return Outcome::Stay;
-      }
-      if (world::IsArchiveFileName(e)) {
-        archive_ = e;
-        return Outcome::Relist;
-      }
-      chosen = e;
-      return Outcome::Return;
-    } else if (key == "\x1b") {
+    } else if (key == keys::kEnter || key == keys::kCtrlEnter) {
+      return openSelected(chosen);
+    } else if (key == keys::kEsc) {
       chosen.clear();
       return Outcome::Return;
+    } else if (IsKeyHelpKey(key)) {
+      showHelp();
     }
     return Outcome::Stay;
   }
 
+  Outcome openSelected(std::string& chosen) {
+    selected_ = std::clamp(selected_, 1, count());
+    const std::string e = entry(selected_);
+    if (IsDirectoryEntry(e)) return enter(EntryName(e));
+    // Only a regular file is a collection: a FIFO, a device or a link to
+    // one is named and the browser goes on.
+    if (!inArchive() && OpenRegularFile(e, FileAccess::Read).notRegular) {
+      showInfoRow("Can't read ", e, ": not a regular file");
+      return Outcome::Stay;
+    }
+    if (!inArchive() && world::IsArchiveFileName(e)) {
+      place_ = BrowserPlace{e, {}, {}, {}, {}};
+      archiveRead_ = false;
+      return Outcome::Relist;
+    }
+    if (inArchive() || world::IsWorldFileName(e)) {
+      // A world that the player would find nothing in is not opened.
+      if (const std::string refusal = WorldRefusal(fileNameForScreen(e), lookAt(selected_)); !refusal.empty()) {
+        showInfoRow(refusal);
+        return Outcome::Stay;
+      }
+    }
+    place_.selected = e;
+    place_.member.reset();
+    chosen = e;
+    if (inArchive()) {
+      // A member is named inside its archive, never joined to a path on
+      // disk: it is read by its place there, and the name is only shown.
+      const world::ArchiveMember& member = memberOf(selected_);
+      place_.member = world::ArchivePath{place_.archive, member.name, member.place};
+      chosen = place_.archive + "/" + member.name;
+    }
+    return Outcome::Return;
+  }
+
+  // Into a directory or a folder of the archive, or up out of one; the
+  // listing then highlights the folder (or the archive) that was left.
+  Outcome enter(const std::string& name) {
+    if (inArchive()) {
+      if (name != "..") {
+        place_.folder += name + "/";
+        return Outcome::Relist;
+      }
+      const std::string left = place_.folder.empty() ? place_.archive : place_.folder;
+      if (place_.folder.empty()) {
+        place_.archive.clear();
+        firstSelection_ = left;
+      } else {
+        place_.folder = ParentArchiveFolder(place_.folder);
+        const std::string inner = left.substr(place_.folder.size());
+        firstSelection_ = inner.substr(0, inner.size() - 1) + kDirectoryMark;
+      }
+      return Outcome::Relist;
+    }
+    std::error_code ec;
+    fs::current_path(name, ec);
+    if (ec) {
+      notice_ = FitName("Can't enter ", fileNameForScreen(name),
+                        ": " + std::string(standardMessage(errorNumberFromErrno(ec.value()))));
+    }
+    return Outcome::Relist;
+  }
+
   Outcome deleteSelected() {
-    const std::string e = entry(std::clamp(selected_, 1, count()));
-    if (isDirectoryEntry(e)) {
+    const std::string e = selectedEntry();
+    if (IsDirectoryEntry(e)) {
       showInfoRow("Can't delete directory");
       return Outcome::Stay;
     }
     // A world or an archive is never deleted by the player, nor a world
     // inside an archive.
-    if (!archive_.empty() || !endsWithTunIgnoringCase(e)) {
+    if (inArchive() || !IsTunFileName(e)) {
       showInfoRow("Only TUN files are deleted here, not ", e, "");
       return Outcome::Stay;
     }
@@ -352,80 +346,49 @@ class FileBrowser {
       showInfoRow("Not deleted");
       return Outcome::Stay;
     }
-    if (IsReadOnlyFile(e)) {
-      showInfoRow("Can't delete ", e, ": read-only");
-      return Outcome::Stay;
-    }
-    std::error_code ec;
-    if (!fs::remove(e, ec) || ec) {
-      const int number = ec ? errorNumberFromErrno(ec.value()) : err::kFileNotFound;
-      showInfoRow("Can't delete ", e, ": " + std::string(standardMessage(number)));
+    if (const std::string problem = DeleteTunFile(e); !problem.empty()) {
+      showInfoRow("Can't delete ", e, ": " + problem);
       return Outcome::Stay;
     }
     return Outcome::Relist;
   }
 
-  void enterDirectory(const std::string& name) {
-    std::error_code ec;
-    fs::current_path(name, ec);
-    if (ec) {
-      notice_ = FitName("Can't enter ", fileNameForScreen(name),
-                        ": " + std::string(standardMessage(errorNumberFromErrno(ec.value()))));
-    }
-  }
-
   TextScreen& screen_;
   Terminal& terminal_;
-  std::vector<std::string> entries_;
+  BrowserPlace& place_;
+  BrowserColumns columns_;
   int tunCount_ = 0;
   int selected_ = -1;
   int previous_ = 0;
-  int firstColumn_ = 0;
-  std::string notice_;   // shown once on the information row instead of the entry's details
-  int otherFiles_ = 0;   // worlds and archives of the listing
-  std::string archive_;  // the ZIP file being shown as a folder, or ""
+  std::string firstSelection_;  // the entry the next listing highlights first
+  std::string notice_;          // shown once on the information row instead of the entry's details
+  int otherFiles_ = 0;          // worlds and archives of the listing
+  bool archiveRead_ = false;    // archiveMembers_ hold the members of place_.archive
   std::vector<world::ArchiveMember> archiveMembers_;
-  std::string countText_;                           // shown once on the count row instead of the TUN count
-  std::optional<world::ArchivePath> chosenMember_;  // the archive member chosen, if one was
+  std::vector<std::size_t> entryMembers_;  // per entry of an archive folder, its member
+  WorldLooks looks_;
+  std::string countText_;  // shown once on the count row instead of the TUN count
+  std::string typed_;      // the letters typed so far of a name to jump to, in lower case
+  bool helpShown_ = false;
 };
 
 }  // namespace
 
-std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
-                                            std::error_code* listingError) {
-  // Any entry that is not a directory counts by its name, links that cannot
-  // be followed included.
-  const DirectoryListing listing =
-      ListDirectory(directory, [](const std::string& name, bool) { return isListedFile(name); });
-  if (listingError) *listingError = listing.error;
-
-  std::vector<std::string> entries;
-  entries.reserve(1 + listing.directories.size() + listing.files.size());
-  entries.push_back(std::string("..") + kDirectoryMark);
-  for (const auto& d : listing.directories) entries.push_back(d + kDirectoryMark);
-  tunCount = 0;
-  for (const auto& f : listing.files) {
-    entries.push_back(f);
-    if (endsWithTunIgnoringCase(f)) ++tunCount;
-  }
-  return entries;
-}
-
-bool IsReadOnlyFile(const std::string& name) {
-  const FileLook look = LookAtFile(name);
-  return look.status.kind != FileKind::Missing && !look.status.anyWriteBit;
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, BrowserPlace& place) {
+  FileBrowser browser(screen, terminal, place);
+  return browser.run();
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive) {
-  FileBrowser browser(screen, terminal, archive);
-  return browser.run();
+  BrowserPlace place{archive, {}, {}, {}, {}};
+  return ChooseFile(screen, terminal, place);
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive,
                        std::optional<world::ArchivePath>& member) {
-  FileBrowser browser(screen, terminal, archive);
-  std::string chosen = browser.run();
-  member = browser.chosenMember();
+  BrowserPlace place{archive, {}, {}, {}, {}};
+  std::string chosen = ChooseFile(screen, terminal, place);
+  member = place.member;
   return chosen;
 }
 

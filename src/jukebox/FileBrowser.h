@@ -1,45 +1,39 @@
 #pragma once
-// The jukebox file browser: lists the sub-directories and TUN files of the
-// current directory in columns over the main box, moves a highlight with the
-// arrow keys, enters directories, deletes files after a yes/no question and
-// returns the chosen file name (relative to the directory it leaves current)
-// or "" when the user presses Escape.
+// The jukebox file browser: lists the sub-directories and the files it plays
+// (TUN files, worlds, ZIP archives) of the current directory in columns over
+// the main box, moves a highlight with the arrow keys (and PgUp, PgDn, Home,
+// End, or the first letters of a name), enters directories and the folders
+// of a ZIP archive, deletes TUN files after a yes/no question and returns the
+// chosen file name (relative to the directory it leaves current) or "" when
+// the user presses Escape.
 #include <optional>
 #include <string>
-#include <system_error>
-#include <vector>
 
+#include "jukebox/BrowserEntries.h"
 #include "terminal/Terminal.h"
 #include "terminal/TextScreen.h"
 #include "world/WorldCollection.h"
 
 namespace melotar {
 
-// Character 255 ends a directory entry; it is the only mark that tells a
-// directory from a file and shows as a blank cell.
-inline constexpr char kDirectoryMark = '\xFF';
+// Where the browser opens and, after it returns a name, where it stood.
+struct BrowserPlace {
+  std::string archive;   // a ZIP file in the current directory shown as a folder, or ""
+  std::string folder;    // the folder inside it: "" its top, else a path ending in "/"
+  std::string selected;  // the entry to highlight first, as listed; "" for the first
+  std::string notice;    // shown once on the information row instead of the entry's details
+  // The world inside the archive that was chosen, by its place there; the
+  // name returned for it is only shown.
+  std::optional<world::ArchivePath> member;
+};
 
-// The entries of one listing of `directory`: "..", then the sub-directories,
-// then the files whose names end in ".tun", ".zzt", ".szt", ".sav" or ".zip"
-// in any case (TUN files, worlds, saved games, archives), each group sorted by
-// name without regard to case; names that start with "." are left out.
-// Directory entries carry kDirectoryMark at their end. Returns the number of
-// TUN files through `tunCount`. Bytes compare as unsigned, so names with
-// bytes of 128 and above (CP437 letters, UTF-8) sort after the ASCII ones.
-// When the directory cannot be read (wholly or part way), `listingError`, if
-// given, receives the error and the entries hold what could be read.
-std::vector<std::string> ListBrowserEntries(const std::string& directory, int& tunCount,
-                                            std::error_code* listingError = nullptr);
-
-// True for a file without any write permission: read-only, as a DOS file
-// with that attribute, so the player neither deletes nor writes it, whoever
-// runs it.
-bool IsReadOnlyFile(const std::string& name);
-
-// Runs the browser on the current directory. Saves the visible page to spare
-// page 1 and restores it on return; the cursor is left hidden.
-// With `archive`, a ZIP file in the current directory, the browser starts
-// showing the worlds inside it.
+// Runs the browser on the current directory, or in `place` when it names an
+// archive. Saves the visible page to spare page 1 and restores it on return;
+// the cursor is left hidden. A world inside an archive is returned as the
+// archive's name, "/" and the member's name inside it. A world that holds no
+// music or cannot be read is not returned: the information row says why.
+std::string ChooseFile(TextScreen& screen, Terminal& terminal, BrowserPlace& place);
+// The same from the current directory, or from the top of `archive`.
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive = {});
 // The same; when the choice is a world inside an archive, `member` names it
 // (the archive and the member's place) and the name returned is only shown.

@@ -22,13 +22,16 @@ std::string FullPath(const std::string& fileName) {
 
 JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed,
                       const std::string& firstCollection) {
+  // Where the browser opens: a ZIP given at the start, and after the Load key
+  // the ZIP the last world came from.
+  BrowserPlace place;
   try {
     for (bool firstStart = true;; firstStart = false) {
       // A restart clears the whole state and closes the collection file.
       auto state = std::make_unique<PlayerState>();
       StartUpOutcome outcome = StartUpOutcome::Ready;
       try {
-        outcome = StartUp(*state, io, randomSeed(), firstStart ? firstCollection : std::string());
+        outcome = StartUp(*state, io, randomSeed(), firstStart ? firstCollection : std::string(), place);
       } catch (const TooManyLines& error) {
         return {1,
                 {"The file " + FullPath(state->collectionFileName) + " cannot be played: " + error.what() + ".", "",

@@ -32,27 +32,50 @@ constexpr std::array<KeyLine, 14> kKeyLines{{
     {"F1 ?", "These keys"},
 }};
 
+// The browser's keys.
+constexpr std::array<KeyLine, 10> kBrowserKeyLines{{
+    {"\x18 \x19", "Previous / next entry"},
+    {"\x1B \x1A", "One column back / on"},
+    {"PgUp PgDn", "One page back / on"},
+    {"Home End", "First / last entry"},
+    {"a-z 0-9", "Jump to a name typed"},
+    {"Enter", "Open a folder or ZIP, play a file"},
+    {"..", "Up one folder, out of a ZIP"},
+    {"Del", "Delete a TUN file"},
+    {"Esc", "Leave without a file"},
+    {"F1 ?", "These keys"},
+}};
+
 constexpr int kKeysColumn = kKeyHelpLeft + 2;
 constexpr int kActionColumn = kKeysColumn + 7;
 constexpr int kBoxColour = 3;  // cyan
 constexpr int kKeysColour = 15;
 
-}  // namespace
-
-void DrawKeyHelp(TextScreen& screen) {
-  DrawBox(screen, kKeyHelpTop, kKeyHelpLeft, kKeyHelpBottom, kKeyHelpRight, kBoxColour, "Keys");
-  int row = kKeyHelpTop + 2;
-  for (const KeyLine& line : kKeyLines) {
+template <std::size_t N>
+void DrawKeyBox(TextScreen& screen, int top, int bottom, int actionColumn, const std::array<KeyLine, N>& lines) {
+  DrawBox(screen, top, kKeyHelpLeft, bottom, kKeyHelpRight, kBoxColour, "Keys");
+  int row = top + 2;
+  for (const KeyLine& line : lines) {
     screen.setColor(kKeysColour, kBoxColour);
     screen.locate(row, kKeysColumn);
     screen.print(line.keys);
     screen.setColor(0, kBoxColour);
-    screen.locate(row, kActionColumn);
+    screen.locate(row, actionColumn);
     screen.print(line.action);
     ++row;
   }
-  screen.locate(kKeyHelpBottom, kKeysColumn);
+  screen.locate(bottom, kKeysColumn);
   screen.print("Any key closes this box.");
+}
+
+}  // namespace
+
+void DrawKeyHelp(TextScreen& screen) { DrawKeyBox(screen, kKeyHelpTop, kKeyHelpBottom, kActionColumn, kKeyLines); }
+
+// Over the listing (rows 5 to 19), its message rows left as they are.
+void DrawBrowserKeyHelp(TextScreen& screen) {
+  constexpr int kBrowserHelpBottom = 18;
+  DrawKeyBox(screen, kKeyHelpTop, kBrowserHelpBottom, kKeysColumn + 11, kBrowserKeyLines);
 }
 
 bool IsKeyHelpKey(std::string_view key) { return key == keys::kF1 || key == "?"; }

@@ -1,6 +1,7 @@
 #pragma once
-// The key help box: F1 or "?" shows it over the main screen while playback
-// goes on; the next key only closes it.
+// The key help boxes: F1 or "?" shows one over the player's screen while
+// playback goes on, or over the file browser's listing; the next key only
+// closes it.
 #include <string_view>
 
 #include "terminal/TextScreen.h"
@@ -15,6 +16,8 @@ inline constexpr int kKeyHelpRight = 54;
 
 // Draws the box listing every key of the player.
 void DrawKeyHelp(TextScreen& screen);
+// Draws the box listing the keys of the file browser, over its listing.
+void DrawBrowserKeyHelp(TextScreen& screen);
 
 // F1 or "?".
 bool IsKeyHelpKey(std::string_view key);

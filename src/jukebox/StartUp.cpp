@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "common/Cp437.h"
 #include "common/NumberText.h"
+#include "common/RunTimeError.h"
 #include "jukebox/FileBrowser.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
@@ -86,7 +88,43 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   return StartUpOutcome::Ready;
 }
 
+namespace {
+
+void DrawMainBox(TextScreen& screen) {
+  DrawBox(screen, 3, 5, 22, 60, 7, "Melotar Player v" + std::string(kPlayerVersion));
+}
+
+// Loads a file the browser chose; when it cannot be played, says why in
+// `notice` (the browser shows it) and returns false.
+bool LoadChosenFile(PlayerState& state, PlayerIo& io, const std::string& chosen, BrowserPlace& place) {
+  std::string& notice = place.notice;
+  const std::string name = fileNameForScreen(std::filesystem::path(chosen).filename().string());
+  try {
+    if (LoadCollectionForPlayback(state, io, chosen, place.member) == StartUpOutcome::Ready) return true;
+    notice = FitName("", name, " holds no songs");
+  } catch (const RunTimeError& error) {
+    notice = FitName("Can't play ", name, ": " + std::string(error.what()));
+  } catch (const TooManyLines& error) {
+    notice = FitName("Can't play ", name, ": " + std::string(error.what()));
+  } catch (const world::WorldNotPlayable& error) {
+    notice = FitName("Can't play ", name, ": " + std::string(error.what()));
+  }
+  // The next try starts from a clean main box and no collection.
+  state.worldCollection = false;
+  state.currentSong = 0;
+  DrawMainBox(io.screen);
+  return false;
+}
+
+}  // namespace
+
 StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile) {
+  BrowserPlace place;
+  return StartUp(state, io, randomSeed, givenFile, place);
+}
+
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile,
+                       BrowserPlace& place) {
   TextScreen& screen = io.screen;
   state.random.seed(randomSeed);
   state.meterStyle = 0;
@@ -98,18 +136,25 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
   state.savedCursorRow = screen.cursorRow();
   state.savedCursorCol = screen.cursorCol();
   PaintBackground(state, screen);
-  DrawBox(screen, 3, 5, 22, 60, 7, "Melotar Player v" + std::string(kPlayerVersion));
+  DrawMainBox(screen);
   DrawMeterPanel(screen, 0, 0);
 
   std::error_code ec;
   state.startDirectory = std::filesystem::current_path(ec).string();
 
   // A ZIP given at the start opens in the browser like a folder of its worlds.
-  const bool givenArchive = !givenFile.empty() && world::IsArchiveFileName(givenFile);
-  std::optional<world::ArchivePath> member;
-  const std::string chosen = givenFile.empty() ? ChooseFile(screen, io.terminal, {}, member)
-                             : givenArchive    ? ChooseFile(screen, io.terminal, givenFile, member)
-                                               : givenFile;
+  if (!givenFile.empty() && world::IsArchiveFileName(givenFile)) place = BrowserPlace{givenFile, {}, {}, {}, {}};
+  if (!givenFile.empty() && place.archive != givenFile) return LoadCollectionForPlayback(state, io, givenFile);
+  std::string chosen;
+  for (;;) {
+    chosen = ChooseFile(screen, io.terminal, place);
+    if (chosen.empty() || LoadChosenFile(state, io, chosen, place)) break;
+  }
+  // The Load key opens the browser again in the ZIP the file came from, when
+  // it lies in the start directory, where that key leads; else at the start
+  // directory's first entry, as always.
+  std::error_code sameEc;
+  if (place.archive.empty() || !std::filesystem::equivalent(".", state.startDirectory, sameEc)) place = {};
   if (chosen.empty()) {
     screen.setColor(7, 0);
     screen.clear();
@@ -119,7 +164,7 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
     screen.printLine();
     return StartUpOutcome::NoFileChosen;
   }
-  return LoadCollectionForPlayback(state, io, chosen, member);
+  return StartUpOutcome::Ready;
 }
 
 }  // namespace melotar

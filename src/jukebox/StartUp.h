@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "jukebox/FileBrowser.h"
 #include "jukebox/PlayerIo.h"
 #include "jukebox/PlayerState.h"
 #include "world/WorldCollection.h"
@@ -21,7 +22,12 @@ enum class StartUpOutcome {
 
 // Start-up from seeding the random numbers to reading the first line.
 // `randomSeed` comes from the time of day (main) or a test. A `givenFile`
-// is loaded in place of the browser's choice.
+// is loaded in place of the browser's choice. The browser opens at `place`
+// and leaves there where the chosen file was; a file chosen there that
+// cannot be played (no songs, unreadable, too long) opens the browser again
+// at it, saying why, so only Escape leaves it without a collection.
+StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile,
+                       BrowserPlace& place);
 StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile = {});
 
 // The shaded background in 0 on 1: random shade glyphs, then the grid of

@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool NameLessIgnoringCase(const std::string& a, const std::string& b) {
   const auto lowerLess = [](char x, char y) {
     return static_cast<unsigned char>(asciiLower(x)) < static_cast<unsigned char>(asciiLower(y));
   };
@@ -20,9 +22,9 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
   return a < b;  // names equal but for case: a fixed order all the same
 }
 
-void sortIgnoringCase(std::vector<std::string>& names) { std::sort(names.begin(), names.end(), lessIgnoringCase); }
-
-}  // namespace
+void SortNamesIgnoringCase(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end(), NameLessIgnoringCase);
+}
 
 DirectoryListing ListDirectory(const std::string& directory, const FileFilter& keepFile) {
   DirectoryListing listing;
@@ -40,8 +42,8 @@ DirectoryListing ListDirectory(const std::string& directory, const FileFilter& k
       listing.files.push_back(name);
     }
   }
-  sortIgnoringCase(listing.directories);
-  sortIgnoringCase(listing.files);
+  SortNamesIgnoringCase(listing.directories);
+  SortNamesIgnoringCase(listing.files);
   return listing;
 }
 

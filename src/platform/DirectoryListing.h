@@ -27,4 +27,9 @@ using FileFilter = std::function<bool(const std::string& name, bool regularFile)
 // by the names themselves. An error part way leaves what was read before it.
 DirectoryListing ListDirectory(const std::string& directory, const FileFilter& keepFile = {});
 
+// The order of a listing's names, for lists that do not come from a
+// directory (the folders and files inside an archive).
+bool NameLessIgnoringCase(const std::string& a, const std::string& b);
+void SortNamesIgnoringCase(std::vector<std::string>& names);
+
 }  // namespace melotar

@@ -3,7 +3,8 @@
 # world, a ZIP of two worlds and a TUN file. jukebox's browser lists all
 # three and names each row's kind; Enter on the world plays its songs named
 # by board and object; N and Delete leave the world as it was; the ZIP opens
-# like a folder and one of its worlds plays; `jukebox GAME.ZIP` opens it so;
+# as a tree of folders and one of its worlds plays; `jukebox GAME.ZIP` opens
+# it so, and L after a world of it returns to it;
 # `notedesk WORLD` lists the titled songs.
 # Usage: worlds_players_test.sh PATH-TO-JUKEBOX PATH-TO-NOTEDESK SHARED-DIR SAMPLES-DIR
 set -u
@@ -45,7 +46,7 @@ e2e_send Down Down
 e2e_check "the ZIP's row names its kind and size" \
   e2e_wait_for "games.zip: ZIP archive, $(stat -c %s "$GAMES/games.zip") bytes." 5
 e2e_send Down
-e2e_check "the world's row names its kind and size" e2e_wait_for "TOWN.ZZT: ZZT world, 73959 bytes." 5
+e2e_check "the world's row names its kind, songs and size" e2e_wait_for "TOWN.ZZT: ZZT world, 23 songs, 73959 bytes." 5
 e2e_send DC
 e2e_check "Delete refuses a world" e2e_wait_for "Only TUN files are deleted here" 5
 e2e_send Enter
@@ -63,14 +64,21 @@ e2e_send l
 e2e_wait_for "File Selection" 10 || e2e_fail "Load did not show the browser"
 e2e_send Down Down Enter
 e2e_wait_for "2 worlds in games.zip" 5 || e2e_fail "the ZIP did not open like a folder"
-e2e_check "a world in a folder of the archive is listed" pane_has "city/CITY.Z~"
+e2e_check "the archive's folder is listed as a directory" pane_has "city"
 e2e_send Down
-e2e_check "a member's row names its kind" e2e_wait_for "city/CITY.ZZT: ZZT world, 63943 bytes." 5
+e2e_check "the folder's row says it is one" e2e_wait_for "city: directory" 5
+e2e_send Enter
+e2e_check "Enter opens the folder" e2e_wait_for "1 world in games.zip/city" 5
+e2e_send Down
+e2e_check "a member's row names its kind and songs" e2e_wait_for "CITY.ZZT: ZZT world, " 5
 e2e_send DC
 e2e_check "Delete refuses a world in an archive" e2e_wait_for "Only TUN files are deleted here" 5
 e2e_send Up Enter
-e2e_check ".. goes back to the folder holding the ZIP" e2e_wait_for "1 TUNs, 2 worlds/ZIPs" 5
-e2e_send Down Down Enter
+e2e_check ".. climbs to the archive's top" e2e_wait_for "2 worlds in games.zip" 5
+e2e_send Up Enter
+e2e_check ".. then goes back to the folder holding the ZIP" e2e_wait_for "1 TUNs, 2 worlds/ZIPs" 5
+e2e_check "the ZIP left is highlighted" e2e_wait_for "games.zip: ZIP archive" 5
+e2e_send Enter
 e2e_wait_for "2 worlds in games.zip" 5 || e2e_fail "the ZIP did not open again"
 e2e_send Down Down Enter
 e2e_wait_for "Song Title: Objects: An Object" 15 || e2e_fail "a world of the ZIP does not play"
@@ -81,7 +89,12 @@ e2e_check "the world and the ZIP are unchanged" unchanged
 
 e2e_start "$E2E_WORK" "MELOTAR_AUDIO=none" -- "$JUKEBOX" Games/games.zip || e2e_fail "tmux could not start jukebox"
 e2e_check "jukebox GAME.ZIP lists its worlds" e2e_wait_for "2 worlds in games.zip" 10
-e2e_send Up Enter
+e2e_send Down Down Enter
+e2e_wait_for "Song Title: Objects: An Object" 15 || e2e_fail "a world of jukebox GAME.ZIP does not play"
+e2e_send l
+e2e_check "L returns to the ZIP" e2e_wait_for "2 worlds in games.zip" 10
+e2e_check "L highlights the world that played" e2e_wait_for "DEMO.ZZT: ZZT world, " 5
+e2e_send Home Enter
 e2e_check ".. leads to the folder that holds the ZIP" e2e_wait_for "1 TUNs, 2 worlds/ZIPs" 5
 e2e_send Escape
 e2e_wait_exit 10 || e2e_fail "Escape did not end jukebox"

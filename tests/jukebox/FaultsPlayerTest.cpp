@@ -55,9 +55,9 @@ class ProgramRun : public ::testing::Test {
 // An empty file is a collection without songs, not input past its end.
 TEST_F(ProgramRun, EmptyFileEndsWithTheNoSongsMessage) {
   testing::writeFile("empty.tun", "");
-  terminal.pushIdle(2);
-  terminal.pushKeys({keys::kDown, keys::kEnter});
-  const JukeboxEnd end = RunJukebox(io, [] { return 1u; });
+  terminal.pushIdle();
+  const JukeboxEnd end = RunJukebox(
+      io, [] { return 1u; }, "empty.tun");
   EXPECT_EQ(end.exitCode, 1);
   ASSERT_FALSE(end.messages.empty());
   EXPECT_EQ(end.messages[0],

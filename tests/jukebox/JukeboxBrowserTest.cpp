@@ -275,6 +275,82 @@ TEST_F(BrowserTest, LongListingScrollsByColumnsSoEveryEntryCanBeChosen) {
   EXPECT_EQ(textAt(shown(), 5, 8, 3), ".." + kDir);
 }
 
+TEST_F(BrowserTest, PagesEndsAndTypedNamesMoveTheHighlight) {
+  for (int i = 1; i <= 70; ++i) {
+    testing::writeFile("s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".tun", "x");
+  }
+  fs::create_directory("Music");
+  testing::writeFile("town.tun", "x");
+  testing::writeFile("Tower.tun", "x");
+  // Entries: "..", Music, s01..s70, Tower, town (74 in all).
+  const struct {
+    const char* name;
+    std::vector<std::string_view> keys;  // an empty key: a pause that ends a typed name
+    std::string chosen;
+  } cases[] = {
+      {"End", {keys::kEnd}, "town.tun"},
+      {"End then Home", {keys::kEnd, keys::kHome, keys::kDown, keys::kDown}, "s01.tun"},
+      {"PgDn: a page of 56 on", {keys::kPgDn}, "s55.tun"},
+      {"PgDn past the end", {keys::kPgDn, keys::kPgDn}, "town.tun"},
+      {"PgUp back", {keys::kEnd, keys::kPgUp}, "s16.tun"},
+      {"a name typed", {"t", "o", "w", "n"}, "town.tun"},
+      {"in any case", {"T", "O", "W", "E"}, "Tower.tun"},
+      {"a digit goes on", {"s", "4", "2"}, "s42.tun"},
+      {"a pause starts anew", {"t", "o", "", "s", "0", "7"}, "s07.tun"},
+      {"a letter no name continues starts anew", {"t", "o", "s"}, "s01.tun"},
+      {"a letter no name starts moves nothing", {keys::kEnd, "x"}, "town.tun"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal.pushIdle();
+    for (const std::string_view key : c.keys) {
+      if (key.empty()) {
+        terminal.pushIdle();
+      } else {
+        terminal.pushKey(key);
+      }
+    }
+    terminal.pushKey(keys::kEnter);
+    EXPECT_EQ(ChooseFile(screen, terminal), c.chosen);
+  }
+  // Typed letters reach a directory too, and Enter opens it.
+  terminal.pushIdle();
+  terminal.pushKeys({"m", "u", keys::kEnter, keys::kEsc});
+  ChooseFile(screen, terminal);
+  EXPECT_EQ(fs::current_path().filename(), "Music");
+}
+
+// Keeps every screen presented, as text.
+class ScreenshotTerminal : public MemoryTerminal {
+ public:
+  void present(const TextScreen& screen) override {
+    MemoryTerminal::present(screen);
+    shots.push_back(screen.pageText());
+  }
+  std::vector<std::vector<std::string>> shots;
+};
+
+TEST(BrowserHelpTest, QuestionMarkAndF1ShowTheBrowsersKeysAndTheNextKeyOnlyClosesThem) {
+  testing::CurrentTempDirectory dir;
+  testing::writeFile("a.tun", "x");
+  for (const std::string_view helpKey : {std::string_view("?"), keys::kF1}) {
+    TextScreen screen;
+    ScreenshotTerminal terminal;
+    terminal.pushIdle();
+    terminal.pushKeys({helpKey, keys::kEsc, keys::kDown, keys::kEnter});
+    // Escape only closed the box: Down and Enter then chose a.tun.
+    EXPECT_EQ(ChooseFile(screen, terminal), "a.tun");
+    // Shown: the first listing, its highlight, the box, the listing again.
+    ASSERT_GE(terminal.shots.size(), 4u);
+    const std::vector<std::string>& help = terminal.shots[2];
+    EXPECT_EQ(help[4].substr(12, 4), "Keys");
+    EXPECT_NE(help[10].find("Jump to a name typed"), std::string::npos);
+    const std::vector<std::string>& after = terminal.shots[3];
+    EXPECT_EQ(after[4].substr(7, 12), ".." + kDir + std::string(9, ' '));
+    EXPECT_EQ(after[20].substr(6, 20), padded("..: directory", 20));
+  }
+}
+
 TEST_F(BrowserTest, AnEntryThatIsNoRegularFileIsNamedAndTheBrowserGoesOn) {
   ASSERT_EQ(::mkfifo("fifo.tun", 0600), 0);
   fs::create_symlink("/dev/zero", "zero.tun");

@@ -8,6 +8,8 @@
 #include "common/RunTimeError.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
+#include "support/WorldWriter.h"
+#include "support/ZipWriter.h"
 #include "terminal/Keys.h"
 
 namespace melotar {
@@ -19,6 +21,14 @@ using testing::CurrentTempDirectory;
 using testing::JukeboxFixture;
 using testing::Song;
 using testing::TextAt;
+
+// A world of two songs on one board.
+std::string TwoSongWorld() {
+  testing::BoardSpec hall{"Hall", {}, "", 0};
+  hall.objects.push_back(testing::ObjectSpec{10, 5, "@organ\r#play cdefgab\r", std::nullopt});
+  hall.objects.push_back(testing::ObjectSpec{20, 7, "@bell\r\r\r\r\r\r#play tcdcdcdc\r", std::nullopt});
+  return testing::WorldWriter(testing::WorldFormat::Zzt).write("TOWN", {testing::BoardSpec{"Title", {}, "", 0}, hall});
+}
 
 std::vector<Song> TwelveSongs() {
   std::vector<Song> songs;
@@ -174,17 +184,38 @@ TEST_F(ProgramTest, NoFileChosenSaysSoAfterward) {
   EXPECT_EQ(screen.cell(1, 1).bg, 0);
 }
 
-TEST_F(ProgramTest, CollectionWithoutSongsEndsWithAMessageNamingTheFile) {
+TEST_F(ProgramTest, ACollectionWithoutSongsChosenInTheBrowserKeepsTheBrowserGivenAtTheStartEnds) {
   testing::writeFile(
       "empty.tun", "; Melotar File v1.0\r\n; $TITLE \r\n; $SONGS BEGIN\r\n; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n");
   StartUpPolls();
-  terminal.pushKeys({keys::kDown, keys::kEnter});
-  const JukeboxEnd end = Run();
+  terminal.pushKeys({keys::kDown, keys::kEnter});  // empty.tun: back in the browser, at it
+  terminal.pushIdle();
+  terminal.pushKey(keys::kEsc);
+  EXPECT_EQ(Run().exitCode, 0);
+  const std::string info = TextAt(terminal.presented(), 21, 7, 50);
+  EXPECT_EQ(info, "empty.tun holds no songs" + std::string(26, ' '));
+  EXPECT_EQ(terminal.presented().cell(5 + 1, 8).bg, 1);  // empty.tun still highlighted
+  EXPECT_EQ(TextAt(terminal.presented(), 6, 8, 9), "empty.tun");
+
+  // Named on the command line, the file ends the program as documented.
+  terminal.pushIdle();
+  const JukeboxEnd end = RunJukebox(
+      io, [] { return 7u; }, "empty.tun");
   EXPECT_EQ(end.exitCode, 1);
   ASSERT_FALSE(end.messages.empty());
   EXPECT_EQ(end.messages[0],
             "The file " + (fs::canonical(dir.path()) / "empty.tun").string() + " holds no songs: nothing to play.");
   EXPECT_EQ(end.messages[2], "Thank you for using JUKEBOX v2.2.");
+}
+
+TEST_F(ProgramTest, AFileThatCannotBeOpenedKeepsTheBrowserAndSaysWhy) {
+  fs::create_symlink("nowhere", "gone.tun");
+  StartUpPolls();
+  terminal.pushKeys({keys::kDown, keys::kEnter});
+  terminal.pushIdle();
+  terminal.pushKey(keys::kEsc);
+  EXPECT_EQ(Run().exitCode, 0);
+  EXPECT_EQ(TextAt(terminal.presented(), 21, 7, 50), "Can't play gone.tun: File not found" + std::string(15, ' '));
 }
 
 TEST_F(ProgramTest, PlaysTheChosenFileAndEscapeEnds) {
@@ -222,6 +253,25 @@ TEST_F(ProgramTest, LoadRestartsWithTheBrowserInTheStartDirectory) {
   EXPECT_EQ(end.messages[0], "You must select a file. (error 1)");
   // The second browser listed the start directory: ".." and music, no TUN.
   EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+}
+
+TEST_F(ProgramTest, LoadAfterAWorldOfAZipOpensTheBrowserInTheZipAgain) {
+  testing::WriteZip("game.zip", {{"set/TOWN.ZZT", TwoSongWorld()}});
+  terminal.pushIdle(2);  // the discarded key, the ZIP's first poll
+  terminal.pushKeys({keys::kDown, keys::kEnter});
+  terminal.pushIdle();
+  terminal.pushKeys({keys::kDown, keys::kEnter});  // set/TOWN.ZZT
+  terminal.pushIdle(2);
+  terminal.pushKey("l");
+  terminal.pushIdle(3);  // the end of the pass's keys, the discarded key, the browser's first poll
+  terminal.pushKey(keys::kEsc);
+  const JukeboxEnd end = RunJukebox(
+      io, [] { return 7u; }, "game.zip");
+  EXPECT_EQ(end.exitCode, 0);
+  // The second browser showed the folder the world was chosen in, at it.
+  EXPECT_EQ(TextAt(terminal.presented(), 22, 7, 23), "1 world in game.zip/set");
+  EXPECT_EQ(TextAt(terminal.presented(), 6, 8, 8), "TOWN.ZZT");
+  EXPECT_EQ(terminal.presented().cell(6, 8).bg, 1);
 }
 
 TEST_F(ProgramTest, RunTimeErrorIsReportedWithNumberMessageAndPlace) {
