@@ -44,6 +44,7 @@ for command in render line
 end
 complete -c melotar -n '__melotar_in render' -s s -l song -x -d 'Song number'
 complete -c melotar -n '__melotar_in render' -l split -d 'One file per song'
+complete -c melotar -n '__melotar_in render' -s r -l recursive -d "A folder's sub-folders too"
 complete -c melotar -n '__melotar_in render' -s j -l jobs -x -d 'Files rendered at once with --split'
 complete -c melotar -n '__melotar_in info' -l json -d 'Write JSON'
 complete -c melotar -n '__melotar_in extract' -s d -l directory -x -a '(__fish_complete_directories)' -d 'Folder for the TUN files'
@@ -54,5 +55,5 @@ complete -c melotar -n '__melotar_in extract' -l exact -d 'Take #play only in lo
 complete -c melotar -n '__melotar_in extract' -s j -l jobs -x -d 'Worker threads'
 
 complete -c melotar -n '__melotar_in info' -a '(__melotar_files tun zzt szt sav zip)'
-complete -c melotar -n '__melotar_in render' -a '(__melotar_files tun)'
+complete -c melotar -n '__melotar_in render' -a '(__melotar_files tun zzt szt sav zip)'
 complete -c melotar -n '__melotar_in extract' -a '(__melotar_files zzt szt sav zip)'

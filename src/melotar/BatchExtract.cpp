@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/PortableFileName.h"
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
@@ -214,15 +215,10 @@ std::string MemberName(const std::filesystem::path& archive, const std::string& 
 }
 
 std::filesystem::path OutputNameFor(const std::filesystem::path& world) {
-  // A name as the file system or an archive gives it: no control byte or
-  // line end reaches the output's name, and no leading dot hides it.
-  std::string stem = world.filename().stem().string();
-  for (char& c : stem) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  }
-  stem.erase(0, stem.find_first_not_of('.'));
-  if (stem.empty()) stem = "world";
-  return std::filesystem::path(stem + ".tun");
+  // A name as the file system or an archive gives it, made portable: no
+  // control byte or line end reaches the output's name, no leading dot hides
+  // it, and it copies onto a FAT stick.
+  return std::filesystem::path(PortableFileName(world.filename().stem().string(), kMostFileNameBytes - 4) + ".tun");
 }
 
 std::string TitleFor(const std::filesystem::path& world) {

@@ -45,8 +45,8 @@ struct BatchSummary {
   unsigned threadsUsed = 0;
 };
 
-// The TUN file name for a world: its name without extension, then ".tun";
-// control bytes become "_" and leading dots are dropped.
+// The TUN file name for a world: its name without extension made portable
+// (PortableFileName), then ".tun".
 std::filesystem::path OutputNameFor(const std::filesystem::path& world);
 
 // How a world inside an archive is named in messages: "game.zip:TOWN.ZZT".

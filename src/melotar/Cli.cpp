@@ -148,10 +148,17 @@ void CommandLine::addInfo() {
 
 void CommandLine::addRender() {
   RenderArgs& args = parsed.render;
-  render = addCommand("render", "[OPTIONS] FILE -o OUTPUT",
-                      "Render songs of a collection into a WAV, FLAC, Ogg Vorbis, Opus, MP3 or MIDI file.");
-  CLI::Option* file = render->add_option("file", args.file, "TUN file (- reads standard input)")->type_name("FILE");
-  checks.required(*render, file, "a FILE (a TUN file)");
+  render = addCommand("render", "[OPTIONS] FILE... -o OUTPUT",
+                      "Render songs of collections, worlds, ZIP archives or folders into a WAV, FLAC, Ogg Vorbis, "
+                      "Opus, MP3 or MIDI file, or a file per song.");
+  CLI::Option* files =
+      render
+          ->add_option("files", args.files,
+                       "TUN files (- reads standard input), worlds (.ZZT, .SZT, .SAV), ZIP archives of worlds, or "
+                       "folders of them; several need --split")
+          ->type_name("FILE...");
+  checks.required(*render, files, "a FILE (a TUN file, a world, a ZIP archive or a folder)");
+  render->add_flag("-r,--recursive", args.recursive, "A folder's sub-folders too");
   CLI::Option* output =
       render
           ->add_option("-o,--output", args.output,
@@ -172,7 +179,8 @@ void CommandLine::addRender() {
   });
   addSound(*render, args.type, args.sampleRate, args.quality);
   render->add_flag("--split", args.split,
-                   "One file per song, named by -o with {n} the song number and {title} its title");
+                   "One file per song, named by -o with {n} the song number, {title} its title, {album} the "
+                   "collection's title and {world} the file's name; folders in the name are made");
   checks.whole(*render, "-j,--jobs", args.jobs, 1, kMostJobs, "N",
                "Files rendered at once with --split, 1 to 1024 (default: one per usable core)");
   checks.whole(*render, "--volume", args.volumePercent, 0, 100, "PERCENT",

@@ -60,7 +60,8 @@ struct InfoArgs {
 int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err);
 
 struct RenderArgs {
-  std::string file;
+  std::vector<std::string> files;  // TUN files, worlds, ZIP archives, folders
+  bool recursive = false;          // a folder's sub-folders too
   std::vector<std::int32_t> songs;
   std::string output;
   std::string type;
@@ -75,6 +76,19 @@ struct RenderArgs {
 };
 
 int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err);
+
+struct RenderInput;
+
+// `render --split` over the collections of the run: a summary line per file;
+// status 1 when a song lost its name to an earlier one.
+int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const std::vector<RenderInput>& inputs,
+                   std::ostream& out, std::ostream& err);
+
+// A message that names the file a reader opened names the input as given.
+std::string ShownAs(std::string message, const RenderInput& input);
+
+// "1 song, " or "N songs, ".
+std::string SongCount(std::size_t songs);
 
 struct LineArgs {
   std::string musicLine;

@@ -16,10 +16,11 @@
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/ProgressBar.h"
+#include "melotar/RenderInputs.h"
 #include "melotar/SongPlayback.h"
 #include "melotar/render/Render.h"
 #include "melotar/render/SongTags.h"
-#include "melotar/render/SplitRender.h"
+#include "melotar/render/SplitNames.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
 #include "sound/QueuedToneOutput.h"
@@ -36,8 +37,6 @@ std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::o
   return output == "-" ? err : out;
 }
 
-std::string SongCount(std::size_t songs) { return Counted(static_cast<long long>(songs), "song", "songs") + ", "; }
-
 // A --split name must say where each song goes, and each song has one file.
 void CheckSplitRequest(const std::string& output, std::vector<std::int32_t> songs) {
   if (output == "-") throw UsageError("--split writes files: -o needs a name with {n} or {title}");
@@ -48,31 +47,10 @@ void CheckSplitRequest(const std::string& output, std::vector<std::int32_t> song
     throw UsageError("-s: song " + std::to_string(*twice) + " is asked for twice (--split writes a file per song)");
 }
 
-// Each song into its own file, a summary line per file.
-int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const InputPath& input, std::ostream& out) {
-  std::vector<SplitFile> files;
-  try {
-    files = RenderSplit(request, [&](const SplitFile& file) {
-      if (args.verbosity.quiet) return;
-      out << "Wrote " << VisibleText(file.output.string()) << ": " << SongCount(1)
-          << FormatPlayingTime(file.report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n"
-          << std::flush;
-    });
-  } catch (const RunTimeError& e) {
-    throw CommandFailure(ShownAsGiven(ErrorLine(e), input, args.file));
-  } catch (const std::invalid_argument& e) {
-    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
-  } catch (const Refusal& e) {
-    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
-  }
-  if (args.verbosity.quiet) return 0;
-  double seconds = 0;
-  for (const SplitFile& file : files) seconds += file.report.seconds;
-  if (files.size() > 1) {
-    out << "Wrote " << files.size() << " files: " << SongCount(files.size()) << FormatPlayingTime(seconds)
-        << " of sound (" << TranslatorName(request.translator) << ")\n";
-  }
-  return 0;
+// The first two inputs, for a message about several.
+std::string FirstInputs(const std::vector<RenderInput>& inputs) {
+  std::string shown = VisibleText(inputs[0].shownAs) + ", " + VisibleText(inputs[1].shownAs);
+  return inputs.size() > 2 ? shown + ", ..." : shown;
 }
 
 }  // namespace
@@ -114,9 +92,18 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
   if (args.split) CheckSplitRequest(args.output, args.songs);
   CheckSoundOptions(request, args.sampleRate, args.volumePercent);
 
-  const InputPath input(args.file);
-  request.collectionPath = input.path();
-  if (args.split) return RunSplitRender(args, request, input, out);
+  const std::vector<RenderInput> inputs = GatherRenderInputs(args.files, args.recursive);
+  if (!args.songs.empty() && inputs.size() > 1) {
+    throw UsageError("-s picks songs of one collection, and " + std::to_string(inputs.size()) + " were given (" +
+                     FirstInputs(inputs) + ")");
+  }
+  if (args.split) return RunSplitRender(args, request, inputs, out, err);
+  if (inputs.size() > 1) {
+    throw UsageError(std::to_string(inputs.size()) + " collections were given (" + FirstInputs(inputs) +
+                     "): render them with --split, one file per song, such as -o 'DIR/{album}/{n} {title}.ogg'");
+  }
+  const RenderInput& input = inputs.front();
+  request.collectionPath = input.collectionPath;
   std::unique_ptr<ProgressBar> bar;
   RenderReport report;
   try {
@@ -126,11 +113,11 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
       bar->update(done);
     });
   } catch (const RunTimeError& e) {
-    throw CommandFailure(ShownAsGiven(ErrorLine(e), input, args.file));
+    throw CommandFailure(ShownAs(ErrorLine(e), input));
   } catch (const std::invalid_argument& e) {
-    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+    throw CommandFailure(ShownAs(e.what(), input));
   } catch (const Refusal& e) {
-    throw CommandFailure(ShownAsGiven(e.what(), input, args.file));
+    throw CommandFailure(ShownAs(e.what(), input));
   }
   if (bar) bar->finish();
   if (args.verbosity.quiet) return 0;

@@ -61,9 +61,12 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
     EXPECT_NE(info.err.find(c.message), std::string::npos) << c.input << ": " << info.err;
     EXPECT_NE(info.out.find("Title:      Two"), std::string::npos) << c.input << ": " << info.out;
 
+    // render takes a folder as the collections in it.
+    const std::string renderMessage =
+        c.message.ends_with("is a directory") ? "folder.tun: holds no TUN file, world or ZIP archive" : c.message;
     const CliRun render = RunCli({"render", c.input, "-o", (dir / "out.wav").string()});
     EXPECT_EQ(render.exitCode, cli::kExitFailure) << c.input;
-    EXPECT_NE(render.err.find(c.message), std::string::npos) << c.input << ": " << render.err;
+    EXPECT_NE(render.err.find(renderMessage), std::string::npos) << c.input << ": " << render.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
 
     // As a world: the others are extracted and the summary counts the failure.
@@ -151,7 +154,8 @@ TEST(CliFaults, InfoShowsNoRawControlByte) {
 
 // Every line of an extracted file ends with CR LF, whatever bytes the world's
 // name holds, and a long name that fits the file system is written. The
-// output's name holds no control byte and starts with no dot.
+// output's name is portable: no control byte, no leading dot, no character
+// or device name FAT refuses.
 TEST(CliFaults, ExtractedLinesEndInCrLfAndLongNamesFit) {
   struct Case {
     std::string worldName;
@@ -163,7 +167,9 @@ TEST(CliFaults, ExtractedLinesEndInCrLfAndLongNamesFit) {
       {"new\nline.zzt", "; $TITLE new line\r\n", "new_line.tun"},
       {"car\rriage.zzt", "; $TITLE car riage\r\n", "car_riage.tun"},
       {"tab\there.zzt", "; $TITLE tab here\r\n", "tab_here.tun"},
-      {"..hidden.zzt", "; $TITLE ..hidden\r\n", "hidden.tun"},
+      {"..hidden.zzt", "; $TITLE ..hidden\r\n", "__hidden.tun"},
+      {"CON.zzt", "; $TITLE CON\r\n", "CON_.tun"},
+      {"why? *now*.zzt", "; $TITLE why? *now*\r\n", "why_ _now_.tun"},
       {longName + ".zzt", "; $TITLE " + longName + "\r\n", longName + ".tun"},
   };
   for (const Case& c : cases) {

@@ -116,6 +116,14 @@ TEST(MelotarExtractPlayRule, MonsterSztGivesItsSongsEverywhere) {
   ASSERT_EQ(info.exitCode, 0) << info.err;
   EXPECT_NE(info.out.find("  Songs:      53 (123 lines; "), std::string::npos) << info.out;
 
+  const CliRun render = RunCli({"render", monster.string(), "-o", (dir / "all.mid").string()});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  EXPECT_NE(render.out.find(": 53 songs, "), std::string::npos) << render.out;
+  const CliRun split =
+      RunCli({"render", monster.string(), "--split", "-q", "-o", (dir / "songs" / "{n}.mid").string()});
+  ASSERT_EQ(split.exitCode, 0) << split.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "songs"), {}), 53);
+
   std::filesystem::create_directory(dir / "exact");
   ASSERT_EQ(RunCli({"extract", "--exact", "-d", (dir / "exact").string(), monster.string()}).exitCode, 0);
   ASSERT_TRUE(RunTunemine(monster, dir / "tunemine.tun", "MONSTER", ""));
@@ -392,7 +400,7 @@ TEST(MelotarArchives, OutputNamesAreCleanAndTheFirstOneGivenWritesAName) {
     EXPECT_NE(run.err.find("game.zip:two/HALL.zzt: another world of this run also writes"), std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("(3 threads)"), std::string::npos) << run.out;
-    EXPECT_TRUE(std::filesystem::exists(out / "sneaky_name.tun"));
+    EXPECT_TRUE(std::filesystem::exists(out / "_sneaky_name.tun"));
     // The plain world's music tells which one wrote the name.
     const std::string hall = readFile(out / "HALL.tun");
     EXPECT_EQ(hall.find("abcabcabc") != std::string::npos, c.writer == "plain") << hall;

@@ -34,3 +34,5 @@ if(NOT MELOTAR_SANITIZE AND NOT MELOTAR_TSAN)
 endif()
 # Usage errors of every command, and the rule for numbers.
 melotar_add_test(test_cli_usage SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliUsageTest.cpp LIBS melotar_melotar)
+# render over TUN files, worlds, archives and folders, with --split templates.
+melotar_add_test(test_cli_render_inputs LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderInputsTest.cpp LIBS melotar_melotar)

@@ -57,12 +57,13 @@ help_options() {
 # files (FILES), a value option its values. Every option the help lists
 # must be here.
 tuns="B.TUN Tunes a.tun"
-declare -A files=([info]="$tuns Tunes e.ZZT f.zip k.szt" [render]="$tuns" [line]="" [extract]="Tunes e.ZZT f.zip k.szt")
+declare -A files=([info]="$tuns Tunes e.ZZT f.zip k.szt" [render]="$tuns Tunes e.ZZT f.zip k.szt" [line]="" [extract]="Tunes e.ZZT f.zip k.szt")
 files[info]=$(tr ' ' '\n' <<<"${files[info]}" | sort -u | tr '\n' ' ' | sed 's/ $//')
+files[render]=${files[info]}
 outputs="Tunes c.wav d.flac g.ogg h.opus i.MP3 j.mid"
 declare -A after=(
   [--json]=FILES [-q]=FILES [--quiet]=FILES [-v]=FILES [--verbose]=FILES [-f]=FILES [--force]=FILES
-  [--split]=FILES [--titles]=FILES [--exact]=FILES
+  [--split]=FILES [-r]=FILES [--recursive]=FILES [--titles]=FILES [--exact]=FILES
   [-o]="$outputs" [--output]="$outputs" [-d]=Tunes [--directory]=Tunes
   [-t]="flac mid mp3 ogg opus wav" [--type]="flac mid mp3 ogg opus wav"
   [--translator]="jukebox studio" [--engine]=zzt
@@ -84,8 +85,8 @@ for command in info render line extract; do
   done
 done
 # A flag between a value option and the file, and a value already given.
-check "$tuns" melotar render -o out.ogg --split ""
-check "$tuns" melotar render --quality 5 -f ""
+check "${files[render]}" melotar render -o out.ogg --split ""
+check "${files[render]}" melotar render --quality 5 -f ""
 check "${files[info]}" melotar info --json -q ""
 
 # fish, where it is installed: the same table through its completions.

@@ -6,10 +6,15 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
+#include "common/Cp437.h"
+#include "common/RunTimeError.h"
+#include "melotar/ErrorText.h"
 #include "melotar/OutputFile.h"
 #include "melotar/render/SongTags.h"
+#include "melotar/render/SplitNames.h"
 #include "music/SongData.h"
 #include "platform/ProcessorCount.h"
 
@@ -18,45 +23,85 @@ namespace {
 
 int DigitsOf(std::int32_t number) { return static_cast<int>(std::to_string(number).size()); }
 
-}  // namespace
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
-std::vector<SplitFile> PlanSplit(const RenderRequest& request) {
-  const std::string pattern = request.output.string();
-  if (pattern == "-") throw std::invalid_argument("--split writes files: -o needs a name with {n} or {title}");
-  if (!NamesEverySong(pattern))
-    throw std::invalid_argument(pattern + ": --split needs {n} or {title} in the output name");
+// The files of one input's songs, named by the template.
+std::vector<SplitFile> PlanInput(const RenderRequest& request, const SplitInput& input, std::size_t index,
+                                 bool skipEmpty) {
+  RenderRequest one = request;
+  one.collectionPath = input.collectionPath;
   CollectionPlayState state;
-  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
-  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(request, indexed);
-  const std::vector<std::int32_t> songs = SongsToRender(present, request);
-  const int width = present.empty() ? 1 : DigitsOf(*std::max_element(present.begin(), present.end()));
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, input.collectionPath);
+  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(one, indexed);
+  if (present.empty() && skipEmpty) return {};
+  const std::vector<std::int32_t> songs = SongsToRender(present, one);
+  SplitFields fields;
+  fields.album = Trimmed(cp437ToUtf8(state.library.collectionTitle()));
+  fields.world = input.world;
+  fields.numberWidth = DigitsOf(*std::max_element(present.begin(), present.end()));
   std::vector<SplitFile> files;
-  std::map<std::filesystem::path, std::int32_t> songOfName;
   for (const std::int32_t song : songs) {
-    SplitFile file;
-    file.song = song;
-    file.output = SplitOutputName(pattern, song, width, SongTitleOrFallback(state.library, song));
-    const auto [at, fresh] = songOfName.emplace(file.output.lexically_normal(), song);
-    if (!fresh) {
-      const bool numbered = pattern.find("{n}") != std::string::npos;
-      throw std::invalid_argument(file.output.string() + ": songs " + std::to_string(at->second) + " and " +
-                                  std::to_string(song) + " would both be written here" +
-                                  (numbered ? "" : " (put {n} in the name)"));
-    }
-    files.push_back(std::move(file));
+    fields.number = song;
+    fields.title = SongTitleOrFallback(state.library, song);
+    files.push_back({index, song, SplitOutputName(request.output.string(), fields), {}});
   }
   return files;
 }
 
-std::vector<SplitFile> RenderSplit(const RenderRequest& request,
+// The folders a file goes into, made before it is written.
+void MakeFoldersFor(const std::filesystem::path& output) {
+  const std::filesystem::path folder = output.parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw Refusal(folder.string() + ": cannot make the folder (" + error.message() + ")");
+}
+
+}  // namespace
+
+SplitPlan PlanSplit(const RenderRequest& request, const std::vector<SplitInput>& inputs,
+                    const std::function<std::string(std::size_t)>& describe) {
+  const std::string pattern = request.output.string();
+  if (pattern == "-") throw std::invalid_argument("--split writes files: -o needs a name with {n} or {title}");
+  if (!NamesEverySong(pattern))
+    throw std::invalid_argument(pattern + ": --split needs {n} or {title} in the output name");
+  // What would tell the songs apart, where the template lacks it.
+  const std::string hint = pattern.find("{n}") == std::string::npos       ? " (put {n} in the name)"
+                           : pattern.find("{world}") == std::string::npos ? " (put {world} in the name)"
+                                                                          : "";
+  SplitPlan plan;
+  std::map<std::filesystem::path, std::size_t> fileOfName;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    for (SplitFile& file : PlanInput(request, inputs[i], i, inputs.size() > 1)) {
+      const auto [at, fresh] = fileOfName.emplace(file.output.lexically_normal(), plan.files.size());
+      if (!fresh) {
+        const SplitFile& first = plan.files[at->second];
+        plan.clashes.push_back(file.output.string() + ": song " + std::to_string(file.song) + " of " +
+                               describe(file.input) + " is not written: song " + std::to_string(first.song) + " of " +
+                               describe(first.input) + " takes the name" + hint);
+        continue;
+      }
+      plan.files.push_back(std::move(file));
+    }
+  }
+  if (plan.files.empty()) throw std::invalid_argument(describe(0) + ": the collection has no songs");
+  return plan;
+}
+
+std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vector<SplitInput>& inputs,
+                                   std::vector<SplitFile> files,
                                    const std::function<void(const SplitFile&)>& fileWritten) {
-  std::vector<SplitFile> files = PlanSplit(request);
   // Every name is checked before any file is written, so a refusal leaves
   // nothing half done.
   for (const SplitFile& file : files) {
-    RefuseOwnInput(request.collectionPath, file.output);
+    RefuseOwnInput(inputs[file.input].collectionPath, file.output);
     CheckOutputTarget(file.output, request.force);
   }
+  for (const SplitFile& file : files) MakeFoldersFor(file.output);
   const unsigned allThreads = request.threads != 0 ? request.threads : UsableProcessorCount();
   const unsigned threads = std::min<std::size_t>(allThreads, std::max<std::size_t>(files.size(), 1));
   std::atomic<std::size_t> nextFile{0};
@@ -67,6 +112,7 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request,
   std::exception_ptr failure;
   const auto renderFile = [&](std::size_t i) {
     RenderRequest one = request;
+    one.collectionPath = inputs[files[i].input].collectionPath;
     one.songs = {files[i].song};
     one.output = files[i].output;
     files[i].report = RenderSongs(one);

@@ -294,7 +294,9 @@ try:
     check(again.returncode == 1 and b"already exists" in again.stderr, f"--split keeps existing files: {again.stderr}")
     check(len(os.listdir(folder)) == 4, "--split refused before writing any file")
     clash = melotar("render", collection, "--split", "-o", folder + "/{title}.mid", "-s", "4", "-s", "10")
-    check(clash.returncode == 1 and b"songs 4 and 10" in clash.stderr, f"--split refuses two songs in one name: {clash.stderr}")
+    check(clash.returncode == 1 and b"song 10 of" in clash.stderr and b"song 4 of" in clash.stderr,
+          f"--split names the song that lost its name: {clash.stderr}")
+    check(os.path.exists(os.path.join(folder, "Ten.mid")), "--split: the first song given writes the name")
 finally:
     shutil.rmtree(work)
 

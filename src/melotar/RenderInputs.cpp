@@ -1,0 +1,134 @@
+#include "melotar/RenderInputs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/RunTimeError.h"
+#include "melotar/CliCommands.h"
+#include "melotar/ErrorText.h"
+#include "platform/LocalTime.h"
+#include "world/ArchiveWorlds.h"
+#include "world/WorldCollection.h"
+#include "world/WorldFileNames.h"
+
+namespace melotar::cli {
+namespace {
+
+bool IsTunFileName(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".tun";
+}
+
+bool IsRenderableFileName(const std::filesystem::path& path) {
+  return IsTunFileName(path) || world::IsWorldFileName(path) || world::IsArchiveFileName(path);
+}
+
+// The files of a folder that render takes, sorted by name; with `recursive`
+// those of its sub-folders as well, each folder's after the files beside it.
+std::vector<std::filesystem::path> FolderInputs(const std::filesystem::path& folder, bool recursive) {
+  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> folders;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) {
+      if (recursive) folders.push_back(it->path());
+    } else if (IsRenderableFileName(it->path()) && it->is_regular_file(kind)) {
+      files.push_back(it->path());
+    }
+  }
+  if (error) throw CommandFailure(folder.string() + ": " + error.message());
+  std::sort(files.begin(), files.end());
+  std::sort(folders.begin(), folders.end());
+  for (const std::filesystem::path& sub : folders) {
+    for (std::filesystem::path& file : FolderInputs(sub, true)) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+void RequireInput(const std::string& path) {
+  try {
+    RequireReadableInput(path);
+  } catch (const RunTimeError& error) {
+    throw CommandFailure(ErrorLine(error));
+  } catch (const Refusal& error) {
+    throw CommandFailure(error.what());
+  }
+}
+
+// The collection the players make of a world (a file, or a member named
+// through its archive).
+RenderInput WorldInput(const std::filesystem::path& path, const std::string& world) {
+  const auto [dateText, timeText] = LocalDateAndTime();
+  RenderInput input;
+  input.shownAs = path.string();
+  input.world = world;
+  try {
+    input.made = std::make_shared<MemoryFile>(world::PlayerCollectionText(path, dateText, timeText));
+  } catch (const world::WorldNotPlayable& error) {
+    throw CommandFailure(path.string() + ": " + error.what());
+  } catch (const RunTimeError& error) {
+    throw CommandFailure(ErrorLine(error));
+  }
+  input.collectionPath = input.made->path();
+  return input;
+}
+
+void AddArchive(const std::filesystem::path& archive, std::vector<RenderInput>& inputs) {
+  RequireInput(archive.string());
+  std::vector<std::string> problems;
+  const std::vector<world::ArchiveMember> members = world::ListArchiveWorlds(archive.string(), &problems);
+  if (!problems.empty()) throw CommandFailure(archive.string() + ": " + problems.front());
+  if (members.empty()) throw CommandFailure(archive.string() + ": it holds no world");
+  for (const world::ArchiveMember& member : members)
+    inputs.push_back(WorldInput(archive / member.name, std::filesystem::path(member.name).stem().string()));
+}
+
+void AddFile(const std::filesystem::path& file, std::vector<RenderInput>& inputs) {
+  if (world::IsArchiveFileName(file)) return AddArchive(file, inputs);
+  // A world named through its archive, as the players name it: "game.zip/TOWN.ZZT".
+  if (const std::optional<world::ArchivePath> member = world::SplitArchivePath(file)) {
+    inputs.push_back(WorldInput(file, std::filesystem::path(member->member).stem().string()));
+    return;
+  }
+  RequireInput(file.string());
+  if (world::IsWorldFileName(file)) {
+    inputs.push_back(WorldInput(file, file.stem().string()));
+    return;
+  }
+  RenderInput input;
+  input.shownAs = file.string();
+  input.world = file.stem().string();
+  input.collectionPath = file.string();
+  inputs.push_back(std::move(input));
+}
+
+}  // namespace
+
+std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive) {
+  std::vector<RenderInput> inputs;
+  for (const std::string& name : given) {
+    if (name == "-") {
+      RenderInput input;
+      input.shownAs = "-";
+      input.world = "-";
+      input.copied = std::make_shared<InputPath>(name);
+      input.collectionPath = input.copied->path();
+      inputs.push_back(std::move(input));
+      continue;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+      const std::vector<std::filesystem::path> files = FolderInputs(name, recursive);
+      if (files.empty()) throw CommandFailure(name + ": holds no TUN file, world or ZIP archive");
+      for (const std::filesystem::path& file : files) AddFile(file, inputs);
+      continue;
+    }
+    AddFile(name, inputs);
+  }
+  return inputs;
+}
+
+}  // namespace melotar::cli

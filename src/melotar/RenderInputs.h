@@ -1,0 +1,31 @@
+#pragma once
+// What render takes, as the players take it: TUN files, worlds, ZIP archives
+// and folders, each turned into the collections it holds, in the order given.
+// A world becomes the collection the players make of it (songs titled
+// "Board: object", the world's name as its title); a ZIP gives each of its
+// worlds in archive order; a folder gives its TUN files, worlds and ZIPs
+// sorted by name (its sub-folders too when asked). "-" is a TUN collection
+// read from standard input.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "melotar/InputFile.h"
+#include "platform/MemoryFile.h"
+
+namespace melotar::cli {
+
+struct RenderInput {
+  std::string shownAs;         // in messages: the path, "game.zip/TOWN.ZZT"
+  std::string world;           // {world}: the file's name without its extension
+  std::string collectionPath;  // what the collection readers open
+  // Holds what collectionPath reads while the input lives.
+  std::shared_ptr<InputPath> copied;
+  std::shared_ptr<MemoryFile> made;
+};
+
+// Throws CommandFailure naming the input that cannot be used (missing, not a
+// regular file, a world that cannot be read, a folder with nothing to render).
+std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive);
+
+}  // namespace melotar::cli
