@@ -41,8 +41,7 @@ bool IsDeviceName(std::string_view name) {
   for (const std::string_view device : kPlain) {
     if (stem == device) return true;
   }
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
-         stem[3] <= '9';
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
 std::string PortableFileName(std::string_view name, std::size_t mostBytes) {

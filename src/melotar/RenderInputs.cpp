@@ -1,13 +1,20 @@
 #include "melotar/RenderInputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "common/RunTimeError.h"
 #include "melotar/CliCommands.h"
 #include "melotar/ErrorText.h"
+#include "platform/FileAccess.h"
 #include "platform/LocalTime.h"
+#include "platform/TemporaryFiles.h"
+#include "platform/TemporaryFolder.h"
+#include "platform/WorldFile.h"
 #include "world/ArchiveWorlds.h"
 #include "world/WorldCollection.h"
 #include "world/WorldFileNames.h"
@@ -58,22 +65,30 @@ void RequireInput(const std::string& path) {
   }
 }
 
-// The collection the players make of a world (a file, or a member named
-// through its archive).
-RenderInput WorldInput(const std::filesystem::path& path, const std::string& world) {
+// The collection the players make of a world: a world file, or a member of
+// an archive.
+RenderInput WorldInput(const std::string& shownAs, const std::string& world,
+                       const std::function<std::string(const std::string&, const std::string&)>& makeText) {
   const auto [dateText, timeText] = LocalDateAndTime();
   RenderInput input;
-  input.shownAs = path.string();
+  input.shownAs = shownAs;
   input.world = world;
   try {
-    input.made = std::make_shared<MemoryFile>(world::PlayerCollectionText(path, dateText, timeText));
+    input.made = std::make_shared<HeldCollection>(makeText(dateText, timeText));
   } catch (const world::WorldNotPlayable& error) {
-    throw CommandFailure(path.string() + ": " + error.what());
+    throw CommandFailure(shownAs + ": " + error.what());
   } catch (const RunTimeError& error) {
     throw CommandFailure(ErrorLine(error));
   }
   input.collectionPath = input.made->path();
   return input;
+}
+
+RenderInput MemberInput(const world::ArchivePath& member, const std::string& shownAs) {
+  return WorldInput(shownAs, std::filesystem::path(member.member).stem().string(),
+                    [&](const std::string& dateText, const std::string& timeText) {
+                      return world::PlayerCollectionText(member, dateText, timeText);
+                    });
 }
 
 void AddArchive(const std::filesystem::path& archive, std::vector<RenderInput>& inputs) {
@@ -82,20 +97,26 @@ void AddArchive(const std::filesystem::path& archive, std::vector<RenderInput>& 
   const std::vector<world::ArchiveMember> members = world::ListArchiveWorlds(archive.string(), &problems);
   if (!problems.empty()) throw CommandFailure(archive.string() + ": " + problems.front());
   if (members.empty()) throw CommandFailure(archive.string() + ": it holds no world");
-  for (const world::ArchiveMember& member : members)
-    inputs.push_back(WorldInput(archive / member.name, std::filesystem::path(member.name).stem().string()));
+  for (const world::ArchiveMember& member : members) {
+    const world::ArchivePath path{archive, member.name, member.place};
+    // Shown through the archive: a member's name is never a path on disk.
+    inputs.push_back(MemberInput(path, archive.string() + "/" + member.name));
+  }
 }
 
 void AddFile(const std::filesystem::path& file, std::vector<RenderInput>& inputs) {
   if (world::IsArchiveFileName(file)) return AddArchive(file, inputs);
   // A world named through its archive, as the players name it: "game.zip/TOWN.ZZT".
   if (const std::optional<world::ArchivePath> member = world::SplitArchivePath(file)) {
-    inputs.push_back(WorldInput(file, std::filesystem::path(member->member).stem().string()));
+    inputs.push_back(MemberInput(*member, file.string()));
     return;
   }
   RequireInput(file.string());
   if (world::IsWorldFileName(file)) {
-    inputs.push_back(WorldInput(file, file.stem().string()));
+    inputs.push_back(
+        WorldInput(file.string(), file.stem().string(), [&](const std::string& dateText, const std::string& timeText) {
+          return world::PlayerCollectionText(file, dateText, timeText, OpenWorldIfRegular);
+        }));
     return;
   }
   RenderInput input;
@@ -106,6 +127,26 @@ void AddFile(const std::filesystem::path& file, std::vector<RenderInput>& inputs
 }
 
 }  // namespace
+
+HeldCollection::HeldCollection(std::string_view text) {
+  std::string pattern = (TemporaryFolder() / ".melotar-world-XXXXXX").string();
+  FileHandle file = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
+  if (!file.isOpen()) throwFromErrno(errno, pattern);
+  path_ = pattern;
+  try {
+    file.writeAll(text, path_);
+  } catch (...) {
+    file = FileHandle();
+    RemoveFile(path_.c_str());
+    ForgetTemporaryFile(cleanupSlot_);
+    throw;
+  }
+}
+
+HeldCollection::~HeldCollection() {
+  RemoveFile(path_.c_str());
+  ForgetTemporaryFile(cleanupSlot_);
+}
 
 std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive) {
   std::vector<RenderInput> inputs;

@@ -8,12 +8,27 @@
 // read from standard input.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "melotar/InputFile.h"
-#include "platform/MemoryFile.h"
 
 namespace melotar::cli {
+
+// A collection made in memory (a world's), held in a temporary file for the
+// readers that open it by name; removed when done and on an ending signal.
+class HeldCollection {
+ public:
+  explicit HeldCollection(std::string_view text);
+  ~HeldCollection();
+  HeldCollection(const HeldCollection&) = delete;
+  HeldCollection& operator=(const HeldCollection&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int cleanupSlot_ = -1;
+};
 
 struct RenderInput {
   std::string shownAs;         // in messages: the path, "game.zip/TOWN.ZZT"
@@ -21,7 +36,7 @@ struct RenderInput {
   std::string collectionPath;  // what the collection readers open
   // Holds what collectionPath reads while the input lives.
   std::shared_ptr<InputPath> copied;
-  std::shared_ptr<MemoryFile> made;
+  std::shared_ptr<HeldCollection> made;
 };
 
 // Throws CommandFailure naming the input that cannot be used (missing, not a

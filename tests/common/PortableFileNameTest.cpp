@@ -1,7 +1,7 @@
 // Names the programs make copy onto FAT, exFAT and NTFS unchanged.
-#include "common/PortableFileName.h"
-
 #include <gtest/gtest.h>
+
+#include "common/PortableFileName.h"
 
 namespace melotar {
 namespace {

@@ -21,9 +21,9 @@ std::string HallWorld(WorldFormat format, const std::string& name) {
   return WorldWriter(format).write(name, {BoardSpec{"Title screen", {}, "", 0}, hall});
 }
 
-const std::string kTun = TunText({"; Melotar File v1.0", "; $TITLE AC/DC: Live", "; $SONGS BEGIN", "; $SONG 1",
-                                  "cdefgab", "; $SONG ENDS", "; $SONG 2", "tcdcd", "; $SONG ENDS", "; $SONGS END",
-                                  "; $EOF", "; $SONG TITLE 1 Back in Black?"});
+const std::string kTun =
+    TunText({"; Melotar File v1.0", "; $TITLE AC/DC: Live", "; $SONGS BEGIN", "; $SONG 1", "cdefgab", "; $SONG ENDS",
+             "; $SONG 2", "tcdcd", "; $SONG ENDS", "; $SONGS END", "; $EOF", "; $SONG TITLE 1 Back in Black?"});
 
 // The text of a WAV file's LIST INFO field (INAM title, IPRD album, ITRK track).
 std::string InfoField(const std::string& wav, const std::string& id) {
@@ -149,9 +149,8 @@ TEST_F(RenderInputs, TheFirstSongGivenWritesANameTheOthersAreReported) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(CountLines(run.err), 2) << run.err;
-  EXPECT_EQ(FilesAndTags(out), (std::map<std::string, std::string>{
-                                   {"1.wav", "Back in Black? | AC/DC: Live | 1"},
-                                   {"2.wav", "AC/DC: Live 2 | AC/DC: Live | 2"}}));
+  EXPECT_EQ(FilesAndTags(out), (std::map<std::string, std::string>{{"1.wav", "Back in Black? | AC/DC: Live | 1"},
+                                                                   {"2.wav", "AC/DC: Live 2 | AC/DC: Live | 2"}}));
 }
 
 TEST_F(RenderInputs, WhatCannotBeRenderedIsRefusedBeforeAnyFile) {
