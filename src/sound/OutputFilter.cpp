@@ -6,10 +6,6 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace melotar {
 
 namespace {
@@ -21,14 +17,8 @@ constexpr float kTiny = 1e-20f;
 
 using Bits = std::int32_t __attribute__((vector_size(16)));
 
-// Whether any lane is set, by the sign bits in one step where there is one.
-inline bool anyLane(Bits lanes) {
-#if defined(__SSE2__)
-  return _mm_movemask_ps(reinterpret_cast<__m128>(lanes)) != 0;
-#else
-  return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
-#endif
-}
+// Whether any lane is set.
+inline bool anyLane(Bits lanes) { return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0; }
 }  // namespace
 
 OutputFilter::Steps OutputFilter::stepsFor(int sampleRate) {
