@@ -4,7 +4,9 @@
 // resident memory is read from /proc and must stay under 32 MB, where
 // holding any of these lines would take more. The sizes here are the least
 // that show it; bench/run hostile runs the full ones (MELOTAR_HOSTILE_FULL=1:
-// 200 MB, 200 MB, 400 MB, 4 GB) with a bound of 64 MB.
+// 200 MB, 200 MB, 400 MB, 4 GB) with a bound of 64 MB. A MIDI render of one
+// long line of notes, by each translator, is held to the same bound (4 MB
+// of notes here, 110 MB in full), where keeping the notes would take more.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,13 +46,14 @@ struct Sizes {
   std::uint64_t firstLineMiB;
   std::uint64_t nulSongMiB;
   std::uint64_t sparseMiB;
+  std::uint64_t notesLineMiB;
   long peakLimitKiB;
 };
 
 Sizes ChosenSizes() {
   const char* full = std::getenv("MELOTAR_HOSTILE_FULL");
-  if (full != nullptr && std::string(full) == "1") return {200, 200, 400, 4096, 64 * 1024};
-  return {64, 64, 40, 256, 32 * 1024};
+  if (full != nullptr && std::string(full) == "1") return {200, 200, 400, 4096, 110, 64 * 1024};
+  return {64, 64, 40, 256, 4, 32 * 1024};
 }
 
 // A tone output that plays nothing and keeps nothing.
@@ -220,6 +223,47 @@ TEST(HostileFiles, EveryReaderStaysInBoundedMemoryOnAnyFile) {
       EXPECT_LT(run.peakKiB, sizes.peakLimitKiB) << what;
       std::printf("%-22s %-16s peak %6ld KiB  %.2f s\n", program.name, file.filename().c_str(), run.peakKiB, seconds);
     }
+  }
+}
+
+TEST(HostileFiles, MidiOfALongLineOfNotesStaysInBoundedMemory) {
+  if (PeakKiB() < 0) GTEST_SKIP() << "no /proc/self/status to read the peak memory from";
+  const Sizes sizes = ChosenSizes();
+  TempDirectory dir;
+  // 32nd notes, two bytes each: a note for every two bytes of the line.
+  const fs::path notes = dir.path() / "notes.tun";
+  {
+    std::ofstream out(notes, std::ios::binary);
+    out << "; Melotar File v1.0\r\n; $SONG 1\r\n";
+    std::string block;
+    for (std::uint64_t k = 0; k < kMiB / 2; ++k) block += "tc";
+    for (std::uint64_t k = 0; k < sizes.notesLineMiB; ++k) out << block;
+    out << "\r\n; $SONG ENDS\r\n";
+  }
+  const fs::path output = dir.path() / "notes.mid";
+  const std::vector<std::vector<std::string>> translators = {{}, {"--translator", "studio"}, {"--engine", "zzt"}};
+  for (const std::vector<std::string>& translator : translators) {
+    std::vector<std::string> args = {"melotar", "render", "-q", "-f", "-o", output.string(), notes.string()};
+    args.insert(args.end(), translator.begin(), translator.end());
+    const std::string what = translator.empty() ? "jukebox" : translator[1];
+    const auto started = std::chrono::steady_clock::now();
+    const ChildRun run = RunAndMeasure([&] {
+      std::vector<const char*> argv;
+      for (const std::string& arg : args) argv.push_back(arg.c_str());
+      std::ostringstream out;
+      std::ostringstream err;
+      if (cli::RunMelotar(static_cast<int>(argv.size()), argv.data(), out, err) != 0)
+        throw std::runtime_error(err.str());
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(run.ran) << what;
+    EXPECT_EQ(run.failure, "") << what;
+    EXPECT_GT(run.peakKiB, 0) << what;
+    EXPECT_LT(run.peakKiB, sizes.peakLimitKiB) << what;
+    // Every note is in the file: a note on and off of 8 bytes at least.
+    EXPECT_GT(fs::file_size(output), sizes.notesLineMiB * kMiB / 2 * 8) << what;
+    std::printf("melotar render mid %-8s %3llu MiB of notes: peak %6ld KiB  %.2f s\n", what.c_str(),
+                static_cast<unsigned long long>(sizes.notesLineMiB), run.peakKiB, seconds);
   }
 }
 

@@ -12,6 +12,8 @@ namespace {
 // tick, 2 units of 1/400 s).
 constexpr std::int64_t kDrumStepTicks = 3;
 constexpr int kNoteVelocity = 96;
+// A track's events are handed on in pieces of about this size.
+constexpr std::size_t kEventPieceBytes = 64 * 1024;
 
 // The steps a drum digit sounds in a player: all ten for jukebox, the
 // sounding ones for notedesk.
@@ -42,6 +44,10 @@ void PutChunk(std::string& file, const char* tag, const std::string& body) {
   file.append(tag, 4);
   PutBigEndian(file, body.size(), 4);
   file += body;
+}
+
+void PutDelta(std::string& track, std::int64_t from, std::int64_t to) {
+  PutVariableLength(track, static_cast<std::uint64_t>(std::max<std::int64_t>(to - from, 0)));
 }
 
 void PutTrackName(std::string& track, const std::string& name) {
@@ -80,7 +86,7 @@ int MidiKeyOfFrequency(double frequencyHz) {
   return std::clamp(key, 0, 127);
 }
 
-SegmentNoteReader::SegmentNoteReader(Translator translator) {
+SegmentNoteReader::SegmentNoteReader(Translator translator, MidiNoteSink sink) : sink_(std::move(sink)) {
   for (const char digit : {'0', '1', '2', '4', '5', '6', '7', '8', '9'})
     drums_.push_back({digit, DrumPattern(digit, translator)});
 }
@@ -101,8 +107,7 @@ int SegmentNoteReader::matchPending() const {
 
 void SegmentNoteReader::emitOrdinary(const SoundSegment& segment) {
   if (segment.frequencyHz <= 0) return;
-  notes_.push_back(
-      {segment.startTick, segment.durationTicks, kMidiToneChannel, MidiKeyOfFrequency(segment.frequencyHz)});
+  sink_({segment.startTick, segment.durationTicks, kMidiToneChannel, MidiKeyOfFrequency(segment.frequencyHz)});
 }
 
 void SegmentNoteReader::add(const SoundSegment& segment) {
@@ -127,37 +132,35 @@ void SegmentNoteReader::add(const SoundSegment& segment) {
   if (match > 0) {
     const std::int64_t start = pending_.front().startTick;
     const std::int64_t end = pending_.back().startTick + pending_.back().durationTicks;
-    notes_.push_back({start, end - start, kMidiDrumChannel, MidiDrumKey(match - 1)});
+    sink_({start, end - start, kMidiDrumChannel, MidiDrumKey(match - 1)});
     pending_.clear();
   }
 }
 
-std::vector<MidiNote> SegmentNoteReader::finish() {
+void SegmentNoteReader::finish() {
   for (const SoundSegment& held : pending_) emitOrdinary(held);
   pending_.clear();
-  return std::move(notes_);
 }
 
-std::int64_t AddZztNotes(std::span<const zzt::ZztNote> notes, std::int64_t startTick, std::vector<MidiNote>& into) {
+std::int64_t AddZztNotes(std::span<const zzt::ZztNote> notes, std::int64_t startTick, const MidiNoteSink& sink) {
   std::int64_t tick = startTick;
   for (const zzt::ZztNote& note : notes) {
     const std::int64_t length = std::int64_t{note.durationTicks} * kMidiTicksPerGameTick;
     if (note.kind == zzt::NoteKind::Drum) {
-      into.push_back({tick, length, kMidiDrumChannel, MidiDrumKey(note.drum)});
+      sink({tick, length, kMidiDrumChannel, MidiDrumKey(note.drum)});
     } else if (note.kind == zzt::NoteKind::Tone && note.tableFrequencyHz > 0) {
-      into.push_back(
-          {tick, length, kMidiToneChannel, MidiKeyOfFrequency(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))});
+      sink({tick, length, kMidiToneChannel, MidiKeyOfFrequency(zzt::SpeakerFrequencyHz(note.tableFrequencyHz))});
     }
     tick += length;
   }
   return tick;
 }
 
-std::string MidiFileBytes(std::span<const MidiTrack> tracks) {
+std::string MidiFileStart(std::size_t songTracks) {
   std::string file;
   std::string header;
   PutBigEndian(header, 1, 2);  // type 1: tracks played together
-  PutBigEndian(header, tracks.size() + 1, 2);
+  PutBigEndian(header, songTracks + 1, 2);
   PutBigEndian(header, kMidiTicksPerQuarter, 2);
   PutChunk(file, "MThd", header);
 
@@ -168,33 +171,46 @@ std::string MidiFileBytes(std::span<const MidiTrack> tracks) {
   PutBigEndian(tempo, kMidiMicrosecondsPerQuarter, 3);
   PutEndOfTrack(tempo, 0);
   PutChunk(file, "MTrk", tempo);
-
-  for (const MidiTrack& song : tracks) {
-    std::string track;
-    PutTrackName(track, song.name);
-    PutVariableLength(track, 0);
-    track.push_back(static_cast<char>(0xC0 | kMidiToneChannel));
-    track.push_back(static_cast<char>(kMidiSquareLeadProgram));
-    // The speaker sounds one thing at a time, so notes never overlap: each
-    // note's off comes before the next note's on.
-    std::int64_t now = 0;
-    for (const MidiNote& note : song.notes) {
-      const std::int64_t start = song.startTick + note.startTick;
-      PutVariableLength(track, static_cast<std::uint64_t>(std::max<std::int64_t>(start - now, 0)));
-      track.push_back(static_cast<char>(0x90 | note.channel));
-      track.push_back(static_cast<char>(note.key));
-      track.push_back(static_cast<char>(kNoteVelocity));
-      PutVariableLength(track, static_cast<std::uint64_t>(note.lengthTicks));
-      track.push_back(static_cast<char>(0x80 | note.channel));
-      track.push_back(static_cast<char>(note.key));
-      track.push_back(0);
-      now = std::max(now, start) + note.lengthTicks;
-    }
-    PutEndOfTrack(track,
-                  static_cast<std::uint64_t>(std::max<std::int64_t>(song.startTick + song.lengthTicks - now, 0)));
-    PutChunk(file, "MTrk", track);
-  }
   return file;
+}
+
+std::string MidiTrackHeader(std::uint64_t eventBytes) {
+  std::string header = "MTrk";
+  PutBigEndian(header, eventBytes, 4);
+  return header;
+}
+
+MidiTrackEvents::MidiTrackEvents(const std::string& name, std::int64_t startTick, MidiByteSink sink)
+    : startTick_(startTick), sink_(std::move(sink)) {
+  PutTrackName(pending_, name);
+  PutVariableLength(pending_, 0);
+  pending_.push_back(static_cast<char>(0xC0 | kMidiToneChannel));
+  pending_.push_back(static_cast<char>(kMidiSquareLeadProgram));
+}
+
+void MidiTrackEvents::note(const MidiNote& note) {
+  const std::int64_t start = startTick_ + note.startTick;
+  PutDelta(pending_, now_, start);
+  pending_.push_back(static_cast<char>(0x90 | note.channel));
+  pending_.push_back(static_cast<char>(note.key));
+  pending_.push_back(static_cast<char>(kNoteVelocity));
+  PutVariableLength(pending_, static_cast<std::uint64_t>(note.lengthTicks));
+  pending_.push_back(static_cast<char>(0x80 | note.channel));
+  pending_.push_back(static_cast<char>(note.key));
+  pending_.push_back(0);
+  now_ = std::max(now_, start) + note.lengthTicks;
+  if (pending_.size() >= kEventPieceBytes) flush();
+}
+
+void MidiTrackEvents::end(std::int64_t lengthTicks) {
+  PutEndOfTrack(pending_, static_cast<std::uint64_t>(std::max<std::int64_t>(startTick_ + lengthTicks - now_, 0)));
+  flush();
+}
+
+void MidiTrackEvents::flush() {
+  bytes_ += pending_.size();
+  if (sink_) sink_(pending_);
+  pending_.clear();
 }
 
 }  // namespace melotar::cli
