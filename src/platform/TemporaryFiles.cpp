@@ -105,6 +105,10 @@ void ForgetTemporaryFile(int slot) {
 FileHandle CreateRegisteredTemporaryFile(std::string& pattern, int& slot, const KeptOnEnding& kept) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
+  // Whatever program makes one (a player's recording too), its ending
+  // signals remove it.
+  static const bool installed = (InstallTemporaryFileCleanup(), true);
+  (void)installed;
   slot = -1;
   if (pattern.size() >= PATH_MAX || kept.name.size() >= PATH_MAX) {
     errno = ENAMETOOLONG;

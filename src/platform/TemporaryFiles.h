@@ -12,7 +12,8 @@
 
 namespace melotar {
 
-// Adds the removal to the ending signals' shared handler and installs it.
+// Adds the removal to the ending signals' shared handler and installs it;
+// the first registered file does it too, at the latest.
 void InstallTemporaryFileCleanup();
 
 // What an ending signal does with a registered file instead of removing it:

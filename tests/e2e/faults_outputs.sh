@@ -139,6 +139,22 @@ else
   SKIPPED+=("the planted link (needs root to give the link to another user)")
 fi
 
+# A recording ended by a signal is put in place with what it holds so far,
+# readable; nothing else is left.
+MELOTAR_AUDIO="wav:$REC/cut.wav" "$MELOTAR" line "$LONG_LINE" </dev/null >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -s TERM "$pid"
+{ wait "$pid"; } 2>/dev/null
+status=$?
+check "a recording ended by SIGTERM: status 143 (was $status)" [ "$status" = 143 ]
+check "a recording ended by SIGTERM: a WAV file with the sound so far" python3 - "$REC/cut.wav" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1]) as w:
+    sys.exit(0 if w.getnframes() > 0 else 1)
+PY
+check "a recording ended by SIGTERM: no temporary file left" [ "$(part_files "$REC")" = 0 ]
+
 # An earlier recording is replaced, and keeps its mode.
 MELOTAR_AUDIO="wav:$REC/old.wav" "$MELOTAR" line c </dev/null >/dev/null 2>&1
 chmod 600 "$REC/old.wav"
