@@ -18,7 +18,7 @@ namespace {
 
 void CheckBoard(const Board& board, std::string_view bytes, const WorldLayout& layout) {
   fuzz::check(board.widthTiles == layout.widthTiles && board.heightTiles == layout.heightTiles, "board size in tiles");
-  fuzz::check(board.tiles.size() == static_cast<std::size_t>(board.widthTiles * board.heightTiles), "tile count");
+  fuzz::check(board.tileCount() == board.widthTiles * board.heightTiles, "tile count");
   fuzz::check(board.title.size() <= layout.boardTitleChars, "title within its room");
   const std::uint64_t start = board.offset + 2;
   const std::uint64_t end = start + board.sizeBytes;

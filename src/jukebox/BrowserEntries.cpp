@@ -50,6 +50,7 @@ std::string_view KindOfFile(std::string_view name) {
   if (extension == ".zzt") return "ZZT world";
   if (extension == ".szt") return "Super ZZT world";
   if (extension == ".sav") return "saved game";
+  if (extension == ".brd") return "board";
   if (extension == ".zip") return "ZIP archive";
   return "JUKEBOX file";
 }

@@ -26,7 +26,7 @@ inline std::string EntryName(std::string_view entry) {
 bool IsTunFileName(std::string_view name);
 
 // What the information row calls a file: "ZZT world", "Super ZZT world",
-// "saved game", "ZIP archive", else "JUKEBOX file".
+// "saved game", "board", "ZIP archive", else "JUKEBOX file".
 std::string_view KindOfFile(std::string_view name);
 
 // The entries of one listing of `directory`: "..", then the sub-directories,

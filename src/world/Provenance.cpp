@@ -1,5 +1,8 @@
 #include "world/Provenance.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/AsciiText.h"
 #include "common/ByteSource.h"
 #include "common/TunMarkers.h"
@@ -79,31 +82,70 @@ std::string ObjectName(std::string_view program) {
   return std::string(trimBlanks(name));
 }
 
-std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset) {
-  for (const Board& board : world.boards) {
-    if (offset < board.offset || offset >= board.offset + 2 + board.sizeBytes) continue;
+namespace {
+
+// Finds the sources of many offsets: the board by a binary search over the
+// boards (in file order), the program by one over that board's programs,
+// listed once per board. Lines come in file order, so each board's list is
+// made once, and placing a world's lines takes time in proportion to them
+// and its boards, not their product.
+class LineFinder {
+ public:
+  explicit LineFinder(const World& world) : world_(world) {}
+
+  std::optional<LineSource> find(std::uint64_t offset) {
+    const auto after = std::upper_bound(world_.boards.begin(), world_.boards.end(), offset,
+                                        [](std::uint64_t at, const Board& board) { return at < board.offset; });
+    if (after == world_.boards.begin()) return std::nullopt;
+    const Board& board = *std::prev(after);
+    // A doubtful board names nothing: its songs are named by the world.
+    if (board.doubtful || offset >= board.offset + 2 + board.sizeBytes) return std::nullopt;
     LineSource source;
     source.board = board.number;
     source.boardTitle = board.title;
-    for (const StatusElement& stat : board.statusElements) {
-      if (stat.programLength <= 0 || offset < stat.programOffset ||
-          offset >= stat.programOffset + static_cast<std::uint64_t>(stat.programLength))
-        continue;
-      source.statusElement = stat.index;
-      source.x = stat.x;
-      source.y = stat.y;
-      source.objectName = ObjectName(stat.program);
-      break;
+    if (const StatusElement* stat = programHolding(board, offset)) {
+      source.statusElement = stat->index;
+      source.x = stat->x;
+      source.y = stat->y;
+      source.objectName = ObjectName(stat->program);
     }
     return source;
   }
-  return std::nullopt;
+
+ private:
+  const StatusElement* programHolding(const Board& board, std::uint64_t offset) {
+    if (&board != programsOf_) {
+      programsOf_ = &board;
+      programs_.clear();
+      for (const StatusElement& stat : board.statusElements) {
+        if (stat.programLength > 0) programs_.push_back(&stat);
+      }
+    }
+    const auto after =
+        std::upper_bound(programs_.begin(), programs_.end(), offset,
+                         [](std::uint64_t at, const StatusElement* stat) { return at < stat->programOffset; });
+    if (after == programs_.begin()) return nullptr;
+    const StatusElement* stat = *std::prev(after);
+    const bool inside = offset < stat->programOffset + static_cast<std::uint64_t>(stat->programLength);
+    return inside ? stat : nullptr;
+  }
+
+  const World& world_;
+  const Board* programsOf_ = nullptr;
+  std::vector<const StatusElement*> programs_;  // with programs, in file order
+};
+
+}  // namespace
+
+std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset) {
+  return LineFinder(world).find(offset);
 }
 
 std::vector<PlacedLine> PlaceLines(const World& world, const std::vector<KeptLine>& lines) {
   std::vector<PlacedLine> placed;
   placed.reserve(lines.size());
-  for (const KeptLine& line : lines) placed.push_back(PlacedLine{line, FindLineSource(world, line.offset)});
+  LineFinder finder(world);
+  for (const KeptLine& line : lines) placed.push_back(PlacedLine{line, finder.find(line.offset)});
   return placed;
 }
 

@@ -45,9 +45,19 @@ struct StatusElement {
   // As stored: above 0 the program's length in bytes; below 0 the program
   // is the one of status element -programLength ("bound").
   std::int16_t programLength = 0;
-  std::optional<int> boundTo;       // the element whose program this one runs
-  std::string program;              // own or bound program text
+  std::optional<int> boundTo;  // the element whose program this one runs
+  // Its own program text; a bound element holds none (Board::programOf
+  // gives the one it runs), so a world of many bound copies costs no more
+  // than its bytes.
+  std::string program;
   std::uint64_t programOffset = 0;  // file offset of its own program text
+};
+
+// A run of equal tiles as the board stores it, the last one cut at the
+// board's end; a board keeps its runs rather than one entry per tile.
+struct TileRun {
+  int count = 0;
+  Tile tile;
 };
 
 struct Board {
@@ -55,14 +65,25 @@ struct Board {
   std::string title;
   int widthTiles = 0;
   int heightTiles = 0;
-  std::vector<Tile> tiles;  // row by row, widthTiles * heightTiles
+  std::vector<TileRun> tileRuns;  // row by row, widthTiles * heightTiles tiles in all
   BoardInfo info;
   std::vector<StatusElement> statusElements;
   std::uint64_t offset = 0;     // file offset of the board's size field
   std::uint16_t sizeBytes = 0;  // the bytes after the size field
+  // The bytes of the stated size past the board's last element: a sound
+  // board has none.
+  std::uint16_t unreadBytes = 0;
+  // A board read whole that ends far short of its stated size, or whose
+  // player stands off the board: what it says of its objects is not
+  // trusted for names.
+  bool doubtful = false;
 
   // The tile under a 1-based position, or nothing outside the board.
   const Tile* tileAt(int x, int y) const;
+  int tileCount() const;
+  // The program a status element runs: its own, or the one of the element
+  // it is bound to when that one has its own; empty otherwise.
+  const std::string& programOf(const StatusElement& stat) const;
 };
 
 // A board that could not be read: its number, the file offset at which its
@@ -77,10 +98,13 @@ struct WorldDamage {
 
 struct World {
   WorldKind kind = WorldKind::Zzt;
+  // A board file as the editor exports it: one board, its size before it,
+  // no world header.
+  bool boardFile = false;
   int declaredBoards = 0;  // the title screen included
   std::string name;
   std::vector<Board> boards;        // the boards read, in file order
-  std::vector<WorldDamage> damage;  // every board not read, in file order
+  std::vector<WorldDamage> damage;  // every board not read, and every doubtful one, in file order
 };
 
 }  // namespace melotar::world

@@ -6,7 +6,7 @@ namespace melotar::world {
 
 bool IsWorldFileName(const std::filesystem::path& path) {
   const std::string extension = asciiLowerCase(path.extension().string());
-  return extension == ".zzt" || extension == ".szt" || extension == ".sav";
+  return extension == ".zzt" || extension == ".szt" || extension == ".sav" || extension == ".brd";
 }
 
 bool IsArchiveFileName(const std::filesystem::path& path) {

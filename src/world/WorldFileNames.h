@@ -5,7 +5,8 @@
 
 namespace melotar::world {
 
-// .ZZT, .SZT and .SAV (ZZT and Super ZZT worlds and saved games).
+// .ZZT, .SZT, .SAV and .BRD (ZZT and Super ZZT worlds, saved games, and
+// boards as the editor exports them).
 bool IsWorldFileName(const std::filesystem::path& path);
 // .ZIP
 bool IsArchiveFileName(const std::filesystem::path& path);

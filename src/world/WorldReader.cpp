@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,10 @@ constexpr int kZeroCountRun = 256;
 constexpr WorldLayout kZztLayout{WorldKind::Zzt, 512, 29, 50, 60, 25, 86, 33};
 // Super ZZT: 96x80 boards, 25-byte status elements without padding.
 constexpr WorldLayout kSuperZztLayout{WorldKind::SuperZzt, 1024, 27, 60, 96, 80, 28, 25};
+
+// A board whose stated size runs this far past its last element is doubtful.
+// The game writes every board's size exactly; an editor may leave a little.
+constexpr std::uint16_t kMostUnreadBytes = 256;
 
 // Raised inside the reader when a read would pass its limit.
 struct Damage {
@@ -68,19 +73,20 @@ class Cursor {
   std::size_t limit_;
 };
 
-std::vector<Tile> ReadTiles(Cursor& in, int tileCount) {
-  std::vector<Tile> tiles;
-  tiles.reserve(static_cast<std::size_t>(tileCount));
-  while (static_cast<int>(tiles.size()) < tileCount) {
+std::vector<TileRun> ReadTiles(Cursor& in, int tileCount) {
+  std::vector<TileRun> runs;
+  int filled = 0;
+  while (filled < tileCount) {
     const std::uint8_t count = in.byte("the tiles");
-    Tile tile;
-    tile.element = in.byte("the tiles");
-    tile.color = in.byte("the tiles");
+    TileRun run;
+    run.tile.element = in.byte("the tiles");
+    run.tile.color = in.byte("the tiles");
     // The game stops filling at the board's last tile, whatever is left of the run.
-    const int run = std::min(count == 0 ? kZeroCountRun : count, tileCount - static_cast<int>(tiles.size()));
-    tiles.insert(tiles.end(), static_cast<std::size_t>(run), tile);
+    run.count = std::min(count == 0 ? kZeroCountRun : count, tileCount - filled);
+    filled += run.count;
+    runs.push_back(run);
   }
-  return tiles;
+  return runs;
 }
 
 BoardInfo ReadBoardInfo(Cursor& in, WorldKind kind) {
@@ -134,16 +140,6 @@ StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index
   return stat;
 }
 
-// A bound element runs its target's program; a target that is itself bound
-// or missing gives no program.
-void ResolveBoundPrograms(std::vector<StatusElement>& stats) {
-  for (StatusElement& stat : stats) {
-    if (!stat.boundTo) continue;
-    const auto target = static_cast<std::size_t>(*stat.boundTo);
-    if (target < stats.size() && !stats[target].boundTo) stat.program = stats[target].program;
-  }
-}
-
 // A board's size field, read before the board so that the next board can be
 // found even when this one is damaged inside.
 struct BoardExtent {
@@ -169,32 +165,105 @@ Board ReadBoard(std::span<const char> bytes, const BoardExtent& extent, const Wo
   board.widthTiles = layout.widthTiles;
   board.heightTiles = layout.heightTiles;
   board.title = in.shortString(layout.boardTitleChars, "the board title");
-  board.tiles = ReadTiles(in, layout.widthTiles * layout.heightTiles);
+  board.tileRuns = ReadTiles(in, layout.widthTiles * layout.heightTiles);
   board.info = ReadBoardInfo(in, layout.kind);
-  const std::size_t countOffset = in.pos();
-  const int statCount = in.int16("the status element count") + 1;
-  if (statCount < 0) throw Damage{countOffset, "a negative status element count"};
+  // The game loads elements 0 to the stored count: below -1 that loop, and
+  // so the board, holds none.
+  const int statCount = std::max(0, in.int16("the status element count") + 1);
   for (int index = 0; index < statCount; ++index) board.statusElements.push_back(ReadStatusElement(in, layout, index));
-  ResolveBoundPrograms(board.statusElements);
+  board.unreadBytes = static_cast<std::uint16_t>(extent.end() - in.pos());
+  const StatusElement* player = board.statusElements.empty() ? nullptr : &board.statusElements.front();
+  const bool playerOff = player != nullptr && (player->x < 1 || player->y < 1 || player->x > layout.widthTiles ||
+                                               player->y > layout.heightTiles);
+  board.doubtful = board.unreadBytes > kMostUnreadBytes || playerOff;
   return board;
+}
+
+// A doubtful board is read but listed among the damage too, saying why.
+void NoteDoubt(const Board& board, std::vector<WorldDamage>& damage) {
+  if (!board.doubtful) return;
+  const std::string why = board.unreadBytes > kMostUnreadBytes
+                              ? "doubtful: it ends " + std::to_string(board.unreadBytes) + " bytes short of its size"
+                              : "doubtful: its player stands off the board";
+  damage.push_back(WorldDamage{board.number, board.offset, why});
 }
 
 }  // namespace
 
 const Tile* Board::tileAt(int x, int y) const {
   if (x < 1 || y < 1 || x > widthTiles || y > heightTiles) return nullptr;
-  const auto index = static_cast<std::size_t>((y - 1) * widthTiles + (x - 1));
-  return index < tiles.size() ? &tiles[index] : nullptr;
+  int index = (y - 1) * widthTiles + (x - 1);
+  for (const TileRun& run : tileRuns) {
+    if (index < run.count) return &run.tile;
+    index -= run.count;
+  }
+  return nullptr;
+}
+
+int Board::tileCount() const {
+  int count = 0;
+  for (const TileRun& run : tileRuns) count += run.count;
+  return count;
+}
+
+const std::string& Board::programOf(const StatusElement& stat) const {
+  static const std::string kNone;
+  if (!stat.boundTo) return stat.program;
+  // A target that is itself bound, or missing, gives no program.
+  const auto target = static_cast<std::size_t>(*stat.boundTo);
+  if (target >= statusElements.size() || statusElements[target].boundTo) return kNone;
+  return statusElements[target].program;
 }
 
 const WorldLayout& LayoutFor(WorldKind kind) { return kind == WorldKind::Zzt ? kZztLayout : kSuperZztLayout; }
+
+namespace {
+
+// A board file: its size field states the rest of the file. Read as a ZZT
+// board and as a Super ZZT one, it is the one that reads whole and leaves
+// the fewest bytes of its size unread.
+World ReadBoardFile(std::span<const char> bytes) {
+  const BoardExtent extent{0, static_cast<std::uint16_t>(bytes.size() - 2)};
+  World world;
+  world.boardFile = true;
+  world.declaredBoards = 1;
+  std::optional<Damage> firstDamage;
+  for (const WorldKind kind : {WorldKind::Zzt, WorldKind::SuperZzt}) {
+    try {
+      Board board = ReadBoard(bytes, extent, LayoutFor(kind), 0);
+      if (world.boards.empty() || board.unreadBytes < world.boards.front().unreadBytes) {
+        world.kind = kind;
+        world.boards.assign(1, std::move(board));
+      }
+    } catch (const Damage& damage) {
+      if (!firstDamage) firstDamage = damage;
+    }
+  }
+  if (world.boards.empty()) {
+    world.damage.push_back(WorldDamage{0, firstDamage->offset, firstDamage->reason});
+  } else {
+    NoteDoubt(world.boards.front(), world.damage);
+  }
+  return world;
+}
+
+bool IsBoardFile(std::span<const char> bytes) {
+  const auto size =
+      static_cast<std::size_t>(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8));
+  return size + 2 == bytes.size();
+}
+
+}  // namespace
 
 World ReadWorld(std::string_view text) {
   const std::span<const char> bytes(text.data(), text.size());
   if (bytes.size() < 2) throw NotAWorld("too short to be a world");
   Cursor header(bytes, 0, bytes.size());
   const std::int16_t type = header.int16("the world type");
-  if (type != kZztWorldType && type != kSuperZztWorldType) throw NotAWorld("not a ZZT or Super ZZT world");
+  if (type != kZztWorldType && type != kSuperZztWorldType) {
+    if (IsBoardFile(bytes)) return ReadBoardFile(bytes);
+    throw NotAWorld("not a ZZT or Super ZZT world");
+  }
   World world;
   world.kind = type == kZztWorldType ? WorldKind::Zzt : WorldKind::SuperZzt;
   const WorldLayout& layout = LayoutFor(world.kind);
@@ -218,6 +287,7 @@ World ReadWorld(std::string_view text) {
     }
     try {
       world.boards.push_back(ReadBoard(bytes, extent, layout, number));
+      NoteDoubt(world.boards.back(), world.damage);
     } catch (const Damage& damage) {
       world.damage.push_back(WorldDamage{number, damage.offset, damage.reason});
     }

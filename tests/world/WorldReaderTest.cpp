@@ -71,7 +71,7 @@ TEST_P(WorldReaderFormats, ReadsHeaderBoardsTilesAndPrograms) {
   EXPECT_EQ(hall.title, "Music Hall");
   EXPECT_EQ(hall.widthTiles, c.width);
   EXPECT_EQ(hall.heightTiles, c.height);
-  ASSERT_EQ(hall.tiles.size(), static_cast<std::size_t>(c.width * c.height));
+  ASSERT_EQ(hall.tileCount(), c.width * c.height);
   EXPECT_EQ(hall.tileAt(10, 5)->element, WorldWriter::kObjectElement);
   EXPECT_EQ(hall.tileAt(20, 7)->element, WorldWriter::kObjectElement);
   EXPECT_EQ(hall.tileAt(11, 5)->element, 0);
@@ -182,10 +182,12 @@ TEST(WorldReader, DamageInsideABoardHidesOnlyThatBoard) {
     std::string bytes;
     std::vector<int> boardsRead;
     std::vector<std::pair<int, std::size_t>> damaged;  // board, offset
+    int emptied = -1;                                  // a board read without its elements
   };
   const Corruption cases[] = {
       {"a program longer than its board", pianoLengthAt, std::string("\x00\x70", 2), {0, 2}, {{1, pianoAt}}},
-      {"a negative status element count", statCountAt, std::string("\xfe\xff", 2), {0, 2}, {{1, statCountAt}}},
+      // The game's loop over elements 0 to -2 runs no time.
+      {"a status element count below -1", statCountAt, std::string("\xfe\xff", 2), {0, 1, 2}, {}, 1},
       {"a last run of 256 tiles, cut at the board's end", lastRunAt, std::string("\x00", 1), {0, 1, 2}, {}},
       {"a board size past the end of the file", boardAt[1], std::string("\xff\x7f", 2), {0}, {{1, boardAt[1]}}},
       {"a header claiming two boards more than there are",
@@ -211,8 +213,9 @@ TEST(WorldReader, DamageInsideABoardHidesOnlyThatBoard) {
     // The boards read are the boards of the whole world, the last one included.
     for (const Board& board : world.boards) {
       EXPECT_EQ(board.title, whole.boards[static_cast<std::size_t>(board.number)].title);
-      EXPECT_EQ(board.statusElements.size(),
-                whole.boards[static_cast<std::size_t>(board.number)].statusElements.size());
+      EXPECT_EQ(
+          board.statusElements.size(),
+          board.number == c.emptied ? 0u : whole.boards[static_cast<std::size_t>(board.number)].statusElements.size());
     }
   }
 }
@@ -226,7 +229,7 @@ TEST(WorldReader, ALastRunOvershootingTheBoardIsCutAtItsEnd) {
   const World world = ReadWorld(bytes);
   ASSERT_TRUE(world.damage.empty());
   ASSERT_EQ(world.boards.size(), 2u);
-  EXPECT_EQ(world.boards[1].tiles.size(), 60u * 25u);
+  EXPECT_EQ(world.boards[1].tileCount(), 60 * 25);
   EXPECT_EQ(world.boards[1].statusElements[1].program, whole.boards[1].statusElements[1].program);
 }
 
@@ -241,9 +244,12 @@ TEST(WorldReader, BoundObjectsRunTheProgramTheyPointAt) {
   ASSERT_EQ(stats.size(), 4u);
   EXPECT_EQ(stats[2].programLength, -1);
   EXPECT_EQ(stats[2].boundTo, 1);
-  EXPECT_EQ(stats[2].program, "@leader\r#play cde\r");
+  EXPECT_EQ(world.boards[0].programOf(stats[2]), "@leader\r#play cde\r");
+  // The copy holds no text of its own: it shares its target's.
+  EXPECT_TRUE(stats[2].program.empty());
+  EXPECT_EQ(&world.boards[0].programOf(stats[2]), &stats[1].program);
   EXPECT_EQ(stats[3].boundTo, 9);
-  EXPECT_EQ(stats[3].program, "");
+  EXPECT_EQ(world.boards[0].programOf(stats[3]), "");
 }
 
 TEST(WorldReader, LengthBytesAboveTheirRoomAreCutToIt) {
@@ -345,7 +351,7 @@ TEST(WorldReaderOnASharedWorld, ATableOfDamageMadeFromTown) {
       if (read == world.boards.end()) continue;
       EXPECT_EQ(read->title, board.title);
       EXPECT_EQ(read->statusElements.size(), board.statusElements.size());
-      EXPECT_EQ(read->tiles.size(), board.tiles.size());
+      EXPECT_EQ(read->tileCount(), board.tileCount());
     }
   }
 }

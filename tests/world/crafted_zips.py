@@ -28,6 +28,17 @@ S_IFDIR = 0o040000
 S_IFCHR = 0o020000
 
 
+def sharing(member, count):
+    """`count` directory entries on the local header of `member`."""
+    copies = []
+    for _ in range(count):
+        copy = object.__new__(Member)
+        copy.__dict__.update(member.__dict__)
+        copy.offset_of = (member.name.decode(), 0)
+        copies.append(copy)
+    return copies
+
+
 class Member:
     """One member; every field of its headers may be set apart from its data."""
 
@@ -144,8 +155,8 @@ def cases(world):
                                                                                mode=S_IFDIR | 0o755)], {}
     yield "failures", [Member("LOCKED.ZZT", world, encrypted=True), Member("ODD.ZZT", world, method=99),
                        Member("CRC.ZZT", world, bad_crc=True), Member("ONE.ZZT", other)], {}
-    yield "shared", [Member("ONE.ZZT", world)] + [Member("ONE.ZZT", world, offset_of=("ONE.ZZT", 0))
-                                                  for i in range(3)], {}
+    one = Member("ONE.ZZT", world)
+    yield "shared", [one] + sharing(one, 3), {}
     # A stored member whose data holds the whole of another member.
     inner = Member("INSIDE.ZZT", other, method=0)
     head, _ = inner.local_header()
