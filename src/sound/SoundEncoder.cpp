@@ -1,5 +1,6 @@
 #include "sound/SoundEncoder.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "common/RunTimeError.h"
+#include "platform/WriteAll.h"
+#include "sound/FileTags.h"
 #include "sound/FlacEncoder.h"
 
 namespace melotar {
@@ -32,6 +35,14 @@ struct EncoderOutput {
 namespace {
 
 SNDFILE* asFile(void* file) { return static_cast<SNDFILE*>(file); }
+
+// A regular file open for reading and writing is tagged once complete; a
+// pipe, or standard output sent to a file (open for writing only), is
+// written as a stream from start to end.
+bool TaggableAfterwards(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return ::lseek(fd, 0, SEEK_CUR) >= 0 && flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+}
 EncoderOutput& outputOf(void* data) { return *static_cast<EncoderOutput*>(data); }
 
 sf_count_t outputLength(void* data) {
@@ -97,8 +108,11 @@ std::string rateList(const std::array<int, N>& rates) {
 
 // The tags as Vorbis comments, named as players expect.
 std::vector<std::string> vorbisComments(const SoundTags& tags) {
-  const std::pair<const char*, const std::string*> fields[] = {
-      {"title", &tags.title}, {"album", &tags.album}, {"tracknumber", &tags.trackNumber}, {"software", &tags.software}};
+  const std::pair<const char*, const std::string*> fields[] = {{"title", &tags.title},
+                                                               {"album", &tags.album},
+                                                               {"tracknumber", &tags.trackNumber},
+                                                               {"tracktotal", &tags.trackTotal},
+                                                               {"software", &tags.software}};
   std::vector<std::string> comments;
   for (const auto& [field, value] : fields) {
     if (!value->empty()) comments.push_back(std::string(field) + "=" + *value);
@@ -142,18 +156,26 @@ std::optional<std::string> UnsupportedRate(EncodedFormat format, int sampleRateH
 
 SoundEncoder::SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const SoundTags& tags,
                            std::optional<double> quality, std::string name)
-    : output_(std::make_unique<EncoderOutput>()), format_(format), name_(std::move(name)) {
+    : output_(std::make_unique<EncoderOutput>()),
+      format_(format),
+      name_(std::move(name)),
+      fd_(fd),
+      taggable_(TaggableAfterwards(fd)),
+      tags_(tags) {
+  // A file is tagged when it is complete; a pipe as the stream passes.
+  const SoundTags onTheWay = taggable_ ? SoundTags{} : tags;
   if (format == EncodedFormat::Flac) {
-    flac_ = std::make_unique<FlacEncoder>(fd, sampleRateHz, vorbisComments(tags), name_);
+    flac_ = std::make_unique<FlacEncoder>(fd, sampleRateHz, vorbisComments(onTheWay), name_);
     return;
   }
   output_->fd = fd;
-  output_->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  output_->seekable = taggable_;
+  if (format == EncodedFormat::Mp3 && !taggable_) writeAll(fd, Id3v2TagBytes(tags), name_);
   SF_INFO info{};
   info.samplerate = sampleRateHz;
   info.channels = 1;
   info.format = libsndfileFormat(format);
-  if (format == EncodedFormat::Mp3 && !output_->seekable) {
+  if (format == EncodedFormat::Mp3 && ::lseek(fd, 0, SEEK_CUR) < 0) {
     // libsndfile leaves out MP3's summary frame (written first, filled in at
     // the end) only for a descriptor it sees is a pipe; MP3 never seeks back
     // otherwise.
@@ -166,7 +188,7 @@ SoundEncoder::SoundEncoder(int fd, EncodedFormat format, int sampleRateHz, const
     if (output_->failedErrno != 0) throwFromErrno(output_->failedErrno, name_);
     throw RunTimeError(err::kPathFileAccessError, name_);
   }
-  setTags(asFile(file_), tags);
+  if (format != EncodedFormat::Mp3) setTags(asFile(file_), onTheWay);
   if (HasQuality(format)) {
     // libsndfile's level runs from 0 (best) to 1 (smallest).
     double level =
@@ -199,16 +221,18 @@ void SoundEncoder::write(std::span<const std::int16_t> samples) {
 }
 
 void SoundEncoder::finish() {
-  // A FLAC stream without a frame is one that some players refuse, and
+  // A FLAC stream without a frame is one that some players refuse,
   // libsndfile starts an MP3 stream with its first samples, so an empty
-  // sound would leave an empty file; one silent sample (a fiftieth of a
-  // millisecond) makes it a file that players open.
+  // sound would leave an empty file, and an Ogg stream of headers alone is
+  // one that opus and vorbis decoders refuse to open; one silent sample (a
+  // fiftieth of a millisecond) makes each a file that players open.
   if (flac_) {
     if (frames_ == 0) flac_->write(std::array<std::int16_t, 1>{});
     flac_->finish();
+    if (taggable_) WriteFileTags(fd_, format_, tags_, name_);
     return;
   }
-  if (frames_ == 0 && format_ == EncodedFormat::Mp3) {
+  if (frames_ == 0) {
     const std::int16_t silence = 0;
     errno = 0;
     if (sf_write_short(asFile(file_), &silence, 1) != 1) throwWriteFailure();
@@ -217,6 +241,11 @@ void SoundEncoder::finish() {
   file_ = nullptr;
   errno = 0;
   if (sf_close(file) != 0 || output_->failedErrno != 0) throwWriteFailure();
+  if (taggable_) {
+    WriteFileTags(fd_, format_, tags_, name_);
+  } else if (format_ == EncodedFormat::Mp3) {
+    writeAll(fd_, Id3v1TagBytes(tags_), name_);
+  }
 }
 
 }  // namespace melotar

@@ -1,9 +1,11 @@
 #pragma once
 // 16-bit mono sound encoded as it is rendered (FLAC, Ogg Vorbis, Opus, MP3)
-// onto an open file descriptor: a regular file or a pipe. The tags go into
-// the format's own comments (Vorbis comments, ID3). On a pipe, what an
-// encoder would go back to fill in at the end is left as the format's
-// "unknown" values, and nothing follows the last frame.
+// onto an open file descriptor: a regular file or a pipe. A file gets its
+// tags from TagLib once it is complete (FileTags.h). On a pipe the tags are
+// what can be written on the way: the Vorbis comments of the stream's
+// headers, MP3's ID3v2 tag before the first frame and its ID3v1 tag after
+// the last; what an encoder would go back to fill in at the end is left as
+// the format's "unknown" values.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ struct SoundTags {
   std::string title;
   std::string album;
   std::string trackNumber;
+  std::string trackTotal;  // the number of tracks trackNumber counts in
   std::string software;
 };
 
@@ -67,6 +70,9 @@ class SoundEncoder {
   std::unique_ptr<FlacEncoder> flac_;
   std::int64_t frames_ = 0;
   std::string name_;
+  int fd_ = -1;
+  bool taggable_ = false;  // tagged once complete (else on the way)
+  SoundTags tags_;
 };
 
 }  // namespace melotar

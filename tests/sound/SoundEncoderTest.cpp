@@ -59,7 +59,7 @@ TEST(SoundEncoder, AFullDiskIsCalledSoForEveryFormat) {
     ASSERT_GE(fd, 0);
     int number = 0;
     try {
-      SoundEncoder encoder(fd, format, 48000, SoundTags{"Title", "Album", "1", "Melotar"}, std::nullopt, "out");
+      SoundEncoder encoder(fd, format, 48000, SoundTags{"Title", "Album", "1", "2", "Melotar"}, std::nullopt, "out");
       const std::vector<std::int16_t> samples = SquareWave(48000);
       for (int second = 0; second < 5; ++second) encoder.write(samples);
       encoder.finish();

@@ -27,6 +27,7 @@ SoundTags TagsForSongs(const SongLibrary& library, const std::vector<std::int32_
   if (songs.size() == 1) {
     tags.title = SongTitleOrFallback(library, songs.front());
     tags.trackNumber = std::to_string(songs.front());
+    tags.trackTotal = std::to_string(std::max(library.songCount(), songs.front()));
   } else {
     tags.title = tags.album;
   }

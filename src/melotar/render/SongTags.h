@@ -17,7 +17,8 @@ inline constexpr char kSoftwareName[] = "Melotar";
 std::string SongTitleOrFallback(const SongLibrary& library, std::int32_t song);
 
 // Tags for a file holding `songs` of the loaded collection: one song gets
-// its title and track number, several the collection title.
+// its title and track number of the collection's songs, several the
+// collection title.
 SoundTags TagsForSongs(const SongLibrary& library, const std::vector<std::int32_t>& songs);
 
 }  // namespace melotar::cli

@@ -207,7 +207,7 @@ def tags_of(kind, path):
         return t.get("TITLE"), t.get("ALBUM"), t.get("TRACKNUMBER"), t.get("ENCODER")
     if kind == "mp3":
         t = id3_tags(path)
-        return t.get("TIT2"), t.get("TALB"), t.get("TRCK"), t.get("TENC")
+        return t.get("TIT2"), t.get("TALB"), t.get("TRCK"), t.get("TSSE")
     _, _, names = midi_summary(path)
     return (names[1] if len(names) > 1 else None), None, None, None
 
@@ -263,10 +263,11 @@ try:
             title, album, track, software = tags_of(kind, path)
             check(title == "Ode to Joy", f"{name}: title {title!r}")
             if kind != "mid":
-                check((album, track) == ("Public-domain classics", "1"), f"{name}: album {album!r}, track {track!r}")
-                # ID3v1, which short texts get, has no field for the software.
-                check(kind == "mp3" or software is not None and software.startswith("Melotar"),
-                      f"{name}: software {software!r}")
+                # ID3v2's track is "number/total".
+                wanted_track = "1/3" if kind == "mp3" else "1"
+                check((album, track) == ("Public-domain classics", wanted_track),
+                      f"{name}: album {album!r}, track {track!r}")
+                check(software is not None and software.startswith("Melotar"), f"{name}: software {software!r}")
 
     # One file per song: numbers padded to the collection's width, titles
     # made safe as names, a title where the song has none.
