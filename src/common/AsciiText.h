@@ -8,6 +8,22 @@
 
 namespace melotar {
 
+// An ASCII control byte: C0 (0-31) or DEL (127). ControlCodeAt
+// (VisibleText.h) counts these and the C1 controls.
+constexpr bool IsAsciiControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// The text with each ASCII control byte replaced by `with`.
+inline std::string ReplaceAsciiControls(std::string_view text, char with) {
+  std::string out(text);
+  for (char& c : out) {
+    if (IsAsciiControl(c)) c = with;
+  }
+  return out;
+}
+
 constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -379,7 +379,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   if (at + length > text.size()) return 0;
   if (byte(at + 1) < low || byte(at + 1) > high) return 0;
   for (std::size_t k = 2; k < length; ++k) {
-    if ((byte(at + k) & 0xC0) != 0x80) return 0;
+    if (!IsUtf8Continuation(text[at + k])) return 0;
   }
   return length;
 }

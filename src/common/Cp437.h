@@ -27,6 +27,9 @@ std::string cp437ToUtf8(std::string_view bytes);
 // malformed UTF-8, become `replacement`.
 std::string utf8ToCp437(std::string_view utf8, char replacement = '?');
 
+// A byte that continues a UTF-8 sequence (10xxxxxx): it starts no character.
+constexpr bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Length of the well-formed UTF-8 sequence that starts at `at`: 1 for an
 // ASCII byte, 0 where the bytes are not UTF-8.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/RunTimeError.h"
+
 namespace melotar {
 
 enum class Articulation { Normal, Legato, Staccato };
@@ -66,5 +68,25 @@ using QueueCommand = std::function<void(std::span<const ToneEntry>)>;
 // came before it was already set and queued. Returns whether any note or rest
 // was handed over.
 bool parseMusicMacro(std::string_view text, MusicSettings& settings, const QueueCommand& queue);
+
+// parseMusicMacro for a tone output: `queue` takes each command's entries,
+// and `start` (starting playback) runs once after them when any was queued;
+// also when a fault ends the text, before its RunTimeError goes on, so what
+// came before the fault still sounds.
+template <typename Queue, typename Start>
+void ParseMusicMacroAndStart(std::string_view text, MusicSettings& settings, Queue&& queue, Start&& start) {
+  bool added = false;
+  const QueueCommand counted = [&](std::span<const ToneEntry> entries) {
+    added = true;
+    queue(entries);
+  };
+  try {
+    parseMusicMacro(text, settings, counted);
+  } catch (const RunTimeError&) {
+    if (added) start();
+    throw;
+  }
+  if (added) start();
+}
 
 }  // namespace melotar

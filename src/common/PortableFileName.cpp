@@ -4,13 +4,12 @@
 #include <array>
 
 #include "common/AsciiText.h"
+#include "common/Cp437.h"
 
 namespace melotar {
 namespace {
 
 constexpr std::string_view kRefusedCharacters = ":*?\"<>|\\/";
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // `name` cut to at most `mostBytes`, never inside a UTF-8 sequence.
 void CutTo(std::string& name, std::size_t mostBytes) {
@@ -29,8 +28,7 @@ void DropTrailingDotsAndBlanks(std::string& name) {
 std::string PortableNameCharacters(std::string_view text) {
   std::string name(text);
   for (char& c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || kRefusedCharacters.find(c) != std::string_view::npos) c = '_';
+    if (IsAsciiControl(c) || kRefusedCharacters.find(c) != std::string_view::npos) c = '_';
   }
   return name;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The marker texts of the song-collection (TUN) file. Writers and readers of
 // every program take them from here, so the file format is spelt once.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "common/LineEnds.h"
 
 namespace melotar::tun {
 
@@ -22,6 +25,22 @@ inline constexpr std::string_view kSongEndsLine = "; $SONG ENDS";
 inline constexpr std::string_view kSongsEndLine = "; $SONGS END";
 inline constexpr std::string_view kEofLine = "; $EOF";
 inline constexpr std::string_view kSongTitleLine = "; $SONG TITLE ";
+
+// The layout of a TUN file, one home for its writers (tunemine's extractor,
+// the players' collection of an archive): these header lines, then each song
+// as its start line ("; $SONG n"), its music lines and, before the next
+// song's start, kSongEndsLine; then the closing lines; then any song-title
+// lines. Lines as written here have no line end; each is followed by kLineEnd.
+inline std::array<std::string, 5> HeaderLines(std::string_view title, std::string_view dateText,
+                                              std::string_view timeText) {
+  return {std::string(kIdentification), std::string(kTitleLine) + std::string(title),
+          std::string(kGenDateLine) + std::string(dateText), std::string(kGenTimeLine) + std::string(timeText),
+          std::string(kSongsBeginLine)};
+}
+inline std::string SongStartLine(std::int64_t songNumber) {
+  return std::string(kSongLine) + std::to_string(songNumber);
+}
+inline constexpr std::array<std::string_view, 3> kClosingLines = {kSongEndsLine, kSongsEndLine, kEofLine};
 
 // Substrings by which the player's library recognises marker lines anywhere
 // in a line (case-sensitive).
@@ -60,7 +79,7 @@ inline std::string SongTitleLine(std::int64_t songNumber, std::string_view name)
   std::string line(kSongTitleLine);
   line += std::to_string(songNumber);
   line += ' ';
-  for (const char c : name) line += (c == '\r' || c == '\n') ? ' ' : c;
+  for (const char c : name) line += IsLineEndByte(c) ? ' ' : c;
   line += kLineEnd;
   return line;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/AsciiText.h"
 #include "common/Cp437.h"
 
 namespace melotar {
@@ -21,7 +22,7 @@ void appendCaret(std::string& out, unsigned char control) {
 
 ControlCode ControlCodeAt(std::string_view text, std::size_t at) {
   const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x20 || byte == kDel) return {byte, 1};
+  if (IsAsciiControl(text[at])) return {byte, 1};
   const std::size_t length = utf8SequenceLength(text, at);
   if (length == 2 && byte == kC1InUtf8Lead && static_cast<unsigned char>(text[at + 1]) <= kLastC1) {
     return {static_cast<unsigned char>(text[at + 1]), 2};

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/LineEnds.h"
+
 namespace melotar::forms {
 
 namespace {
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
 // The offset after the line end at `at` (CR LF counts as one).
 std::size_t afterLineEnd(std::string_view text, std::size_t at) {
-  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+  return at + 1 < text.size() && ContinuesLineEnd(text[at], text[at + 1]) ? at + 2 : at + 1;
 }
 
 }  // namespace
 
 std::vector<RowSpan> layoutRows(std::string_view text, int width, int maxRows, RowBreaks breaks) {
-  const auto endsRow = [breaks](char c) { return breaks == RowBreaks::AtLineEnds && isLineEnd(c); };
+  const auto endsRow = [breaks](char c) { return breaks == RowBreaks::AtLineEnds && IsLineEndByte(c); };
   std::vector<RowSpan> rows;
   const std::size_t rowLimit =
       maxRows < 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(maxRows);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/AsciiText.h"
 #include "common/PortableFileName.h"
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
@@ -222,13 +223,9 @@ std::filesystem::path OutputNameFor(const std::filesystem::path& world) {
 }
 
 std::string TitleFor(const std::filesystem::path& world) {
-  std::string title = world.filename().stem().string();
   // Every TUN line ends with CR LF: a control byte in a file name (a bare LF)
   // must not end the title line early, so it becomes a blank.
-  for (char& c : title) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  return title;
+  return ReplaceAsciiControls(world.filename().stem().string(), ' ');
 }
 
 unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {

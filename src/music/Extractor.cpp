@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/AsciiText.h"
-#include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
 
@@ -104,9 +103,7 @@ class Extraction {
       readVirtualLine();
       ++virtualLine_;
     }
-    writeLine(tun_, tun::kSongEndsLine);
-    writeLine(tun_, tun::kSongsEndLine);
-    writeLine(tun_, tun::kEofLine);
+    for (const std::string_view line : tun::kClosingLines) writeLine(tun_, line);
     result_.virtualLines = virtualLine_ - 1;
     result_.bytesRead = reader_.consumed();
     return result_;
@@ -114,11 +111,8 @@ class Extraction {
 
  private:
   void writeHeader() {
-    writeLine(tun_, tun::kIdentification);
-    writeLine(tun_, std::string(tun::kTitleLine) + settings_.title);
-    writeLine(tun_, std::string(tun::kGenDateLine) + settings_.dateText);
-    writeLine(tun_, std::string(tun::kGenTimeLine) + settings_.timeText);
-    writeLine(tun_, tun::kSongsBeginLine);
+    for (const std::string& line : tun::HeaderLines(settings_.title, settings_.dateText, settings_.timeText))
+      writeLine(tun_, line);
   }
 
   bool isMusic(const char* prefix, std::size_t prefixLength, std::uint64_t lineLength) const {
@@ -207,7 +201,7 @@ class Extraction {
     if (!newSong) return;
     if (result_.songsFound != 0) writeLine(tun_, tun::kSongEndsLine);
     ++result_.songsFound;
-    writeLine(tun_, std::string(tun::kSongLine) + plainDecimal(result_.songsFound));
+    writeLine(tun_, tun::SongStartLine(result_.songsFound));
   }
 
   void finishKeptLine() {

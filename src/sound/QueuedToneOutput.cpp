@@ -57,19 +57,12 @@ QueuedToneOutput::~QueuedToneOutput() {
 
 void QueuedToneOutput::playMusic(std::string_view text) {
   std::unique_lock lock(mutex_);
-  bool added = false;
-  auto queueCommand = [&](std::span<const ToneEntry> entries) {
-    added = true;
-    for (const ToneEntry& entry : entries) appendWaitingForRoom(lock, entry);
-  };
-  try {
-    parseMusicMacro(text, settings_, queueCommand);
-  } catch (const RunTimeError&) {
-    // What was queued before the fault still sounds.
-    if (added) startPlayback();
-    throw;
-  }
-  if (added) startPlayback();
+  ParseMusicMacroAndStart(
+      text, settings_,
+      [&](std::span<const ToneEntry> entries) {
+        for (const ToneEntry& entry : entries) appendWaitingForRoom(lock, entry);
+      },
+      [&] { startPlayback(); });
   if (!settings_.background) waitForLastNote(lock);
 }
 

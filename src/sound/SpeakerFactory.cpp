@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "platform/WholeFile.h"
 #include "sound/SdlAudioSpeaker.h"
@@ -15,14 +16,8 @@ namespace {
 constexpr std::string_view kWavPrefix = "wav:";
 
 // The value as it may be printed: control bytes show as "?".
-std::string printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = '?';
-  }
-  return shown;
-}
+std::string printable(std::string_view text) { return ReplaceAsciiControls(text, '?'); }
+
 std::string_view ReasonFor(TargetProblem problem) {
   switch (problem) {
     case TargetProblem::NotReplaceable:

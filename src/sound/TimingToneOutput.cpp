@@ -55,22 +55,16 @@ void TimingToneOutput::parseAndQueue(std::string_view text, ParsedString* slot) 
   const MusicSettings before = settings_;
   std::array<ToneEntry, 2> entries{};
   int entryCount = 0;
-  bool added = false;
-  auto queueCommand = [&](std::span<const ToneEntry> parts) {
-    added = true;
-    for (const ToneEntry& entry : parts) {
-      if (entryCount < static_cast<int>(entries.size())) entries[static_cast<std::size_t>(entryCount)] = entry;
-      ++entryCount;
-      append(entry);
-    }
-  };
-  try {
-    parseMusicMacro(text, settings_, queueCommand);
-  } catch (const RunTimeError&) {
-    if (added) startPlayback();
-    throw;
-  }
-  if (added) startPlayback();
+  ParseMusicMacroAndStart(
+      text, settings_,
+      [&](std::span<const ToneEntry> parts) {
+        for (const ToneEntry& entry : parts) {
+          if (entryCount < static_cast<int>(entries.size())) entries[static_cast<std::size_t>(entryCount)] = entry;
+          ++entryCount;
+          append(entry);
+        }
+      },
+      [&] { startPlayback(); });
   if (slot == nullptr || entryCount > static_cast<int>(entries.size())) return;
   std::copy(text.begin(), text.end(), slot->text.begin());
   slot->textBytes = static_cast<std::uint8_t>(text.size());

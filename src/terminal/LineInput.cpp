@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "terminal/Keys.h"
 
 namespace melotar {
@@ -41,11 +42,7 @@ class Echo {
   std::vector<std::pair<int, int>> cells_;
 };
 
-bool isTypable(std::string_view key) {
-  if (key.size() != 1) return false;
-  const auto c = static_cast<unsigned char>(key[0]);
-  return c >= 0x20 && c != 0x7F;
-}
+bool isTypable(std::string_view key) { return key.size() == 1 && !IsAsciiControl(key[0]); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "common/Cp437.h"
 #include "common/VisibleText.h"
 
 namespace melotar {
@@ -54,7 +55,7 @@ void Console::track(std::string_view text) {
       continue;
     }
     // A UTF-8 continuation byte adds no cell.
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    if (IsUtf8Continuation(c)) continue;
     // The terminal wraps when a character comes after a full row, not when
     // the row fills: a line break right after a full row starts one row.
     if (column_ > mode_.columns) {

@@ -61,9 +61,6 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
   std::int64_t song_ = 0;
 };
 
-// "; $SONG ENDS", "; $SONGS END" and "; $EOF" close every file.
-constexpr std::size_t kClosingLines = 3;
-
 }  // namespace
 
 ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings) {
@@ -71,7 +68,7 @@ ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& se
   KeptLineRecorder recorder(scanned);
   MemoryByteSource source(worldBytes);
   scanned.result = ExtractMusic(source, recorder, settings, &recorder);
-  recorder.finish(kClosingLines);
+  recorder.finish(tun::kClosingLines.size());
   return scanned;
 }
 

@@ -1,5 +1,6 @@
 #include "world/SongTitles.h"
 
+#include "common/AsciiText.h"
 #include "common/TunMarkers.h"
 
 namespace melotar::world {
@@ -14,12 +15,9 @@ std::string BoardName(const LineSource& source) {
 }  // namespace
 
 std::string TitleText(std::string_view text) {
-  std::string shown(text);
   // A title line holds no line end, and no control byte reaches a screen or
   // a terminal through it; code page 437 letters stay as the world has them.
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
+  std::string shown = ReplaceAsciiControls(text, ' ');
   // A marker in a name would be read back as another kind of line: its "$"
   // becomes a blank ("$TITLE x" reads " TITLE x").
   for (std::string_view marker = tun::FirstMarkerIn(shown); !marker.empty(); marker = tun::FirstMarkerIn(shown))

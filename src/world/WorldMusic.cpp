@@ -94,10 +94,10 @@ void ArchiveCollection::addWorld(std::string_view member, std::string_view world
       if (songs_ > 0) AppendLine(body_, tun::kSongEndsLine);
       songOfWorld = line.line.song;
       ++songs_;
-      AppendLine(body_, std::string(tun::kSongLine) + std::to_string(songs_));
+      AppendLine(body_, tun::SongStartLine(songs_));
       std::string name = TitleText(worldTitle + ": " + SongName(line.source, fallback));
       if (name.size() > tun::kMaxSongNameLength) name.resize(tun::kMaxSongNameLength);
-      AppendLine(titleLines_, std::string(tun::kSongTitleLine) + std::to_string(songs_) + " " + name);
+      titleLines_ += tun::SongTitleLine(songs_, name);
     }
     AppendLine(body_, line.line.music);
   }
@@ -105,15 +105,9 @@ void ArchiveCollection::addWorld(std::string_view member, std::string_view world
 
 std::string ArchiveCollection::text() const {
   std::string text;
-  AppendLine(text, tun::kIdentification);
-  AppendLine(text, std::string(tun::kTitleLine) + title_);
-  AppendLine(text, std::string(tun::kGenDateLine) + dateText_);
-  AppendLine(text, std::string(tun::kGenTimeLine) + timeText_);
-  AppendLine(text, tun::kSongsBeginLine);
+  for (const std::string& line : tun::HeaderLines(title_, dateText_, timeText_)) AppendLine(text, line);
   text += body_;
-  AppendLine(text, tun::kSongEndsLine);
-  AppendLine(text, tun::kSongsEndLine);
-  AppendLine(text, tun::kEofLine);
+  for (const std::string_view line : tun::kClosingLines) AppendLine(text, line);
   return text + titleLines_;
 }
 

@@ -33,6 +33,21 @@ TEST(AsciiText, EqualIgnoringCase) {
   EXPECT_FALSE(equalIgnoringAsciiCase("@", "`"));  // 0x40 and 0x60 differ by the case bit only
 }
 
+// The C0 controls and DEL, nothing else: a tab is one, a blank, "~", the
+// C1 range and code page 437 letters are not.
+TEST(AsciiText, ControlBytesAreC0AndDelAndOnlyTheyAreReplaced) {
+  const struct {
+    char byte;
+    bool control;
+  } cases[] = {{'\x00', true}, {'\t', true},   {'\n', true},    {'\x1F', true},  {' ', false},
+               {'~', false},   {'\x7F', true}, {'\x80', false}, {'\x9B', false}, {'\xFF', false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAsciiControl(c.byte), c.control) << static_cast<int>(static_cast<unsigned char>(c.byte));
+  }
+  EXPECT_EQ(ReplaceAsciiControls(std::string("a\tb\x7F\x80\r\nc\0", 9), '_'), "a_b_\x80__c_");
+  EXPECT_EQ(ReplaceAsciiControls("", '?'), "");
+}
+
 TEST(AsciiText, TrimBlanksDropsOnlyBlanks) {
   EXPECT_EQ(trimBlanks("  a b  "), "a b");
   EXPECT_EQ(trimBlanks("   "), "");

@@ -99,6 +99,11 @@ TEST(Cp437, Utf8ValidityIsOneRule) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf8SequenceLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
+    // Every byte after the first of a well-formed sequence continues it.
+    for (std::size_t k = 1; k < c.length; ++k) EXPECT_TRUE(IsUtf8Continuation(c.bytes[k]));
+    if (c.length > 0) {
+      EXPECT_FALSE(IsUtf8Continuation(c.bytes[0])) << testing::PrintToString(c.bytes);
+    }
     // The conversion and the file names agree: a well-formed sequence is one
     // character, anything else a replacement per byte.
     const std::string converted = utf8ToCp437(c.bytes, '_');

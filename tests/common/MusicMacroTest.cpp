@@ -164,5 +164,46 @@ TEST(MusicMacroTest, SettingsBeforeAFaultStay) {
   EXPECT_EQ(lowBits.noteLength, 4);
 }
 
+// A tone output starts playing once after the entries of a text, and also
+// when a fault ends the text after something was queued; never for a text
+// that queued nothing.
+TEST(ParseMusicMacroAndStartTest, StartsOnceWhenAnythingWasQueuedAlsoOnAFault) {
+  const struct {
+    std::string_view text;
+    std::size_t entries;
+    int starts;
+    bool faults;
+  } cases[] = {
+      {"mlcde", 3, 1, false}, {"t200o3", 0, 0, false}, {"", 0, 0, false},   {"mlc x", 1, 1, true},
+      {"cx", 2, 1, true},     {"x", 0, 0, true},       {"o3x", 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    MusicSettings settings;
+    std::vector<ToneEntry> queued;
+    int starts = 0;
+    std::size_t queuedAtStart = 0;
+    bool faulted = false;
+    try {
+      ParseMusicMacroAndStart(
+          c.text, settings,
+          [&](std::span<const ToneEntry> entries) { queued.insert(queued.end(), entries.begin(), entries.end()); },
+          [&] {
+            ++starts;
+            queuedAtStart = queued.size();
+          });
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number(), err::kIllegalFunctionCall);
+      faulted = true;
+    }
+    EXPECT_EQ(faulted, c.faults);
+    EXPECT_EQ(queued.size(), c.entries);
+    EXPECT_EQ(starts, c.starts);
+    if (starts > 0) {
+      EXPECT_EQ(queuedAtStart, c.entries);  // after the entries, not before
+    }
+  }
+}
+
 }  // namespace
 }  // namespace melotar
