@@ -42,6 +42,7 @@ make_world "$WORK/worlds/w0.zzt" 400
 for n in $(seq 1 600); do cp "$WORK/worlds/w0.zzt" "$WORK/worlds/w$n.zzt"; done
 make_world "$WORK/big.zzt" 400000
 faults_tun "$WORK/songs.tun" 40 3 icdefgab+c-bagfedcqcegcegx Songs
+KEEP_WORLD="$WORK/worlds/w0.zzt"
 LONG_LINE="t$(printf 'cdefgab%.0s' $(seq 1 400))"
 
 part_files() { find "$1" -name '.*.part-*' | wc -l; }
@@ -135,6 +136,18 @@ if [ "$(id -u)" = 0 ]; then
   check "recording through a planted link: says so ($(cat "$WORK/err"))" grep -qF "symbolic link" "$WORK/err"
   check "recording through a planted link: its target is unchanged" [ "$before" = "$(faults_hash "$SHARED/victim.tun")" ]
   check "recording through a planted link: the link stays" [ -L "$SHARED/planted.wav" ]
+  # The same link before render -f and tunemine: refused, the target kept.
+  "$MELOTAR" render -q -f "$WORK/songs.tun" -s 1 -o "$SHARED/planted.wav" </dev/null >/dev/null 2>"$WORK/err"
+  status=$?
+  check "render -f through a planted link: status 1 (was $status)" [ "$status" = 1 ]
+  check "render -f through a planted link: says so ($(cat "$WORK/err"))" grep -qF "another user's symbolic link" "$WORK/err"
+  ln -s victim.tun "$SHARED/planted.tun"
+  chown -h "$FAULTS_NOBODY_UID:$FAULTS_NOBODY_UID" "$SHARED/planted.tun"
+  "$TUNEMINE" "$KEEP_WORLD" "$SHARED/planted.tun" Set 0 </dev/null >"$WORK/err" 2>&1
+  status=$?
+  check "tunemine through a planted link: status 1 (was $status)" [ "$status" = 1 ]
+  check "planted links: their target is unchanged" [ "$before" = "$(faults_hash "$SHARED/victim.tun")" ]
+  check "planted links: no temporary file left" [ "$(part_files "$SHARED")" = 0 ]
 else
   SKIPPED+=("the planted link (needs root to give the link to another user)")
 fi
