@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/NumberText.h"
-#include "jukebox/SongScreen.h"
+#include "jukebox/SongGrid.h"
 #include "jukebox/Widgets.h"
 #include "terminal/Keys.h"
 
@@ -35,24 +35,15 @@ std::string ButtonKeyAt(int col) {
 
 }  // namespace
 
-std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, int row, int col) {
-  // Drawn as the grid draws them: from the highest number at the bottom right
-  // leftwards and upwards, each " k " covering what it overlaps.
+std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, std::int32_t currentSong, int row, int col) {
+  // As the grid draws them: each " k " covering what it overlaps.
   std::optional<std::int32_t> shown;
-  int gridRow = kSongGridBottomRow;
-  int gridCol = kSongGridRightCol;
-  for (std::int32_t k = songCount; k >= 1 && gridRow >= row; --k) {
-    if (gridRow == row) {
-      const std::string text = numberText(k) + " ";
-      if (col >= gridCol && col < gridCol + static_cast<int>(text.size())) {
-        const char cell = text[static_cast<std::size_t>(col - gridCol)];
-        shown = cell == ' ' ? std::nullopt : std::optional<std::int32_t>(k);
-      }
-    }
-    gridCol -= kSongGridStepCols;
-    if (gridCol < kSongGridLeftCol) {
-      --gridRow;
-      gridCol = kSongGridRightCol;
+  for (const GridNumber& number : SongGridLayout(songCount, currentSong).numbers) {
+    if (number.row != row) continue;
+    const std::string text = numberText(number.song) + " ";
+    if (col >= number.col && col < number.col + static_cast<int>(text.size())) {
+      shown = text[static_cast<std::size_t>(col - number.col)] == ' ' ? std::nullopt
+                                                                      : std::optional<std::int32_t>(number.song);
     }
   }
   return shown;
@@ -61,7 +52,7 @@ std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, int row, int co
 std::string PlayerClickKey(const PlayerState& state, const MouseClick& click) {
   if (click.button != MouseClick::Button::Left) return {};
   const std::int32_t songCount = state.library.songCount();
-  if (const auto song = SongNumberAt(songCount, click.row, click.col)) return SongClickKey(*song);
+  if (const auto song = SongNumberAt(songCount, state.currentSong, click.row, click.col)) return SongClickKey(*song);
   if (click.row == kButtonBarRow) return ButtonKeyAt(click.col);
   return {};
 }

@@ -25,7 +25,7 @@ std::string SongClickKey(std::int32_t song);
 std::optional<std::int32_t> SongOfClickKey(std::string_view key);
 
 // The song number shown at a cell of the song grid (row, column), as the
-// grid draws them; nullopt where none shows.
-std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, int row, int col);
+// grid draws them around `currentSong`; nullopt where none shows.
+std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, std::int32_t currentSong, int row, int col);
 
 }  // namespace melotar

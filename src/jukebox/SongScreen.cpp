@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/NumberText.h"
+#include "jukebox/SongGrid.h"
 #include "jukebox/Widgets.h"
 
 namespace melotar {
@@ -21,12 +22,9 @@ constexpr int kPercentRow = 3;
 constexpr int kPercentCol = 28;
 constexpr std::size_t kPercentChars = 6;
 
-// The song grid: numbers 3 columns apart from column 55 down to 7, rows
-// upward from 21.
-constexpr int kGridBottomRow = kSongGridBottomRow;
-constexpr int kGridRightCol = kSongGridRightCol;
-constexpr int kGridLeftCol = kSongGridLeftCol;
-constexpr int kGridStepCols = kSongGridStepCols;
+// Marks of a grid window that has more songs above or below it.
+constexpr char kMoreAboveMark = '\x1E';
+constexpr char kMoreBelowMark = '\x1F';
 
 constexpr int kTitleRow = 22;
 constexpr std::size_t kTitleMaxChars = 39;
@@ -155,21 +153,28 @@ void ShowLineRows(const PlayerState& state, TextScreen& screen) {
 }
 
 void DrawSongGrid(const PlayerState& state, TextScreen& screen) {
-  int row = kGridBottomRow;
-  int col = kGridRightCol;
-  for (std::int32_t k = state.library.songCount(); k >= 1; --k) {
-    // Rows above the screen are left out; a collection that long covers the
-    // main box with numbers anyway.
-    if (row >= 1) {
-      screen.setColor(k == state.currentSong ? 15 : 8, 7);
-      screen.locate(row, col);
-      screen.print(numberText(k) + " ");
+  const SongGridView view = SongGridLayout(state.library.songCount(), state.currentSong);
+  if (view.windowed) {
+    // The rows of the window, from the first number's column to the box's edge.
+    screen.setColor(0, 7);
+    for (int row = kSongGridWindowTopRow; row <= kSongGridBottomRow; ++row) {
+      screen.locate(row, kSongGridLeftCol);
+      screen.print(std::string(kSongGridMarkCol - kSongGridLeftCol + 1, ' '));
     }
-    col -= kGridStepCols;
-    if (col < kGridLeftCol) {
-      --row;
-      col = kGridRightCol;
-    }
+  }
+  for (const GridNumber& number : view.numbers) {
+    screen.setColor(number.song == state.currentSong ? 15 : 8, 7);
+    screen.locate(number.row, number.col);
+    screen.print(numberText(number.song) + " ");
+  }
+  screen.setColor(8, 7);
+  if (view.moreAbove) {
+    screen.locate(kSongGridWindowTopRow, kSongGridMarkCol);
+    screen.print(std::string(1, kMoreAboveMark));
+  }
+  if (view.moreBelow) {
+    screen.locate(kSongGridBottomRow, kSongGridMarkCol);
+    screen.print(std::string(1, kMoreBelowMark));
   }
 }
 

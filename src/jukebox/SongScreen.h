@@ -25,14 +25,8 @@ void ShowLineRows(const PlayerState& state, TextScreen& screen);
 // Text row 7 as ShowLineRows draws it, and text row 8 blank: for a pass with
 // no music line to show (a song end is not music).
 void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen);
-// Where the song numbers stand: the highest at row 21, column 55, then every
-// 3 columns leftwards to column 7, row after row upwards.
-inline constexpr int kSongGridBottomRow = 21;
-inline constexpr int kSongGridRightCol = 55;
-inline constexpr int kSongGridLeftCol = 7;
-inline constexpr int kSongGridStepCols = 3;
-
-// The song numbers, 17 to a row upward from row 21, the current one white.
+// The song numbers where SongGridLayout puts them, the current one white;
+// a window of a larger grid is drawn on blank rows, with its marks.
 void DrawSongGrid(const PlayerState& state, TextScreen& screen);
 // "Song Title: " and the current song's title on row 22.
 void DrawSongTitleRow(const PlayerState& state, TextScreen& screen);

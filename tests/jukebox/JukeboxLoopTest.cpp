@@ -222,12 +222,7 @@ TEST(PlayerMouseTest, ClicksStandForTheButtonsKeysAndTheSongNumbersShown) {
       {19, 56, std::nullopt},
       {21, 6, std::nullopt},
   };
-  for (const auto& c : cells) EXPECT_EQ(SongNumberAt(18, c.row, c.col), c.song) << c.row << "," << c.col;
-  // Three-digit numbers overlap as drawn: 101 at column 55 loses its first
-  // digit to the trailing blank of 100, written after it to its left.
-  EXPECT_EQ(SongNumberAt(101, 21, 56), std::nullopt);
-  EXPECT_EQ(SongNumberAt(101, 21, 57), 101);
-  EXPECT_EQ(SongNumberAt(101, 21, 55), 100);
+  for (const auto& c : cells) EXPECT_EQ(SongNumberAt(18, 1, c.row, c.col), c.song) << c.row << "," << c.col;
 
   PlayerState state;
   const struct {
