@@ -9,8 +9,10 @@
 #  3. `render` of 400 songs into one file, WAV and FLAC, against dd writing
 #     as many bytes (the songs render one after another on one thread), with
 #     the peak memory (goal: under 64 MB); and `render --split -j N` against
-#     `-j 1`, where the files are independent (goal: at most 1.5/N + 0.05),
-#     with a check that every N wrote the same files.
+#     `-j 1`, where the files are independent (goal for FLAC, whose encoding
+#     is the work: at most 1.5/N + 0.05; WAV soon meets the kernel's copy into
+#     the page cache, as part 2's dd shows), with a check that every N wrote
+#     the same files.
 # Each time is the best of RUNS runs (default 3): the machine may be busy.
 #
 #   bash bench/melotar_speed.sh [bin dir]    (default: build/bin; a Release build)
@@ -114,7 +116,7 @@ for type in wav flac; do
   rm -f "$work/one.$type" "$work/dd.bin"
 done
 
-echo "== render --split -j N against -j 1 on 400 songs (goal: 1.5/N + 0.05; memory under 64 MB)"
+echo "== render --split -j N against -j 1 on 400 songs (goal for FLAC: 1.5/N + 0.05; memory under 64 MB)"
 mkdir -p "$work/split1" "$work/splitn"
 for type in wav flac; do
   one=$(best_of "$melotar" render -q --force --split -j 1 "$work/songs400.tun" -o "$work/split1/{n}.$type")
@@ -122,8 +124,9 @@ for type in wav flac; do
   for jobs in 2 4 8 $(nproc); do
     took=$(best_of "$melotar" render -q --force --split -j "$jobs" "$work/songs400.tun" -o "$work/splitn/{n}.$type")
     same=same; diff -rq "$work/split1" "$work/splitn" >/dev/null || same=DIFFERENT
+    goal=$( [ "$type" = flac ] && echo "scale=3; 1.5 / $jobs + 0.05" | bc -l || echo none)
     printf '%s --split -j %-2d: %.3f s, ratio %s (goal %s), peak %s KB, files %s\n' "$type" "$jobs" "$took" \
-      "$(ratio "$took" "$one")" "$(echo "scale=3; 1.5 / $jobs + 0.05" | bc -l)" \
+      "$(ratio "$took" "$one")" "$goal" \
       "$(peak_kb "$melotar" render -q --force --split -j "$jobs" "$work/songs400.tun" -o "$work/splitn/{n}.$type")" "$same"
   done
   rm -f "$work"/split1/* "$work"/splitn/*
