@@ -17,6 +17,7 @@ import tempfile
 import unittest
 import zipfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Browser, StaticServer, browser_paths  # noqa: E402
 
