@@ -129,7 +129,7 @@ deb: bootstrap-deb build
 fuzz: bootstrap
 	bash scripts/fuzz $(FUZZ_SECONDS)
 
-bench: build-all
+bench: build-all web
 	bash bench/run
 
 clean:

@@ -188,8 +188,9 @@ class WebPage(PageSession):
         self.assertIn("HUGE.ZZT: larger than 64 MB, not read", message)
 
     def test_screenshots_show_the_song_list_at_desktop_and_phone_sizes(self):
+        # 320 px wide, the narrowest phone, as well: nothing wider than the page.
         os.makedirs(SHOTS, exist_ok=True)
-        for width, height, mobile in ((1280, 800, False), (360, 740, True)):
+        for width, height, mobile in ((1280, 800, False), (360, 740, True), (320, 640, True)):
             with self.subTest(width=width):
                 self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
                 self.browser.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride", "params": {

@@ -106,8 +106,8 @@ const MelotarPage = (() => {
         problems.push(file.name + ": " + error.message);
       }
     }
-    state.lastOpenMs = performance.now() - started;
     renderList();
+    state.lastOpenMs = performance.now() - started;
     const songs = state.entries.length;
     if (problems.length > 0) say(problems, true);
     else say([songs + (songs === 1 ? " song" : " songs") + " listed."]);
