@@ -61,8 +61,8 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
     library.ReadHeaders();
     EXPECT_EQ(library.songTitle(1), "Music Hall: piano");
     EXPECT_EQ(library.songTitle(2), "Music Hall (20,7)");
-    FileBytes file((dir / "out" / "HALL.tun").string());
-    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(file);
+    FileBytes collectionBytes((dir / "out" / "HALL.tun").string());
+    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(collectionBytes);
     ASSERT_EQ(loaded.entries.size(), 2u);
     EXPECT_EQ(loaded.entries[0].songNumber, 1);
     EXPECT_EQ(loaded.entries[1].songNumber, 2);
