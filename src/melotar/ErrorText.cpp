@@ -14,4 +14,16 @@ std::string ErrorLine(const RunTimeError& error) {
   return error.where().empty() ? message : error.where() + ": " + message;
 }
 
+std::string CaughtFailureLine() {
+  try {
+    throw;
+  } catch (const RunTimeError& error) {
+    return ErrorLine(error);
+  } catch (const std::invalid_argument& error) {
+    return error.what();
+  } catch (const Refusal& error) {
+    return error.what();
+  }
+}
+
 }  // namespace melotar::cli

@@ -16,4 +16,9 @@ struct Refusal : std::runtime_error {
 // ("file already exists (use --force to overwrite)").
 std::string ErrorLine(const RunTimeError& error);
 
+// The line of the failure being handled: ErrorLine for a RunTimeError, the
+// message of a Refusal or of a value refused (std::invalid_argument); any
+// other exception goes on as it was. Only for use inside a catch block.
+std::string CaughtFailureLine();
+
 }  // namespace melotar::cli

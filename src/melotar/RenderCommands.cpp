@@ -112,12 +112,8 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
       if (!bar) bar = std::make_unique<ProgressBar>(err, StderrIsTerminal(), "render", total);
       bar->update(done);
     });
-  } catch (const RunTimeError& e) {
-    throw CommandFailure(ShownAs(ErrorLine(e), input));
-  } catch (const std::invalid_argument& e) {
-    throw CommandFailure(ShownAs(e.what(), input));
-  } catch (const Refusal& e) {
-    throw CommandFailure(ShownAs(e.what(), input));
+  } catch (const std::exception&) {
+    throw CommandFailure(ShownAs(CaughtFailureLine(), input));
   }
   if (bar) bar->finish();
   if (args.verbosity.quiet) return 0;

@@ -47,12 +47,8 @@ int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const s
           << FormatPlayingTime(file.report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n"
           << std::flush;
     });
-  } catch (const RunTimeError& e) {
-    throw CommandFailure(shown(ErrorLine(e)));
-  } catch (const std::invalid_argument& e) {
-    throw CommandFailure(shown(e.what()));
-  } catch (const Refusal& e) {
-    throw CommandFailure(shown(e.what()));
+  } catch (const std::exception&) {
+    throw CommandFailure(shown(CaughtFailureLine()));
   }
   const int status = plan.clashes.empty() ? 0 : kExitFailure;
   if (args.verbosity.quiet) return status;

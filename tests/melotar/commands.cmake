@@ -36,3 +36,4 @@ endif()
 melotar_add_test(test_cli_usage SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliUsageTest.cpp LIBS melotar_melotar)
 # render over TUN files, worlds, archives and folders, with --split templates.
 melotar_add_test(test_cli_render_inputs LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderInputsTest.cpp LIBS melotar_melotar)
+melotar_add_test(test_error_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/ErrorTextTest.cpp LIBS melotar_melotar)
