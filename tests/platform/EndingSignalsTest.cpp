@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/EndingSignals.h"
 #include "platform/FileAccess.h"
@@ -50,7 +53,7 @@ int endedChild(const fs::path& dir, bool deferral, std::initializer_list<int> si
 
 // Every ending signal runs every cleanup, then ends the process by itself.
 TEST(EndingSignals, EachEndingSignalRunsTheCleanupsAndEndsTheProcessByIt) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(signalNumber);
     EXPECT_TRUE(ending_signals::IsEndingSignal(signalNumber));
     TempDirectory dir;
@@ -75,6 +78,41 @@ TEST(EndingSignals, ADeferralTakesTheFirstSignalAndTheSecondEnds) {
   EXPECT_TRUE(fs::exists(dir / "first"));
   const int ended = endedChild(dir.path(), true, {SIGTERM, SIGINT});
   EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGINT) << ended;
+  EXPECT_FALSE(fs::exists(dir / "first"));
+}
+
+// A cleanup that takes its time, and tells when it has begun.
+std::atomic<bool> gSlowBegun{false};
+void removeFirstSlowly(int) {
+  gSlowBegun.store(true);
+  const struct timespec pause { 0, 200'000'000 };
+  ::nanosleep(&pause, nullptr);
+  RemoveFile(gFirstPath);
+}
+
+// A second signal that lands on another thread while the first one's
+// cleanups run waits for them: the process ends by the first, its files gone.
+TEST(EndingSignals, ASecondSignalOnAnotherThreadWaitsForTheFirstsCleanups) {
+  TempDirectory dir;
+  dir.write("first", "");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    std::snprintf(gFirstPath, sizeof gFirstPath, "%s", (dir / "first").c_str());
+    ending_signals::AddCleanup(removeFirstSlowly);
+    ending_signals::InstallHandler();
+    std::thread second([] {
+      while (!gSlowBegun.load()) std::this_thread::yield();
+      std::raise(SIGTERM);  // to this thread
+    });
+    second.detach();
+    std::raise(SIGINT);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_FALSE(fs::exists(dir / "first"));
 }
 
