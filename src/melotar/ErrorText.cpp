@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/AsciiText.h"
+#include "platform/ReadOnlyMount.h"
 
 namespace melotar::cli {
 
@@ -11,6 +12,9 @@ std::string ErrorLine(const RunTimeError& error) {
   if (!message.empty()) message[0] = asciiLower(message[0]);
   if (error.number() == err::kFileAlreadyExists) message += " (use --force to overwrite)";
   if (error.number() == err::kFileAlreadyOpen) message = "is the input file itself";
+  // Denied by the mount, not by the file's owner or mode.
+  if (error.number() == err::kPermissionDenied && !error.where().empty() && OnReadOnlyFileSystem(error.where()))
+    message = "read-only file system";
   return error.where().empty() ? message : error.where() + ": " + message;
 }
 

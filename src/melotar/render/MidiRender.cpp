@@ -52,6 +52,7 @@ double WriteMidi(const std::vector<SongJob>& jobs, const RenderRequest& request,
     songStartTick += lengthTicks;
     if (jobWritten) jobWritten(job);
   }
+  if (request.beforeCommit) request.beforeCommit();
   target.commit();
   return PlaybackTicksToSeconds(songStartTick);
 }

@@ -108,6 +108,7 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
     jobWritten(job);
   }
   writer->finish();
+  if (request.beforeCommit) request.beforeCommit();
   target.commit();
   report.frames = writer->frames();
   report.seconds = static_cast<double>(report.frames) / request.sampleRate;
@@ -130,6 +131,7 @@ RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request
   RenderJobSamples(job, SoundOf(request), collection,
                    [&](std::span<const std::int16_t> samples) { writer->write(samples); });
   writer->finish();
+  if (request.beforeCommit) request.beforeCommit();
   target.commit();
   RenderReport report;
   report.frames = writer->frames();

@@ -33,6 +33,9 @@ struct RenderRequest {
   unsigned threads = 0;           // --split: files rendered side by side; 0: one per core
   bool force = false;             // replace an existing output (never a read-only one)
   int volumePercent = 100;        // of the normal level; scales the samples only
+  // Called when the output is complete, before it takes its name; what it
+  // throws leaves no file (--split puts its files in place in order).
+  std::function<void()> beforeCommit;
 };
 
 struct RenderReport {

@@ -15,6 +15,7 @@
 #include "melotar/OutputFile.h"
 #include "melotar/render/SongTags.h"
 #include "melotar/render/SplitNames.h"
+#include "melotar/render/SplitOrder.h"
 #include "music/SongData.h"
 #include "platform/ProcessorCount.h"
 
@@ -106,21 +107,24 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
   const unsigned threads = std::min<std::size_t>(allThreads, std::max<std::size_t>(files.size(), 1));
   std::atomic<std::size_t> nextFile{0};
   std::atomic<bool> stop{false};
+  SplitOrder order(files.size());
   std::mutex reportMutex;
-  std::vector<bool> done(files.size(), false);
-  std::size_t reported = 0;
+  // The failure of the first file in song order that failed.
+  std::size_t failedFile = files.size();
   std::exception_ptr failure;
   const auto renderFile = [&](std::size_t i) {
     RenderRequest one = request;
     one.collectionPath = inputs[files[i].input].collectionPath;
     one.songs = {files[i].song};
     one.output = files[i].output;
+    one.beforeCommit = [&order, i] { order.awaitTurn(i); };
     files[i].report = RenderSongs(one);
-    const std::lock_guard lock(reportMutex);
-    done[i] = true;
-    for (; reported < files.size() && done[reported]; ++reported) {
-      if (fileWritten) fileWritten(files[reported]);
+    // Told before the next file may take its name, so told in order.
+    {
+      const std::lock_guard lock(reportMutex);
+      if (fileWritten) fileWritten(files[i]);
     }
+    order.placed(i);
   };
   {
     std::vector<std::jthread> workers;
@@ -129,9 +133,15 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
         for (std::size_t i = nextFile++; i < files.size() && !stop; i = nextFile++) {
           try {
             renderFile(i);
+          } catch (const SplitCancelled&) {
+            order.failed(i);
           } catch (...) {
+            order.failed(i);
             const std::lock_guard lock(reportMutex);
-            if (!failure) failure = std::current_exception();
+            if (i < failedFile) {
+              failedFile = i;
+              failure = std::current_exception();
+            }
             stop = true;
           }
         }

@@ -44,8 +44,10 @@ SplitPlan PlanSplit(const RenderRequest& request, const std::vector<SplitInput>&
 // Renders every planned file, `request.threads` files at a time (one per
 // core by default), each checked by the overwrite rule and its folders made
 // before any is written. `fileWritten` hears of each file in plan order as
-// it is done. The first failure stops the files not yet begun and is thrown
-// once the others have ended; files completed before it stay.
+// it is put in place. The files take their names in plan order, so a
+// failure leaves, at any number of threads, what one at a time would: the
+// files before it whole and told, none after it; the failure thrown is that
+// of the first failing file in plan order, once the others have ended.
 std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vector<SplitInput>& inputs,
                                    std::vector<SplitFile> files,
                                    const std::function<void(const SplitFile&)>& fileWritten = {});
