@@ -7,9 +7,8 @@ namespace melotar::cli {
 void SplitOrder::awaitTurn(std::size_t file) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] {
-    return firstFailed_ < file ||
-           std::all_of(state_.begin(), state_.begin() + static_cast<std::ptrdiff_t>(file),
-                       [](State state) { return state != State::Pending; });
+    return firstFailed_ < file || std::all_of(state_.begin(), state_.begin() + static_cast<std::ptrdiff_t>(file),
+                                              [](State state) { return state != State::Pending; });
   });
   if (firstFailed_ < file) throw SplitCancelled();
 }
