@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/ByteSource.h"
 #include "common/Cp437.h"
 #include "common/HelpLayout.h"
 #include "common/VisibleText.h"
@@ -32,6 +33,16 @@ ExtractionSettings ScanSettings(const std::string& path) {
   // The players' rule: "#play" in any case, as the game reads its commands.
   settings.playInAnyCase = true;
   return settings;
+}
+
+// The songs and lines the extractor finds, its text thrown away.
+ExtractionResult CountMusic(std::string_view bytes, const ExtractionSettings& settings) {
+  class Discard : public TextSink {
+   public:
+    void write(std::string_view) override {}
+  } discard;
+  MemoryByteSource source(bytes);
+  return ExtractMusic(source, discard, settings);
 }
 
 // The objects holding kept lines, each with its lines in file order.
@@ -82,10 +93,18 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
   for (const world::Board& board : world.boards)
     info.boards.push_back({board.number, board.title, static_cast<int>(board.statusElements.size())});
 
-  const world::ScannedMusic scanned = world::ScanMusic(bytes, ScanSettings(path));
+  // What tunemine itself keeps, matching "#play" in lower case only: counted,
+  // nothing of it held.
+  ExtractionSettings exact = ScanSettings(path);
+  exact.playInAnyCase = false;
+  const ExtractionResult tunemine = CountMusic(bytes, exact);
+  info.tunemineSongs = tunemine.songsFound;
+  info.tunemineLines = tunemine.musicLines;
+
+  world::ScannedMusic scanned = world::ScanMusic(bytes, ScanSettings(path));
   info.songs = scanned.result.songsFound;
   info.musicLines = scanned.result.musicLines;
-  const std::vector<world::PlacedLine> placed = world::PlaceLines(world, scanned.lines);
+  std::vector<world::PlacedLine> placed = world::PlaceLines(world, std::move(scanned.lines));
   for (const world::PlacedLine& line : placed) {
     if (line.inProgram()) continue;
     StrayLine stray{line.line.virtualLine, line.line.offset, std::nullopt};
@@ -95,17 +114,12 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
   info.objects = MusicObjects(placed);
   // The time of the songs listed: every kept line, those outside programs too.
   std::vector<std::string> allLines;
-  allLines.reserve(scanned.lines.size());
-  for (const world::KeptLine& line : scanned.lines) allLines.push_back(line.music);
+  allLines.reserve(placed.size());
+  for (world::PlacedLine& line : placed) allLines.push_back(std::move(line.line.music));
+  placed.clear();
   CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   info.totalSeconds = JukeboxLinesPlayingSeconds(state, allLines);
-  // What tunemine itself keeps, matching "#play" in lower case only.
-  ExtractionSettings exact = ScanSettings(path);
-  exact.playInAnyCase = false;
-  const world::ScannedMusic tunemine = world::ScanMusic(bytes, exact);
-  info.tunemineSongs = tunemine.result.songsFound;
-  info.tunemineLines = tunemine.result.musicLines;
   return info;
 }
 

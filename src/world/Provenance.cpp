@@ -1,7 +1,9 @@
 #include "world/Provenance.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <utility>
 
 #include "common/AsciiText.h"
 #include "common/ByteSource.h"
@@ -17,43 +19,51 @@ namespace {
 // last line written in a virtual line's turn is its music.
 class KeptLineRecorder : public TextSink, public ExtractionObserver {
  public:
-  explicit KeptLineRecorder(ScannedMusic& scanned) : scanned_(scanned) {}
+  KeptLineRecorder(ScannedMusic& scanned, ScanKeeps keeps) : scanned_(scanned), keeps_(keeps) {}
 
   void write(std::string_view text) override {
     scanned_.tun.append(text);
     if (text == tun::kLineEnd) {
-      lineEnds_.push_back(scanned_.tun.size() - tun::kLineEnd.size());
-      lineStarts_.push_back(nextLineStart_);
+      recent_[lines_ % recent_.size()] = {nextLineStart_, scanned_.tun.size() - tun::kLineEnd.size()};
       nextLineStart_ = scanned_.tun.size();
+      ++lines_;
     }
   }
 
   void lineStarted(const ExtractionProgress& progress) override {
-    finishVirtualLine(lineEnds_.size());
+    finishVirtualLine(lines_);
     virtualLine_ = progress.virtualLine;
     lineOffset_ = progress.bytesRead;
-    linesAtStart_ = lineEnds_.size();
+    linesAtStart_ = lines_;
   }
 
   // After the scan; its closing lines are no part of the last virtual line.
-  void finish(std::size_t closingLines) { finishVirtualLine(lineEnds_.size() - closingLines); }
+  void finish(std::size_t closingLines) { finishVirtualLine(lines_ - closingLines); }
+
+  // Where each of the last lines written starts and ends: enough to find a
+  // virtual line's music behind the closing lines, without a record of
+  // every line of the text.
+  static constexpr std::size_t kRecentLines = 4;
 
  private:
   void finishVirtualLine(std::size_t linesNow) {
     if (virtualLine_ == 0 || linesNow <= linesAtStart_) return;
-    if (linesNow - linesAtStart_ >= 2) ++song_;  // a song start marker came first
-    const std::size_t music = linesNow - 1;
+    const bool songStarts = linesNow - linesAtStart_ >= 2;  // a song start marker came first
+    if (songStarts) ++song_;
+    if (keeps_ == ScanKeeps::FirstLineOfEachSong && !songStarts) return;
+    const auto [start, end] = recent_[(linesNow - 1) % recent_.size()];
     KeptLine line;
     line.virtualLine = virtualLine_;
     line.offset = lineOffset_;
     line.song = song_;
-    line.music = scanned_.tun.substr(lineStarts_[music], lineEnds_[music] - lineStarts_[music]);
+    line.music = scanned_.tun.substr(start, end - start);
     scanned_.lines.push_back(std::move(line));
   }
 
   ScannedMusic& scanned_;
-  std::vector<std::size_t> lineStarts_;
-  std::vector<std::size_t> lineEnds_;
+  ScanKeeps keeps_;
+  std::size_t lines_ = 0;  // the text's lines written so far
+  std::array<std::pair<std::size_t, std::size_t>, kRecentLines> recent_{};
   std::size_t nextLineStart_ = 0;
   std::int64_t virtualLine_ = 0;
   std::uint64_t lineOffset_ = 0;
@@ -61,22 +71,24 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
   std::int64_t song_ = 0;
 };
 
+static_assert(tun::kClosingLines.size() < KeptLineRecorder::kRecentLines);
+
 }  // namespace
 
-ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings) {
+ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings, ScanKeeps keeps) {
   ScannedMusic scanned;
-  KeptLineRecorder recorder(scanned);
+  KeptLineRecorder recorder(scanned, keeps);
   MemoryByteSource source(worldBytes);
   scanned.result = ExtractMusic(source, recorder, settings, &recorder);
   recorder.finish(tun::kClosingLines.size());
   return scanned;
 }
 
-std::string ObjectName(std::string_view program) {
+std::string_view ObjectName(std::string_view program) {
   if (program.empty() || program.front() != '@') return {};
   std::string_view name = program.substr(1);
   name = name.substr(0, name.find('\r'));
-  return std::string(trimBlanks(name));
+  return trimBlanks(name);
 }
 
 namespace {
@@ -143,6 +155,18 @@ std::vector<PlacedLine> PlaceLines(const World& world, const std::vector<KeptLin
   placed.reserve(lines.size());
   LineFinder finder(world);
   for (const KeptLine& line : lines) placed.push_back(PlacedLine{line, finder.find(line.offset)});
+  return placed;
+}
+
+std::vector<PlacedLine> PlaceLines(const World& world, std::vector<KeptLine>&& lines) {
+  std::vector<PlacedLine> placed;
+  placed.reserve(lines.size());
+  LineFinder finder(world);
+  for (KeptLine& line : lines) {
+    const std::uint64_t offset = line.offset;
+    placed.push_back(PlacedLine{std::move(line), finder.find(offset)});
+  }
+  lines.clear();
   return placed;
 }
 

@@ -29,16 +29,23 @@ struct ScannedMusic {
   std::vector<KeptLine> lines;
 };
 
-ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings);
+// Which kept lines a scan records: all of them, or only the first line of
+// each song, all that its title needs (so memory follows the songs, not the
+// lines).
+enum class ScanKeeps { EveryLine, FirstLineOfEachSong };
 
+ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings,
+                       ScanKeeps keeps = ScanKeeps::EveryLine);
+
+// Its texts are views into the World it was found in, which must outlive it.
 struct LineSource {
   int board = 0;
-  std::string boardTitle;
+  std::string_view boardTitle;
   // Absent when the line lies in the board's data but in no program.
   std::optional<int> statusElement;
   int x = 0;
   int y = 0;
-  std::string objectName;  // empty when the program does not start with "@"
+  std::string_view objectName;  // empty when the program does not start with "@"
 };
 
 // The board and status element whose bytes hold `offset`; nothing when no
@@ -47,7 +54,7 @@ std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offse
 
 // The name an object's program gives itself on its first line ("@name"),
 // blanks around it removed; empty without one.
-std::string ObjectName(std::string_view program);
+std::string_view ObjectName(std::string_view program);
 
 struct PlacedLine {
   KeptLine line;
@@ -57,5 +64,11 @@ struct PlacedLine {
 };
 
 std::vector<PlacedLine> PlaceLines(const World& world, const std::vector<KeptLine>& lines);
+// The same, the lines moved in rather than copied.
+std::vector<PlacedLine> PlaceLines(const World& world, std::vector<KeptLine>&& lines);
+// The sources look into the world: never one that is about to go.
+std::vector<PlacedLine> PlaceLines(World&& world, const std::vector<KeptLine>& lines) = delete;
+std::vector<PlacedLine> PlaceLines(World&& world, std::vector<KeptLine>&& lines) = delete;
+std::optional<LineSource> FindLineSource(World&& world, std::uint64_t offset) = delete;
 
 }  // namespace melotar::world

@@ -8,7 +8,7 @@ namespace melotar::world {
 namespace {
 
 std::string BoardName(const LineSource& source) {
-  if (!source.boardTitle.empty()) return source.boardTitle;
+  if (!source.boardTitle.empty()) return std::string(source.boardTitle);
   return "Board " + std::to_string(source.board);
 }
 
@@ -32,7 +32,7 @@ std::string SongName(const std::optional<LineSource>& source, std::string_view f
   } else if (!source->statusElement) {
     name = BoardName(*source);
   } else if (!source->objectName.empty()) {
-    name = BoardName(*source) + ": " + source->objectName;
+    name = BoardName(*source) + ": " + std::string(source->objectName);
   } else {
     name = BoardName(*source) + " (" + std::to_string(source->x) + "," + std::to_string(source->y) + ")";
   }

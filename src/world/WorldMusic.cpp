@@ -22,7 +22,8 @@ World ReadWorldOrNothing(std::string_view bytes) {
 }
 
 WorldTun MakeTun(const World& world, std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles) {
-  ScannedMusic scanned = ScanMusic(worldBytes, settings);
+  // Only the first line of each song is placed: its title needs no more.
+  ScannedMusic scanned = ScanMusic(worldBytes, settings, ScanKeeps::FirstLineOfEachSong);
   WorldTun tun;
   tun.result = scanned.result;
   tun.text = std::move(scanned.tun);
@@ -30,7 +31,7 @@ WorldTun MakeTun(const World& world, std::string_view worldBytes, const Extracti
   if (!withTitles) return tun;
   tun.damage = world.damage;
   const std::string fallback = world.name.empty() ? settings.title : world.name;
-  tun.text += SongTitleLines(PlaceLines(world, scanned.lines), fallback);
+  tun.text += SongTitleLines(PlaceLines(world, std::move(scanned.lines)), fallback);
   return tun;
 }
 
@@ -86,10 +87,10 @@ void ArchiveCollection::addWorld(std::string_view member, std::string_view world
   ExtractionSettings settings;
   settings.title = worldTitle;
   settings.playInAnyCase = true;
-  const ScannedMusic scanned = ScanMusic(worldBytes, settings);
+  ScannedMusic scanned = ScanMusic(worldBytes, settings);
   const std::string fallback = world.name.empty() ? worldTitle : world.name;
   std::int64_t songOfWorld = 0;
-  for (const PlacedLine& line : PlaceLines(world, scanned.lines)) {
+  for (const PlacedLine& line : PlaceLines(world, std::move(scanned.lines))) {
     if (line.line.song != songOfWorld) {
       if (songs_ > 0) AppendLine(body_, tun::kSongEndsLine);
       songOfWorld = line.line.song;

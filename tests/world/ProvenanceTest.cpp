@@ -59,7 +59,8 @@ TEST(Provenance, EveryKeptLineIsPlacedInTheProgramThatHoldsIt) {
   const std::string bytes = HandMadeWorld();
   const ScannedMusic scanned = ScanMusic(bytes, Settings());
   EXPECT_EQ(scanned.tun, TunemineOutput(bytes));
-  const std::vector<PlacedLine> placed = PlaceLines(ReadWorld(bytes), scanned.lines);
+  const World world = ReadWorld(bytes);  // the placed lines look into it
+  const std::vector<PlacedLine> placed = PlaceLines(world, scanned.lines);
 
   struct Expected {
     std::string music;
@@ -100,11 +101,29 @@ TEST(Provenance, EveryKeptLineIsPlacedInTheProgramThatHoldsIt) {
   }
 }
 
+// A scan for titles keeps the first line of each song only, numbered as the
+// full scan numbers it, with the same text.
+TEST(Provenance, AScanForTitlesKeepsTheFirstLineOfEachSong) {
+  const std::string bytes = HandMadeWorld();
+  const ScannedMusic every = ScanMusic(bytes, Settings());
+  const ScannedMusic first = ScanMusic(bytes, Settings(), ScanKeeps::FirstLineOfEachSong);
+  EXPECT_EQ(first.tun, every.tun);
+  std::vector<std::pair<std::int64_t, std::uint64_t>> expected;  // song, offset
+  for (const KeptLine& line : every.lines) {
+    if (expected.empty() || expected.back().first != line.song) expected.emplace_back(line.song, line.offset);
+  }
+  std::vector<std::pair<std::int64_t, std::uint64_t>> kept;
+  for (const KeptLine& line : first.lines) kept.emplace_back(line.song, line.offset);
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(kept.size(), 2u);
+}
+
 TEST(Provenance, ALineOutsideEveryBoardHasNoSource) {
   // The world's name is no board's data.
   const std::string bytes = WorldWriter(WorldFormat::Zzt).write("\r#play cdefgabc", {BoardSpec{"Only", {}, "", 0}});
   const ScannedMusic scanned = ScanMusic(bytes, Settings());
-  const std::vector<PlacedLine> placed = PlaceLines(ReadWorld(bytes), scanned.lines);
+  const World world = ReadWorld(bytes);  // the placed lines look into it
+  const std::vector<PlacedLine> placed = PlaceLines(world, scanned.lines);
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_FALSE(placed[0].source.has_value());
 }
@@ -231,7 +250,8 @@ TEST(ProvenanceOnSharedWorlds, KnownSongsComeFromTheirObjects) {
   for (const KnownSong& known : kKnownSongs) {
     SCOPED_TRACE(std::string(known.world) + " song " + std::to_string(known.song));
     const std::string bytes = readFile(SharedWorlds() / known.world);
-    const std::vector<PlacedLine> placed = PlaceLines(ReadWorld(bytes), ScanMusic(bytes, Settings()).lines);
+    const World world = ReadWorld(bytes);  // the placed lines look into it
+    const std::vector<PlacedLine> placed = PlaceLines(world, ScanMusic(bytes, Settings()).lines);
     const auto first = std::find_if(placed.begin(), placed.end(),
                                     [&](const PlacedLine& line) { return line.line.song == known.song; });
     ASSERT_NE(first, placed.end());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,14 +11,18 @@ using namespace melotar::world;
 
 namespace {
 
+// A source's texts look into its world; here into strings kept for the test.
 LineSource Object(std::string board, int stat, int x, int y, std::string name) {
+  static std::vector<std::unique_ptr<std::string>> texts;
+  texts.push_back(std::make_unique<std::string>(std::move(board)));
   LineSource source;
   source.board = 3;
-  source.boardTitle = std::move(board);
+  source.boardTitle = *texts.back();
   source.statusElement = stat;
   source.x = x;
   source.y = y;
-  source.objectName = std::move(name);
+  texts.push_back(std::make_unique<std::string>(std::move(name)));
+  source.objectName = *texts.back();
   return source;
 }
 

@@ -108,10 +108,13 @@ def write_zip(path, members, comment=b"", count=None, zip64_end=False, tail_afte
             head, tail = member.local_header()
             out += head + member.stored + tail
     directory_at = len(out)
+    first_at = {}
+    for member, offset in zip(members, offsets):
+        first_at.setdefault(member.name, offset)
     for member, offset in zip(members, offsets):
         if member.offset_of:
             name, delta = member.offset_of
-            offset = offsets[[m.name for m in members].index(name.encode())] + delta
+            offset = first_at[name.encode()] + delta
         out += member.central_entry(offset)
     directory_bytes = len(out) - directory_at
     entries = len(members)
