@@ -1,5 +1,7 @@
 #include "WebCollection.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
+#include "platform/TemporaryFolder.h"
 #include "platform/TextFile.h"
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
@@ -55,8 +58,11 @@ std::size_t WorldOfTitle(const std::vector<std::string>& stems, std::size_t from
 }  // namespace
 
 WebCollection::WebCollection() {
-  // The object's own address names its file: two collections never share one.
-  path_ = "/tmp/collection-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tun";
+  // The process and the object's own address name its file: two collections
+  // never share one (natively, tests side by side neither).
+  path_ = (TemporaryFolder() / ("melotar-page-" + std::to_string(getpid()) + "-" +
+                                std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tun"))
+              .string();
 }
 
 WebCollection::~WebCollection() { std::remove(path_.c_str()); }
