@@ -60,8 +60,7 @@ TEST(WebSongStream, BlocksOfAnySizeAreTheSamplesOfTheRender) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.translator) + " song " + std::to_string(c.song) + " block " + std::to_string(c.block));
-    const std::vector<std::int16_t> expected =
-        RenderedSamples(collection.path(), c.song, c.chosen, c.rate, c.volume);
+    const std::vector<std::int16_t> expected = RenderedSamples(collection.path(), c.song, c.chosen, c.rate, c.volume);
     ASSERT_GT(expected.size(), 1000u);
     WebSongStream stream(collection.path(), c.song, c.translator, c.rate, c.volume);
     EXPECT_EQ(stream.totalSamples(), static_cast<double>(expected.size()));
