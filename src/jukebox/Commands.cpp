@@ -9,6 +9,7 @@
 #include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
+#include "jukebox/FavouriteKey.h"
 #include "jukebox/FileBrowser.h"
 #include "jukebox/KeyHelp.h"
 #include "jukebox/MainLoop.h"
@@ -16,6 +17,7 @@
 #include "jukebox/PlayerMouse.h"
 #include "jukebox/Widgets.h"
 #include "music/SongNavigation.h"
+#include "platform/UserDataFolder.h"
 #include "terminal/Keys.h"
 #include "terminal/LineInput.h"
 
@@ -162,6 +164,8 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
     return CommandOutcome::Restart;
   } else if (key == "N") {
     NameThisSong(state, io);
+  } else if (key == "F") {
+    ToggleFavourite(state, io, FavouritesFile());
   } else if (const auto named = SongOfNameKey(key)) {
     NameThisSong(state, io, *named);
   } else if (key == ">" || key == ".") {

@@ -27,7 +27,8 @@ std::string UpperCaseKey(std::string_view key);
 // Acts on one key (already upper-cased; "" for none): the arrows move between
 // songs, R flips the repeat mode, P/S/A play, stop and pause, V changes the
 // meter style, < and > go back or on a line, L restarts in the start
-// directory, N names the song, + and - change the level, Esc quits; F1 and "?" show the key help box,
+// directory, N names the song, F adds it to the favourites (or takes it out of
+// them), + and - change the level, Esc quits; F1 and "?" show the key help box,
 // and while it shows a key only closes it.
 CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
 

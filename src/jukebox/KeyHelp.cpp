@@ -15,7 +15,7 @@ struct KeyLine {
 };
 
 // Every key of the player, in the order of the button bar, then the rest.
-constexpr std::array<KeyLine, 14> kKeyLines{{
+constexpr std::array<KeyLine, 15> kKeyLines{{
     {"P", "Play"},
     {"S", "Stop (back to song 1)"},
     {"A", "Pause"},
@@ -27,6 +27,7 @@ constexpr std::array<KeyLine, 14> kKeyLines{{
     {"R", "Repeat all / repeat one"},
     {"V", "Meter style"},
     {"N", "Name this song"},
+    {"F", "Favourite: add / take out"},
     {"+ -", "Louder / softer"},
     {"Esc", "Quit"},
     {"F1 ?", "These keys"},

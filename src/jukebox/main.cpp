@@ -9,7 +9,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/ProgramArguments.h"
 #include "common/RunTimeError.h"
@@ -18,6 +20,7 @@
 #include "jukebox/Jukebox.h"
 #include "jukebox/PlayerIo.h"
 #include "platform/StandardOutput.h"
+#include "platform/UserDataFolder.h"
 #include "sound/QueuedToneOutput.h"
 #include "sound/SpeakerFactory.h"
 #include "terminal/NcursesTerminal.h"
@@ -26,11 +29,12 @@
 
 namespace {
 
-constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN | WORLD | GAME.ZIP]",
+constexpr melotar::ProgramHelp kHelp{"jukebox", "[DIR | FILE.TUN | WORLD | GAME.ZIP | --favourites]",
                                      "Plays ZZT song collections (TUN files) on a full-screen 80x25 player.\n"
                                      "Without an argument the file browser lists the current directory; with\n"
                                      "DIR it lists DIR; FILE.TUN is played at once (L still opens the browser).\n"
                                      "A ZZT or Super ZZT world is played as its songs; a ZIP lists its worlds.\n"
+                                     "F adds the song playing to the favourites; --favourites plays them.\n"
                                      "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH;\n"
                                      "MELOTAR_VOLUME=0..100 sets its level in percent (+ and - change it).\n"
                                      "Keys and the rest: man jukebox.\n"};
@@ -78,12 +82,31 @@ void PrintNotices(const std::vector<std::string>& notices) {
   for (const auto& notice : notices) melotar::PrintVisibleLine(stderr, "jukebox: " + notice);
 }
 
+// --favourites names the favourites file: true, with `operand` set to it, or
+// false with a message when there are none yet.
+bool FavouritesOperand(std::string& operand) {
+  const std::filesystem::path favourites = melotar::FavouritesFile();
+  std::error_code ec;
+  if (!std::filesystem::exists(favourites, ec)) {
+    melotar::PrintVisibleLine(
+        stderr, "jukebox: no favourites yet (" + favourites.string() + "): F adds the song playing to them");
+    return false;
+  }
+  operand = favourites.string();
+  return true;
+}
+
 int RunProgram(int argc, char** argv) {
   using namespace melotar;
-  const ProgramArguments arguments = ParseProgramArguments(argc, argv, 1);
+  std::vector<char*> given(argv, argv + argc);
+  const bool favourites = argc == 2 && std::string_view(argv[1]) == "--favourites";
+  if (favourites) given.pop_back();
+  const ProgramArguments arguments = ParseProgramArguments(static_cast<int>(given.size()), given.data(), 1);
   if (const int status = AnswerProgramArguments(arguments, kHelp, std::cout, std::cerr); status >= 0) return status;
   std::string firstCollection;
-  if (!arguments.operands.empty() && !ApplyStartArgument(arguments.operands.front(), firstCollection)) return 1;
+  std::string operand = arguments.operands.empty() ? "" : arguments.operands.front();
+  if (favourites && !FavouritesOperand(operand)) return 1;
+  if (!operand.empty() && !ApplyStartArgument(operand, firstCollection)) return 1;
   JukeboxEnd end;
   SpeakerChoice speaker;
   try {

@@ -22,7 +22,7 @@ namespace melotar::cli {
 namespace {
 
 constexpr std::int64_t kMostJobs = 1024;
-constexpr char kCommandList[] = "info, render, line, extract, help";
+constexpr char kCommandList[] = "info, render, line, extract, join, help";
 
 std::string VersionText() {
   return "melotar " + std::string(kMelotarVersion) +
@@ -35,6 +35,7 @@ struct Parsed {
   RenderArgs render;
   LineArgs line;
   ExtractArgs extract;
+  JoinArgs join;
   std::vector<std::string> songTexts;
 };
 
@@ -48,6 +49,7 @@ class CommandLine {
   CLI::App* render = nullptr;
   CLI::App* line = nullptr;
   CLI::App* extract = nullptr;
+  CLI::App* join = nullptr;
   CLI::App* help = nullptr;
   Parsed parsed;
   OptionChecks checks;
@@ -79,6 +81,7 @@ class CommandLine {
   void addRender();
   void addLine();
   void addExtract();
+  void addJoin();
   void addTranslator(CLI::App& command, TranslatorChoice& choice);
   void addVerbosity(CLI::App& command, Verbosity& verbosity);
   void addSound(CLI::App& command, std::string& type, std::optional<int>& sampleRate, std::optional<double>& quality);
@@ -98,6 +101,7 @@ CommandLine::CommandLine() {
   addRender();
   addLine();
   addExtract();
+  addJoin();
   help = app.add_subcommand("help", "Show the help of a command: melotar help render");
   help->set_help_flag("-h,--help", "Show this help and exit");
   help->allow_extras();
@@ -208,6 +212,23 @@ void CommandLine::addLine() {
   addVerbosity(*line, args.verbosity);
 }
 
+void CommandLine::addJoin() {
+  JoinArgs& args = parsed.join;
+  join = addCommand("join", "[OPTIONS] FILE[:SONGS]... -o OUTPUT.tun",
+                    "Make one TUN collection of songs copied from TUN files, worlds and ZIP archives.");
+  CLI::Option* songs =
+      join->add_option("songs", args.songs,
+                       "A TUN file, world or ZIP archive, with :SONGS for some of its songs (TOWN.ZZT:5, a.tun:1-3,7); "
+                       "without, every song")
+          ->type_name("FILE[:SONGS]...");
+  checks.required(*join, songs, "a FILE (a TUN file, a world or a ZIP archive)");
+  CLI::Option* output = join->add_option("-o,--output", args.output, "The TUN file to write")->type_name("OUTPUT");
+  checks.required(*join, output, "-o OUTPUT (a TUN file name)");
+  join->add_option("--title", args.title, "The collection's title (default: the output's name)")->type_name("TITLE");
+  join->add_flag("-f,--force", args.force, "Replace an output file that already exists (never a read-only one)");
+  addVerbosity(*join, args.verbosity);
+}
+
 void CommandLine::addExtract() {
   ExtractArgs& args = parsed.extract;
   extract =
@@ -301,7 +322,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (command == commandLine.help) {
       CLI::App* topic = parsed.helpTopic.empty() ? &app : commandLine.find(parsed.helpTopic);
       if (topic == nullptr || topic == commandLine.help)
-        throw UsageError("no command '" + parsed.helpTopic + "' (commands: info, render, line, extract)");
+        throw UsageError("no command '" + parsed.helpTopic + "' (commands: info, render, line, extract, join)");
       out << commandLine.helpOf(*topic);
       return 0;
     }
@@ -309,6 +330,7 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (command == commandLine.render) return RunRender(parsed.render, out, err);
     if (command == commandLine.line) return RunLine(parsed.line, out, err);
     if (command == commandLine.extract) return RunExtract(parsed.extract, out, err);
+    if (command == commandLine.join) return RunJoin(parsed.join, out, err);
   } catch (const UsageError& e) {
     return Usage(err, e.what(), seeHelp);
   } catch (const AudioSettingError& e) {

@@ -117,4 +117,14 @@ struct ExtractArgs {
 
 int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err);
 
+struct JoinArgs {
+  std::vector<std::string> songs;  // FILE or FILE:SONGS
+  std::string output;
+  std::string title;  // "": the output's name without its extension
+  bool force = false;
+  Verbosity verbosity;
+};
+
+int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& err);
+
 }  // namespace melotar::cli

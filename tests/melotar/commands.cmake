@@ -37,3 +37,5 @@ melotar_add_test(test_cli_usage SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CliUsageTest
 # render over TUN files, worlds, archives and folders, with --split templates.
 melotar_add_test(test_cli_render_inputs LABEL threads SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderInputsTest.cpp LIBS melotar_melotar)
 melotar_add_test(test_error_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/ErrorTextTest.cpp LIBS melotar_melotar)
+# join: one collection of songs copied from several files.
+melotar_add_test(test_cli_join SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/JoinTest.cpp LIBS melotar_melotar)

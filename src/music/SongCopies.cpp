@@ -1,0 +1,76 @@
+#include "music/SongCopies.h"
+
+#include "common/TunMarkers.h"
+
+namespace melotar {
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+void AddLine(std::string& text, std::string_view line) {
+  text += line;
+  text += tun::kLineEnd;
+}
+
+}  // namespace
+
+SongCopy CopySong(CollectionPlayState& state, std::int32_t song) {
+  SongCopy copy;
+  copy.title = state.library.songTitle(song);
+  GoToSongStart(state, song);
+  const std::int32_t playing = state.currentSong;
+  state.currentSong = song;
+  for (std::string line = ReadMusicLine(state); line.find(tun::kSongEndsMarker) == std::string::npos;
+       line = ReadMusicLine(state)) {
+    copy.lines.push_back(std::move(line));
+  }
+  state.currentSong = playing;
+  return copy;
+}
+
+std::vector<NumberedCopy> CopyAllSongs(CollectionPlayState& state) {
+  std::vector<NumberedCopy> copies;
+  for (std::int32_t song = 1; song <= state.library.songCount() && SongLibrary::IsSongNumber(song); ++song) {
+    if (state.library.songStartLine(song) > 0) copies.push_back({song, CopySong(state, song)});
+  }
+  return copies;
+}
+
+std::string CopyTitle(const SongLibrary& library, std::int32_t song, bool fromWorld) {
+  std::string title = Trimmed(library.songTitle(song));
+  const std::string collection = Trimmed(library.collectionTitle());
+  if (fromWorld && !collection.empty()) return title.empty() ? collection : collection + ": " + title;
+  if (!title.empty()) return title;
+  return (collection.empty() ? "Song" : collection) + " " + std::to_string(song);
+}
+
+std::string CollectionOfCopies(std::string_view title, std::span<const SongCopy> songs, std::string_view dateText,
+                               std::string_view timeText) {
+  std::string text;
+  AddLine(text, tun::kIdentification);
+  AddLine(text, std::string(tun::kTitleLine) + std::string(title));
+  AddLine(text, std::string(tun::kGenDateLine) + std::string(dateText));
+  AddLine(text, std::string(tun::kGenTimeLine) + std::string(timeText));
+  AddLine(text, tun::kSongsBeginLine);
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    AddLine(text, std::string(tun::kSongLine) + std::to_string(i + 1));
+    for (const std::string& line : songs[i].lines) AddLine(text, line);
+    AddLine(text, tun::kSongEndsLine);
+  }
+  AddLine(text, tun::kSongsEndLine);
+  AddLine(text, tun::kEofLine);
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    if (songs[i].title.empty()) continue;
+    // A title holding a marker would read back as another kind of line.
+    std::string title = songs[i].title;
+    while (!tun::FirstMarkerIn(title).empty()) title[title.find(tun::FirstMarkerIn(title))] = ' ';
+    text += tun::SongTitleLine(static_cast<std::int64_t>(i + 1), title);
+  }
+  return text;
+}
+
+}  // namespace melotar
