@@ -59,7 +59,8 @@ void ToggleFavourite(PlayerState& state, PlayerIo& io, const std::filesystem::pa
     }
     const SongCopy copy = CopyPlayingSong(state);
     const std::int32_t number = AddFavourite(favourites, copy);
-    ShowUntilKey(io, "Favourite" + numberText(number) + ": " + copy.title, "Added to " + favourites.filename().string() + ".");
+    ShowUntilKey(io, "Favourite" + numberText(number) + ": " + copy.title,
+                 "Added to " + favourites.filename().string() + ".");
   } catch (const RunTimeError& error) {
     ShowUntilKey(io, "No favourite: " + std::string(error.what()), "(error " + plainDecimal(error.number()) + ").");
   } catch (const std::exception& error) {

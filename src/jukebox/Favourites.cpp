@@ -53,8 +53,8 @@ std::int32_t AddFavourite(const std::filesystem::path& file, SongCopy song) {
 
 bool RemoveFavourite(const std::filesystem::path& file, std::int32_t number) {
   std::vector<NumberedCopy> numbered = ReadSongCopies(file);
-  const auto gone = std::find_if(numbered.begin(), numbered.end(),
-                                 [&](const NumberedCopy& song) { return song.number == number; });
+  const auto gone =
+      std::find_if(numbered.begin(), numbered.end(), [&](const NumberedCopy& song) { return song.number == number; });
   if (gone == numbered.end()) return false;
   numbered.erase(gone);
   WriteFavourites(file, JustTheSongs(std::move(numbered)));

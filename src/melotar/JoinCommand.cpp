@@ -53,7 +53,8 @@ std::vector<SongCopy> CopiesOf(const JoinPart& part, const RenderInput& input) {
   }
   std::vector<SongCopy> copies;
   for (const std::int32_t song : numbers) {
-    const bool present = std::any_of(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == song; });
+    const bool present =
+        std::any_of(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == song; });
     if (!present) {
       throw CommandFailure(input.shownAs + ": there is no song " + std::to_string(song) + " (" +
                            Counted(static_cast<long long>(indexed.size()), "song", "songs") + ")");
@@ -88,8 +89,8 @@ int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& err) {
   file.write(CollectionOfCopies(title, songs, dateText, timeText));
   file.commit();
   if (!args.verbosity.quiet) {
-    out << "Wrote " << VisibleText(args.output) << ": " << Counted(static_cast<long long>(songs.size()), "song", "songs")
-        << "\n";
+    out << "Wrote " << VisibleText(args.output) << ": "
+        << Counted(static_cast<long long>(songs.size()), "song", "songs") << "\n";
   }
   return 0;
 }

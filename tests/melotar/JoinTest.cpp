@@ -30,8 +30,7 @@ std::vector<std::string> SongsOf(const std::filesystem::path& file) {
   for (int song = 1; song <= library.songCount(); ++song) {
     std::string text = library.songTitle(song);
     library.GotoLine(library.songStartLine(song));
-    for (std::string line = library.ReadLine(); line.find("$SONG ENDS") == std::string::npos;
-         line = library.ReadLine())
+    for (std::string line = library.ReadLine(); line.find("$SONG ENDS") == std::string::npos; line = library.ReadLine())
       text += "|" + line;
     songs.push_back(text);
   }
@@ -42,9 +41,8 @@ class Join : public ::testing::Test {
  protected:
   void SetUp() override {
     writeFile(dir_ / "a.tun", TunText({"; Melotar File v1.0", "; $TITLE Ballads", "; $SONGS BEGIN", "; $SONG 1", "abc",
-                                       "; $SONG ENDS", "; $SONG 2", "def", "ghi", "; $SONG ENDS", "; $SONG 3",
-                                       "tcc", "; $SONG ENDS", "; $SONGS END", "; $EOF",
-                                       "; $SONG TITLE 2 Two lines"}));
+                                       "; $SONG ENDS", "; $SONG 2", "def", "ghi", "; $SONG ENDS", "; $SONG 3", "tcc",
+                                       "; $SONG ENDS", "; $SONGS END", "; $EOF", "; $SONG TITLE 2 Two lines"}));
     writeFile(dir_ / "HALL.ZZT", HallWorld("Grand Hall"));
     WriteZip(dir_ / "games.zip", {{"one/ONE.ZZT", HallWorld("First")}, {"TWO.ZZT", HallWorld("Second")}});
   }
