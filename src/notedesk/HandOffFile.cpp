@@ -41,13 +41,13 @@ void checkNameIsFree(const std::filesystem::path& handOffFile) {
                         ", not a file: notedesk left it alone and opened nothing.");
 }
 
-// The first line of an open file, read up to its line end; a file that
+// What an open file holds, up to a bound far past any path; a file that
 // cannot be read reads as what came before the failure.
-std::string readFirstLine(FileHandle& file, const std::string& where) {
-  constexpr std::size_t kMostBytes = 64 * 1024;  // a path is far shorter
-  std::string line;
+std::string readContent(FileHandle& file, const std::string& where) {
+  constexpr std::size_t kMostBytes = 64 * 1024;
+  std::string content;
   char buffer[4096];
-  while (line.size() < kMostBytes) {
+  while (content.size() < kMostBytes) {
     std::size_t got = 0;
     try {
       got = file.read(buffer, where);
@@ -55,12 +55,27 @@ std::string readFirstLine(FileHandle& file, const std::string& where) {
       break;
     }
     if (got == 0) break;
-    line.append(buffer, got);
-    if (line.find('\n') != std::string::npos) break;
+    content.append(buffer, got);
   }
-  line = line.substr(0, line.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return content;
+}
+
+// The path a hand-off file holds. The file is one line, the path in double
+// quotes and a line end; the path is everything between the first quote and
+// the last, so a name holding quotes, commas or line ends comes back whole.
+// Anything else is read as its first line's first item.
+std::string handedOverPath(std::string_view content) {
+  if (content.ends_with("\r\n")) {
+    content.remove_suffix(2);
+  } else if (content.ends_with("\n")) {
+    content.remove_suffix(1);
+  }
+  if (content.size() >= 2 && content.front() == '"' && content.back() == '"') {
+    return std::string(content.substr(1, content.size() - 2));
+  }
+  std::string_view line = content.substr(0, content.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return firstItem(line);
 }
 
 }  // namespace
@@ -104,12 +119,12 @@ std::optional<std::string> TakeHandOffFile(const std::filesystem::path& handOffF
   const std::string name = handOffFile.string();
   OpenedRegularFile opened = OpenRegularFile(name, FileAccess::Read, LastLink::Refuse);
   if (!opened.handle.isOpen() || !opened.status.ownedByThisUser) return std::nullopt;
-  const std::string line = readFirstLine(opened.handle, name);
+  const std::string content = readContent(opened.handle, name);
   opened.handle = FileHandle();
   // Deleted only while the name still holds the file that was read.
   const FileLook now = LookAtFile(name, LastLink::Refuse);
   if (now.status.kind != FileKind::Missing && now.status.identity == opened.status.identity) RemoveFile(name.c_str());
-  return firstItem(line);
+  return handedOverPath(content);
 }
 
 std::vector<std::filesystem::path> HandOffFallbackFolders(const char* xdgRuntimeDir) {

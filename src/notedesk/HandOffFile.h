@@ -27,8 +27,9 @@ class HandOffInTheWay : public std::runtime_error {
 // cannot be written.
 void WriteHandOffFile(const std::filesystem::path& handOffFile, std::string_view chosenPath);
 
-// Reads the first item of the hand-off file (the text of its first line, the
-// enclosing double quotes removed) and deletes the file. nullopt, with the
+// Reads the path of the hand-off file (all between the first and the last
+// double quote of its one line, so any name comes back whole; a file in
+// another form gives its first line's first item) and deletes the file. nullopt, with the
 // name left as it is, when it is missing or not a regular file of this user
 // (a link, a directory, a FIFO: opened without following or waiting); every
 // failure is ignored, as the Open handler needs.

@@ -14,6 +14,7 @@
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
+#include "notedesk/LoadMessages.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
@@ -293,9 +294,10 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     // of it in memory; the world itself is only read.
     std::optional<std::string> worldCollection;
     LoadedCollection collection;
+    std::vector<std::string> skipped;
     if (isWorld) {
       const auto [dateText, timeText] = LocalDateAndTime();
-      worldCollection = world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular);
+      worldCollection = world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular, &skipped);
       MemoryByteSource bytes(*worldCollection);
       collection = ReadCollectionEntries(bytes);
     } else {
@@ -313,10 +315,11 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
       studio.entrySongNumbers.push_back(entry.songNumber);
     }
     lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));
-  } catch (const RunTimeError&) {
-    messageBox(studio.app, "Error in program!");
-  } catch (const world::WorldNotPlayable&) {
-    messageBox(studio.app, "Error in program!");
+    if (isWorld) ShowLoadNotes(studio.app, collectionPath, collection.entries.empty(), skipped);
+  } catch (const RunTimeError& error) {
+    ShowLoadError(studio.app, collectionPath, error.what());
+  } catch (const world::WorldNotPlayable& error) {
+    ShowLoadError(studio.app, collectionPath, error.what());
   }
 }
 

@@ -51,7 +51,8 @@ std::string PlayerCollectionText(const ArchivePath& member, const std::string& d
 }
 
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
-                                 const std::string& timeText, const OpenWorldFile& openWorld) {
+                                 const std::string& timeText, const OpenWorldFile& openWorld,
+                                 std::vector<std::string>* skipped) {
   std::string bytes;
   try {
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
@@ -67,7 +68,9 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
         ++worlds;
       };
       visitor.problem = [&](const std::string& member, const std::string& problem) {
-        if (firstProblem.empty()) firstProblem = member.empty() ? problem : member + ": " + problem;
+        const std::string line = member.empty() ? problem : member + ": " + problem;
+        if (firstProblem.empty()) firstProblem = line;
+        if (skipped) skipped->push_back(line);
       };
       ReadArchiveWorlds(path.string(), visitor);
       if (worlds == 0) throw WorldNotPlayable(firstProblem.empty() ? std::string(kNoWorldInArchive) : firstProblem);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ByteSource.h"
 
@@ -50,9 +51,12 @@ std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_v
 using OpenWorldFile = std::function<std::unique_ptr<ByteSource>(const std::string& path)>;
 
 // The TUN text of the world at `path`, a plain world read through
-// `openWorld`; throws WorldNotPlayable, or the file's own RunTimeError.
+// `openWorld`; throws WorldNotPlayable, or the file's own RunTimeError. Of an
+// archive, the members that could not be read are left out, and `skipped`,
+// when given, receives them ("NAME: why", or the archive's own problem).
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
-                                 const std::string& timeText, const OpenWorldFile& openWorld);
+                                 const std::string& timeText, const OpenWorldFile& openWorld,
+                                 std::vector<std::string>* skipped = nullptr);
 // The same for one member of an archive, read from the archive whatever its
 // name says (an absolute name or ".." names no file on disk).
 std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/Cp437.h"
 #include "common/TunMarkers.h"
 #include "world/Provenance.h"
 #include "world/SongTitles.h"
@@ -60,7 +61,8 @@ WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view file
                               const std::string& timeText) {
   const World world = ReadWorldOrNothing(worldBytes);
   ExtractionSettings settings;
-  settings.title = TitleText(world.name.empty() ? fileTitle : std::string_view(world.name));
+  // A file name stands in the collection's CP437 text as the screen shows names.
+  settings.title = TitleText(world.name.empty() ? fileNameForScreen(fileTitle) : world.name);
   settings.dateText = dateText;
   settings.timeText = timeText;
   settings.minimumLineLength = kDefaultMinimumLineLength;
@@ -83,7 +85,9 @@ ArchiveCollection::ArchiveCollection(std::string_view title, std::string dateTex
 
 void ArchiveCollection::addWorld(std::string_view member, std::string_view worldBytes) {
   const World world = ReadWorldOrNothing(worldBytes);
-  const std::string worldTitle = std::filesystem::path(member).stem().string();
+  // A member's name stands in the collection's CP437 text as the screen
+  // shows names: a UTF-8 name in the glyphs of its characters.
+  const std::string worldTitle = fileNameForScreen(std::filesystem::path(member).stem().string());
   ExtractionSettings settings;
   settings.title = worldTitle;
   settings.playInAnyCase = true;

@@ -69,9 +69,14 @@ TEST_F(HandOffFileTest, TakeReadsTheFirstItemAndDeletesTheFile) {
   }
 }
 
-TEST_F(HandOffFileTest, RoundTripKeepsThePath) {
-  WriteHandOffFile(handOff(), "/Dir With Blanks/Song File.tun");
-  EXPECT_EQ(TakeHandOffFile(handOff()), "/Dir With Blanks/Song File.tun");
+TEST_F(HandOffFileTest, RoundTripKeepsThePathWhateverItsName) {
+  for (const std::string path : {"/Dir With Blanks/Song File.tun", "/a\"b.zzt", "/b,c.tun", "/\"quoted\".tun",
+                                 "/Music/\xc3\x89p\xc3\xa9"
+                                 "e_\xe4\xb8\x96\xe7\x95\x8c.ZZT",
+                                 "/line\nend.tun", "/cr\r\n.tun", "/ends in quote\"", "/ blank .tun "}) {
+    WriteHandOffFile(handOff(), path);
+    EXPECT_EQ(TakeHandOffFile(handOff()), path) << path;
+  }
 }
 
 TEST_F(HandOffFileTest, TakeWithoutAFileGivesNothing) { EXPECT_EQ(TakeHandOffFile(handOff()), std::nullopt); }

@@ -15,6 +15,8 @@
 #include "sound/VirtualClockSpeaker.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
+#include "support/WorldWriter.h"
+#include "support/ZipWriter.h"
 #include "terminal/Keys.h"
 #include "terminal/MemoryTerminal.h"
 #include "terminal/TextScreen.h"
@@ -24,6 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace melotar::forms;
+using melotar::testing::BoardSpec;
+using melotar::testing::ObjectSpec;
+using melotar::testing::WorldFormat;
+using melotar::testing::WorldWriter;
 
 constexpr double kTenPastTwo = 14 * 3600 + 10 * 60 + 5.4;
 
@@ -290,6 +296,99 @@ TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsThe
   EXPECT_EQ(listEntries().size(), 3u);
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
+}
+
+TEST_F(NotedeskFormsTest, AnyNameOpensFromTheOpenForm) {
+  const fs::path dir = root_ / "Odd";
+  fs::create_directory(dir);
+  // Listed in this order; each file's title names it.
+  const std::vector<std::string> names = {"a\"b.tun", "b,c.tun", "c\"d,e\".tun",
+                                          "\xc3\x89p\xc3\xa9"
+                                          "e.tun"};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    melotar::testing::writeFile(dir / names[k], "; $TITLE Set " + std::to_string(k) + "\r\n");
+  }
+  form("frmOpen").find<DirList>("dirMain")->setPath(dir.string());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    terminal_.pushKeys({keys::altKey('F'), "o", keys::altKey('F'), keys::kHome});
+    for (std::size_t down = 0; down < k; ++down) terminal_.pushKey(keys::kDown);
+    terminal_.pushKey(keys::altKey('O'));
+    app_.runUntilIdle();
+    EXPECT_FALSE(screenShows("Error in program!"));
+    EXPECT_EQ(studio_.collectionPath, (dir / names[k]).string());
+    EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Set " + std::to_string(k));
+  }
+}
+
+TEST_F(NotedeskFormsTest, AUtf8MemberNameShowsByTheScreensRuleForNames) {
+  BoardSpec board{"Hall", {ObjectSpec{5, 5, "@organ\r#play cdefgab\r", std::nullopt}}, "", 0};
+  const std::string world = WorldWriter(WorldFormat::Zzt).write("", {board});
+  const std::string utf8Name =
+      "\xc3\x89p\xc3\xa9"
+      "e_\xe4\xb8\x96\xe7\x95\x8c.ZZT";
+  melotar::testing::WriteZip(root_ / "u.zip", {{utf8Name, world}}, /*utf8=*/true);
+  melotar::testing::WriteZip(root_ / "one.zip", {{utf8Name, world}}, /*utf8=*/true);
+  LoadCollectionIntoList(studio_, (root_ / "u.zip").string());
+  // The letters CP437 has as theirs, a stand-in for the two it lacks.
+  const std::string shown =
+      "\x90p\x82"
+      "e_??";
+  EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. " + shown + ": Hall: organ"}));
+  // A world without a name of its own is titled by its file's name, so.
+  LoadCollectionIntoList(studio_, (root_ / "one.zip" / utf8Name).string());
+  EXPECT_EQ(main<Label>("lblMusicTitle").caption(), shown);
+}
+
+TEST_F(NotedeskFormsTest, WhatALoadSkipsOrFailsOnIsNamedWithWhy) {
+  const fs::path dir = root_ / "Worlds";
+  fs::create_directory(dir);
+  const auto world = [](bool music) {
+    BoardSpec board{"Hall", {}, "", 0};
+    board.objects.push_back(ObjectSpec{5, 5, music ? "@organ\r#play cdefgab\r" : "@guard\r#end\r", std::nullopt});
+    return WorldWriter(WorldFormat::Zzt).write("W", {board});
+  };
+  // Listed in this order.
+  melotar::testing::writeFile(dir / "a-silent.zzt", world(false));
+  melotar::testing::WriteZip(dir / "b-empty.zip", {{"readme.txt", "no world"}});
+  std::string padding;
+  for (int k = 0; k < 3000; ++k) padding += std::to_string(k * 7919 % 10007);
+  melotar::testing::WriteZip(dir / "c-mixed.zip", {{"BAD.ZZT", world(true) + padding}, {"GOOD.ZZT", world(true)}});
+  std::string zip = melotar::testing::readFile(dir / "c-mixed.zip");
+  const std::size_t data = zip.find("BAD.ZZT") + 200;
+  for (std::size_t k = data; k < data + 40; ++k) zip[k] = static_cast<char>(zip[k] ^ 0x5a);
+  melotar::testing::writeFile(dir / "c-mixed.zip", zip);
+  const struct {
+    const char* name;
+    std::vector<std::string> shown;  // rows of the box
+    std::size_t entries;             // listed after the box
+  } cases[] = {
+      {"a world without music", {"Nothing to list:", "a-silent.zzt holds no music."}, 0},
+      {"an empty ZIP", {"Error in program!", "b-empty.zip: no ZZT or Super ZZT world in it"}, 3},  // kept
+      {"a damaged member", {"Left out of c-mixed.zip:", "BAD.ZZT: "}, 1},
+  };
+  form("frmOpen").find<DirList>("dirMain")->setPath(dir.string());
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+    terminal_.pushKeys({keys::altKey('F'), "o", keys::altKey('F'), keys::kHome});
+    for (std::size_t down = 0; down < k; ++down) terminal_.pushKey(keys::kDown);
+    terminal_.pushKey(keys::altKey('O'));
+    app_.runUntilIdle();  // the box stays up while the script has no key for it
+    for (const std::string& row : cases[k].shown) EXPECT_TRUE(screenShows(row)) << row << "\n" << screen_.pageUtf8();
+    keys({keys::kEnter});
+    EXPECT_FALSE(screenShows(cases[k].shown.front()));
+    EXPECT_EQ(listEntries().size(), cases[k].entries);
+  }
+}
+
+TEST_F(NotedeskFormsTest, AFileThatCannotBeReadIsNamedWithWhy) {
+  openAndConfirm();
+  form("frmOpen").find<DirList>("dirMain")->setPath(empty().string());
+  openMenuEntry('F', "o", {keys::altKey('O')});
+  EXPECT_TRUE(screenShows("Error in program!"));
+  EXPECT_TRUE(screenShows(".tun: File not found")) << screen_.pageUtf8();
+  keys({keys::kEnter});
 }
 
 // What stands under the hand-off name before File > Open, then Ok or Cancel:
