@@ -48,7 +48,6 @@ class Form {
   void setRect(const Rect& rect);
   int borderStyle() const { return borderStyle_; }
   void setBorderStyle(int style);
-  bool minButton() const { return minButton_; }
   void setMinButton(bool shown);
   bool minimized() const { return minimized_; }
   void setMinimized(bool minimized);

@@ -236,7 +236,6 @@ void MenuBar::draw(Painter& screenPainter) const {
     ColorPair itemColors = static_cast<int>(i) == activeItem_ ? reversed(colors) : colors;
     if (!item->enabled()) itemColors.foreground = 8;
     screenPainter.fill({r, drop.left + 1, 1, drop.width - 2}, ' ', itemColors);
-    if (item->checked()) screenPainter.put(r, drop.left + 1, 251, itemColors);
     screenPainter.caption(r, drop.left + 2, item->caption(), itemColors,
                           item->enabled() ? accentForeground(itemColors.foreground) : itemColors.foreground);
   }

@@ -17,13 +17,8 @@ class MenuItem : public Control {
  public:
   using Control::Control;
   bool isSeparator() const { return caption() == "-"; }
-  bool checked() const { return checked_; }
-  void setChecked(bool checked) { checked_ = checked; }
   void draw(Painter&) const override {}  // drawn by its menu bar
   bool hasArea() const override { return false; }
-
- private:
-  bool checked_ = false;
 };
 
 class Menu : public Control {

@@ -17,7 +17,6 @@ class Timer : public Control {
   int intervalMs() const { return intervalMs_; }
   // Restarts the interval from now; 0 stops the timer.
   void setIntervalMs(int intervalMs);
-  bool timerEnabled() const { return timerEnabled_; }
   // Enabling restarts the interval from now.
   void setTimerEnabled(bool enabled);
 

@@ -84,8 +84,6 @@ constexpr std::int32_t lengthOfSymbol(char symbol) {
   }
 }
 
-constexpr bool isDrumSymbol(char symbol) { return symbol >= '0' && symbol <= '9' && symbol != '3'; }
-
 // Inlined into the symbol's switch: a run of symbols is one loop.
 template <class Receiver>
 [[gnu::always_inline]] inline void translateNote(TranslatorState& state, Receiver& receiver, std::string_view line,

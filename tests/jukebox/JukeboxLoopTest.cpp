@@ -206,6 +206,25 @@ TEST_F(LoopTest, ArrowKeysWithFiveSongs) {
   }
 }
 
+// Up and Down move by a row of the song grid, 17 songs, and stop at the first
+// and the last song rather than wrap.
+TEST_F(LoopTest, UpAndDownMoveByAGridRowOfSeventeenSongs) {
+  std::vector<Song> songs;
+  for (int k = 1; k <= 40; ++k) songs.push_back(Song{{"c" + std::to_string(k), "x"}});
+  Load(songs);
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  const struct {
+    std::string_view key;
+    std::int32_t song;
+  } steps[] = {{keys::kDown, 18}, {keys::kDown, 35}, {keys::kDown, 40}, {keys::kUp, 23},
+               {keys::kUp, 6},    {keys::kUp, 1},    {keys::kLeft, 40}, {keys::kUp, 23}};
+  for (const auto& step : steps) {
+    Press(step.key);
+    EXPECT_EQ(state->currentSong, step.song) << keys::keyName(step.key);
+    EXPECT_EQ(state->currentMusicLine, "c" + std::to_string(step.song));
+  }
+}
+
 TEST(PlayerMouseTest, ClicksStandForTheButtonsKeysAndTheSongNumbersShown) {
   // 18 songs: 18 down to 2 on row 21 (columns 55 to 7), 1 on row 20.
   const struct {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "RipperTestSupport.h"
 #include "common/RunTimeError.h"
 #include "music/Extractor.h"
+#include "tunemine/RipperTestSupport.h"
 
 namespace melotar {
 namespace {

@@ -1,1 +1,0 @@
-melotar_add_test(test_cli_zzt_engine SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ZztEngineTest.cpp LIBS melotar_melotar)
