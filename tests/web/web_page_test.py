@@ -47,8 +47,15 @@ class PageSession(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="melotar-web-test-")
         # The players' collections of the worlds, made by melotar, to compare with.
+        # A board file: the second board of TOWN.ZZT, its size field first.
+        cls.board = os.path.join(cls.work, "ROOM.BRD")
+        with open(os.path.join(WORLDS, "TOWN.ZZT"), "rb") as world:
+            town = world.read()
+        first = 512 + 2 + struct.unpack("<H", town[512:514])[0]
+        with open(cls.board, "wb") as board:
+            board.write(town[first:first + 2 + struct.unpack("<H", town[first:first + 2])[0]])
         melotar("extract", "-q", "-f", "--titles", "-d", cls.work,
-                os.path.join(WORLDS, "TOWN.ZZT"), os.path.join(WORLDS, "MONSTER.SZT"))
+                os.path.join(WORLDS, "TOWN.ZZT"), os.path.join(WORLDS, "MONSTER.SZT"), cls.board)
         cls.archive = os.path.join(cls.work, "TWO.ZIP")
         with zipfile.ZipFile(cls.archive, "w", zipfile.ZIP_DEFLATED) as archive:
             archive.write(os.path.join(WORLDS, "TOWN.ZZT"), "TOWN.ZZT")
@@ -89,14 +96,15 @@ class PageSession(unittest.TestCase):
 
 class WebPage(PageSession):
     def test_worlds_list_their_songs_as_melotar_info_gives_them(self):
-        for world in ("TOWN", "MONSTER"):
+        for path in (os.path.join(WORLDS, "TOWN.ZZT"), os.path.join(WORLDS, "MONSTER.SZT"), self.board):
+            world = os.path.splitext(os.path.basename(path))[0]
             with self.subTest(world=world):
-                extension = ".ZZT" if world == "TOWN" else ".SZT"
-                groups, message = self.open_files(os.path.join(WORLDS, world + extension))
+                groups, message = self.open_files(path)
                 expected = self.info(os.path.join(self.work, world + ".tun"))
                 self.assertEqual(len(groups), 1, message)
                 songs = groups[0]["songs"]
-                self.assertEqual(len(songs), self.info(os.path.join(WORLDS, world + extension))["songCount"])
+                self.assertGreater(len(songs), 0)
+                self.assertEqual(len(songs), self.info(path)["songCount"])
                 self.assertEqual([s["title"] for s in songs], [s["title"] for s in expected["songs"]])
                 self.assertEqual([s["seconds"] for s in songs], [s["playingSeconds"] for s in expected["songs"]])
                 self.assertEqual(groups[0]["title"], expected["title"])
