@@ -233,7 +233,8 @@ World ReadBoardFile(std::span<const char> bytes) {
       Board board = ReadBoard(bytes, extent, LayoutFor(kind), 0);
       if (world.boards.empty() || board.unreadBytes < world.boards.front().unreadBytes) {
         world.kind = kind;
-        world.boards.assign(1, std::move(board));
+        world.boards.clear();
+        world.boards.push_back(std::move(board));
       }
     } catch (const Damage& damage) {
       if (!firstDamage) firstDamage = damage;
