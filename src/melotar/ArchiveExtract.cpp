@@ -18,6 +18,7 @@ bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<Wor
   visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
     try {
       infos.push_back(DescribeWorld(MemberName(archive, member.name), bytes));
+      infos.back().archiveMember = true;
     } catch (const std::exception& error) {
       problems.push_back({MemberName(archive, member.name), error.what()});
     }

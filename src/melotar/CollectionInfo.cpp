@@ -3,17 +3,40 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/Cp437.h"
+#include "common/TunMarkers.h"
 #include "common/VisibleText.h"
+#include "melotar/ErrorText.h"
 #include "music/SongNavigation.h"
+#include "platform/FileAccess.h"
 
 namespace melotar::cli {
 namespace {
 
 constexpr std::int64_t kLinesPerProgress = 4096;
+
+// Whether the file holds a line of the TUN format anywhere: its
+// identification line or a "; $" marker, as jukebox finds them.
+bool HoldsTunMarkers(const std::string& path) {
+  OpenedRegularFile opened = OpenRegularFile(path, FileAccess::Read);
+  if (!opened.handle.isOpen()) return true;  // the reader has said why already
+  constexpr std::size_t kChunk = 64 * 1024;
+  const std::size_t overlap = tun::kIdentification.size() - 1;
+  std::string window;
+  std::vector<char> chunk(kChunk);
+  for (std::uint64_t offset = 0;;) {
+    const std::size_t got = opened.handle.readAt(offset, std::span<char>(chunk.data(), chunk.size()), path);
+    if (got == 0) return false;
+    offset += got;
+    window.append(chunk.data(), got);
+    if (window.find("; $") != std::string::npos || window.find(tun::kIdentification) != std::string::npos) return true;
+    window.erase(0, window.size() - std::min(window.size(), overlap));
+  }
+}
 
 }  // namespace
 
@@ -28,6 +51,8 @@ CollectionInfo DescribeCollection(const std::string& path, Translator translator
   info.generationTime = state.library.generationTime();
   info.songCount = state.library.songCount();
   info.songsHeld = state.library.CountSongsHeld();
+  if (info.songsHeld == 0 && !HoldsTunMarkers(path))
+    throw Refusal(path + ": not a TUN collection (no \"; $\" marker line in it)");
   info.missingSongs = MissingSongNumbers(indexed);
   std::int64_t totalLines = 0;
   for (const IndexedSong& song : indexed) totalLines += song.lines;
@@ -182,7 +207,7 @@ std::string JsonSeconds(double seconds) {
 }
 
 void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
-  out << "{\"file\": " << JsonString(info.path);
+  out << "{\"file\": " << JsonString(info.path) << ", \"kind\": " << JsonString(info.kind);
   if (info.error) {
     out << ", \"error\": " << JsonString(*info.error) << "}";
     return;

@@ -36,6 +36,9 @@ struct CollectionInfo {
   std::vector<std::int32_t> missingSongs;  // numbers below the highest without a song
   double totalSeconds = 0;
   std::optional<std::string> error;  // the one line, when the file could not be described
+  // What the file is for JSON's "kind": a failed world, archive or member
+  // keeps its place in the list as an entry with its error.
+  std::string kind = "collection";
 };
 
 // Progress in music lines timed: `done` of `total`, told every few thousand

@@ -1,10 +1,12 @@
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "common/AsciiText.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "melotar/ArchiveExtract.h"
@@ -19,6 +21,11 @@
 
 namespace melotar::cli {
 namespace {
+
+// A world file's kind by its name: a board file or a world.
+const char* WorldKindOfName(const std::string& file) {
+  return asciiLowerCase(std::filesystem::path(file).extension().string()) == ".brd" ? "board" : "world";
+}
 
 // A file that takes longer than this to time shows its progress.
 constexpr std::chrono::seconds kProgressAfter{1};
@@ -68,36 +75,38 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   for (const std::string& file : args.files) {
     // A world, an archive or a member that cannot be read stays in the list
     // with its error, as a collection does.
-    const auto unreadable = [&](const std::string& name, const std::string& line) {
+    const auto unreadable = [&](const std::string& name, const std::string& line, const char* kind) {
       problems.push_back(line);
       CollectionInfo failed;
       failed.path = name;
       failed.error = line;
+      failed.kind = kind;
       infos.emplace_back(std::move(failed));
     };
     if (world::IsArchiveFileName(file)) {
       try {
         RequireReadableInput(file);
       } catch (const RunTimeError& e) {
-        unreadable(file, ErrorLine(e));
+        unreadable(file, ErrorLine(e), "archive");
         continue;
       } catch (const Refusal& e) {
-        unreadable(file, e.what());
+        unreadable(file, e.what(), "archive");
         continue;
       }
       std::vector<WorldInfo> worlds;
       std::vector<ArchiveProblem> archiveProblems;
       DescribeArchiveWorlds(file, worlds, archiveProblems);
       for (WorldInfo& world : worlds) infos.emplace_back(std::move(world));
-      for (const ArchiveProblem& problem : archiveProblems) unreadable(problem.file, problem.line);
+      for (const ArchiveProblem& problem : archiveProblems)
+        unreadable(problem.file, problem.line, problem.file == file ? "archive" : "archive member");
     } else if (world::IsWorldFileName(file)) {
       try {
         RequireReadableInput(file);
         infos.emplace_back(DescribeWorldFile(file));
       } catch (const RunTimeError& e) {
-        unreadable(file, ErrorLine(e));
+        unreadable(file, ErrorLine(e), WorldKindOfName(file));
       } catch (const std::exception& e) {
-        unreadable(file, e.what());  // names the file already
+        unreadable(file, e.what(), WorldKindOfName(file));  // names the file already
       }
     } else {
       CollectionInfo info = DescribeOrExplain(file, translator, err, StderrIsTerminal() && !args.verbosity.quiet);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/AsciiText.h"
 #include "common/ByteSource.h"
 #include "common/Cp437.h"
 #include "common/HelpLayout.h"
@@ -25,6 +26,14 @@ namespace melotar::cli {
 namespace {
 
 std::string_view KindName(world::WorldKind kind) { return kind == world::WorldKind::Zzt ? "ZZT" : "Super ZZT"; }
+
+// What the file of a world is: a board file (.brd), a member of an archive,
+// or a world file.
+std::string_view FileKindName(const WorldInfo& info) {
+  const std::string& path = info.path;
+  if (path.size() >= 4 && asciiLowerCase(path.substr(path.size() - 4)) == ".brd") return "board";
+  return info.archiveMember ? "archive member" : "world";
+}
 
 ExtractionSettings ScanSettings(const std::string& path) {
   ExtractionSettings settings;
@@ -166,9 +175,9 @@ void WriteWorldInfoText(std::ostream& out, const WorldInfo& info) {
 }
 
 void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info) {
-  out << "{\"file\": " << JsonString(info.path) << ", \"world\": " << JsonString(KindName(info.kind))
-      << ", \"name\": " << JsonString(cp437ToUtf8(info.name)) << ", \"declaredBoards\": " << info.declaredBoards
-      << ", \"damage\": ";
+  out << "{\"file\": " << JsonString(info.path) << ", \"kind\": " << JsonString(FileKindName(info))
+      << ", \"world\": " << JsonString(KindName(info.kind)) << ", \"name\": " << JsonString(cp437ToUtf8(info.name))
+      << ", \"declaredBoards\": " << info.declaredBoards << ", \"damage\": ";
   // "damage" keeps its one object (the first board not read) for readers
   // that know only that; "damagedBoards" lists them all.
   const auto damageJson = [&](const world::WorldDamage& damage) {

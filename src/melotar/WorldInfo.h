@@ -42,6 +42,7 @@ struct StrayLine {
 struct WorldInfo {
   std::string path;
   world::WorldKind kind = world::WorldKind::Zzt;
+  bool archiveMember = false;  // read from inside a ZIP archive
   std::string name;
   int declaredBoards = 0;
   std::vector<BoardSummary> boards;

@@ -96,7 +96,8 @@ TEST(CliFaults, InfoOnSeveralFilesReportsEachGoodOneAndNamesTheBad) {
   EXPECT_EQ(json.exitCode, cli::kExitFailure);
   EXPECT_NE(json.out.find("\"title\": \"Two\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"title\": \"Other\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("{\"file\": \"" + missing + "\", \"error\": \"" + missing + ": file not found\"}"),
+  EXPECT_NE(json.out.find("{\"file\": \"" + missing + "\", \"kind\": \"collection\", \"error\": \"" + missing +
+                          ": file not found\"}"),
             std::string::npos)
       << json.out;
 }

@@ -91,7 +91,8 @@ TEST_F(CliStreams, ACollectionOnStandardInputIsReadLikeAFile) {
   EXPECT_NE(info.out.find("Songs:      2"), std::string::npos) << info.out;
 
   const ShellRun json = RunShell(melotar_ + " info --json - < " + Quoted(collection_.string()));
-  EXPECT_NE(json.out.find("{\"file\": \"-\", \"title\": \"Piped\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"file\": \"-\", \"kind\": \"collection\", \"title\": \"Piped\""), std::string::npos)
+      << json.out;
 
   const ShellRun render = RunShell(melotar_ + " render - -s 2 -o " + Quoted((dir_ / "in.wav").string()) + " < " +
                                    Quoted(collection_.string()));

@@ -56,7 +56,8 @@ std::vector<std::string> WorldsListed(const std::string& json, const std::string
   for (std::size_t at = json.find(start); at != std::string::npos; at = json.find(start, at + 1)) {
     const std::size_t name = at + start.size();
     const std::size_t end = json.find("\", ", name);
-    if (json.compare(end, 11, "\", \"world\":") == 0) names.push_back(json.substr(name, end - name));
+    const std::string member = "\", \"kind\": \"archive member\", \"world\":";
+    if (json.compare(end, member.size(), member) == 0) names.push_back(json.substr(name, end - name));
   }
   return names;
 }

@@ -27,6 +27,7 @@
 #include "jukebox/StartUp.h"
 #include "melotar/Cli.h"
 #include "melotar/CollectionInfo.h"
+#include "melotar/ErrorText.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
 #include "platform/TextFile.h"
@@ -141,6 +142,20 @@ struct Program {
   std::function<void(const std::string& path)> work;
 };
 
+// The collection as info describes it, or, for a file that holds no line of
+// the TUN format, its refusal as the error.
+cli::CollectionInfo DescribedOrNoCollection(const std::string& path) {
+  try {
+    return cli::DescribeCollection(path);
+  } catch (const cli::Refusal& refusal) {
+    if (std::string(refusal.what()).find(": not a TUN collection") == std::string::npos) throw;
+    cli::CollectionInfo info;
+    info.path = path;
+    info.error = refusal.what();
+    return info;
+  }
+}
+
 std::vector<Program> Programs(const fs::path& dir) {
   return {
       {"jukebox",
@@ -170,15 +185,17 @@ std::vector<Program> Programs(const fs::path& dir) {
                file, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
          }
        }},
+      // A file without a line of the TUN format is read to its end and
+      // refused as no collection.
       {"melotar info",
        [](const std::string& path) {
          std::ostringstream out;
-         WriteInfoText(out, cli::DescribeCollection(path));
+         WriteInfoText(out, DescribedOrNoCollection(path));
        }},
       {"melotar info --json",
        [](const std::string& path) {
          std::ostringstream out;
-         WriteCollectionJson(out, cli::DescribeCollection(path));
+         WriteCollectionJson(out, DescribedOrNoCollection(path));
        }},
       {"melotar render",
        [dir](const std::string& path) {

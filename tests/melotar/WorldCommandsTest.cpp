@@ -419,14 +419,19 @@ TEST(MelotarArchives, InfoJsonListsEveryMemberThatCannotBeRead) {
   const CliRun run = RunCli({"info", "--json", (dir / "damaged.zip").string(), (dir / "one.ZZT").string()});
   EXPECT_EQ(run.exitCode, 1);
   const std::string two = (dir / "damaged.zip").string() + ":TWO.ZZT";
-  EXPECT_NE(run.out.find("{\"file\": \"" + two + "\", \"error\": \"" + two + ": "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("{\"file\": \"" + two + "\", \"kind\": \"archive member\", \"error\": \"" + two + ": "),
+            std::string::npos)
+      << run.out;
   const std::string one = (dir / "one.ZZT").string();
-  EXPECT_NE(run.out.find("{\"file\": \"" + one + "\", \"error\": \"" + one + ": too short to be a world\"}"),
+  EXPECT_NE(run.out.find("{\"file\": \"" + one + "\", \"kind\": \"world\", \"error\": \"" + one +
+                         ": too short to be a world\"}"),
             std::string::npos)
       << run.out;
   // A message names its path once.
   EXPECT_NE(run.err.find("melotar: " + one + ": too short to be a world\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("\"file\": \"" + (dir / "damaged.zip").string() + ":ONE.ZZT\", \"world\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"file\": \"" + (dir / "damaged.zip").string() +
+                         ":ONE.ZZT\", \"kind\": \"archive member\", \"world\""),
+            std::string::npos);
 }
 
 }  // namespace
