@@ -56,8 +56,11 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   state.collectionFileName = fileName;
   if (member || world::IsPlayableWorldPath(fileName)) {
     const auto [dateText, timeText] = LocalDateAndTime();
-    std::string text = member ? world::PlayerCollectionText(*member, dateText, timeText)
-                              : world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular);
+    // Presenting the screen while an archive is read answers a signal then.
+    const auto heartbeat = [&io] { io.present(); };
+    std::string text = member
+                           ? world::PlayerCollectionText(*member, dateText, timeText, heartbeat)
+                           : world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular, heartbeat);
     state.worldCollection = true;
     library.OpenLibrary(std::make_unique<MemoryCollection>(std::move(text), fileName));
   } else {

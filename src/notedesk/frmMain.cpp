@@ -297,7 +297,11 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     std::vector<std::string> skipped;
     if (isWorld) {
       const auto [dateText, timeText] = LocalDateAndTime();
-      worldCollection = world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular, &skipped);
+      // Looking at the terminal while an archive is read answers a signal
+      // then; keys typed meanwhile wait for the form.
+      const auto heartbeat = [&studio] { studio.app.takeInputWhileBusy([](const InputEvent&) { return false; }); };
+      worldCollection =
+          world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular, &skipped, heartbeat);
       MemoryByteSource bytes(*worldCollection);
       collection = ReadCollectionEntries(bytes);
     } else {

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <locale.h>
 
+#include <chrono>
 #include <clocale>
 #include <filesystem>
 #include <memory>
@@ -99,11 +100,30 @@ bool HasWorldName(std::string name) {
   return IsWorldFileName(name);
 }
 
+// Calls the visitor's heartbeat when kHeartbeatEvery has passed since the
+// last call.
+class Heartbeat {
+ public:
+  explicit Heartbeat(const std::function<void()>& beat) : beat_(beat) {}
+  void operator()() {
+    if (!beat_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kHeartbeatEvery) return;
+    last_ = now;
+    beat_();
+  }
+
+ private:
+  const std::function<void()>& beat_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 // The bytes a walk may still inflate, and the member being read.
 class MemberReader {
  public:
-  explicit MemberReader(std::uint64_t budgetBytes) : budgetBytes_(budgetBytes) {}
+  MemberReader(std::uint64_t budgetBytes, Heartbeat& heartbeat) : budgetBytes_(budgetBytes), heartbeat_(heartbeat) {}
   bool budgetSpent() const { return budgetBytes_ == 0; }
+  Heartbeat& heartbeat() { return heartbeat_; }
 
   // Reads the current member's data whole into `bytes`; `problem` says why
   // when it cannot.
@@ -111,6 +131,7 @@ class MemberReader {
     bytes.clear();
     std::string block(kReadBlockBytes, '\0');
     for (;;) {
+      heartbeat_();
       const la_ssize_t got = archive_read_data(a, block.data(), block.size());
       if (got == 0) return true;
       if (got < 0) {
@@ -135,6 +156,7 @@ class MemberReader {
 
  private:
   std::uint64_t budgetBytes_;
+  Heartbeat& heartbeat_;
 };
 
 struct WalkState {
@@ -214,6 +236,7 @@ bool WalkIn(const std::string& path, bool streaming, WalkState& state, MemberRea
       visitor.problem("", "damaged after " + std::to_string(state.members) + " members: " + ErrorText(a.get()));
       return true;
     }
+    reader.heartbeat()();
     if (VisitMember(a.get(), entry, streaming, state, reader, visitor, walk) == Step::Stop) return true;
     if (walk.done && walk.done()) return true;
     archive_read_data_skip(a.get());
@@ -232,7 +255,8 @@ int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor, c
   }
   const std::uint64_t archiveBytes = std::filesystem::file_size(archivePath, ec);
   const Utf8Names utf8Names;
-  MemberReader reader(ec ? 0 : archiveBytes * kMostInflatedPerByte);
+  Heartbeat heartbeat(visitor.heartbeat);
+  MemberReader reader(ec ? 0 : archiveBytes * kMostInflatedPerByte, heartbeat);
   WalkState state;
   if (!WalkIn(archivePath, false, state, reader, visitor, walk)) {
     state = WalkState{};

@@ -25,12 +25,14 @@ namespace {
 
 // Walks the archive up to the first member `matches` takes and reads it.
 std::string ReadFirst(const std::string& archivePath, const std::string& name,
-                      const std::function<bool(const ArchiveMember&)>& matches) {
+                      const std::function<bool(const ArchiveMember&)>& matches,
+                      const std::function<void()>& heartbeat) {
   std::string found;
   std::string problem = "no world " + name + " in it";
   bool read = false;
   bool met = false;
   ArchiveVisitor visitor;
+  visitor.heartbeat = heartbeat;
   visitor.world = [&](const ArchiveMember&, std::string_view bytes) {
     found.assign(bytes);
     read = true;
@@ -58,13 +60,25 @@ std::string ReadFirst(const std::string& archivePath, const std::string& name,
 
 }  // namespace
 
+std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member,
+                             const std::function<void()>& heartbeat) {
+  return ReadFirst(
+      archivePath, member.name,
+      [&](const ArchiveMember& met) { return met.place == member.place && met.name == member.name; }, heartbeat);
+}
+
+std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member,
+                             const std::function<void()>& heartbeat) {
+  return ReadFirst(
+      archivePath, member, [&](const ArchiveMember& met) { return met.name == member; }, heartbeat);
+}
+
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member) {
-  return ReadFirst(archivePath, member.name,
-                   [&](const ArchiveMember& met) { return met.place == member.place && met.name == member.name; });
+  return ReadArchiveWorld(archivePath, member, {});
 }
 
 std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member) {
-  return ReadFirst(archivePath, member, [&](const ArchiveMember& met) { return met.name == member; });
+  return ReadArchiveWorld(archivePath, member, {});
 }
 
 }  // namespace melotar::world

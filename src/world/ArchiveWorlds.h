@@ -14,6 +14,7 @@
 // share one local header are read once (libarchive keeps one of them). No
 // member is inflated past kMaxMemberBytes, and no archive past
 // kMostInflatedPerByte times its own size, the most deflate can give.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,12 @@ struct ArchiveVisitor {
   // A member that could not be read (member set), or a problem of the
   // archive itself (member empty); one line of text without a line end.
   std::function<void(const std::string& member, const std::string& problem)> problem;
+  // Called at least every kHeartbeatEvery while the archive is read, so
+  // that a full-screen program can answer a signal (or a resize) meanwhile.
+  std::function<void()> heartbeat;
 };
+
+inline constexpr std::chrono::milliseconds kHeartbeatEvery{50};
 
 // Reads every world member. Returns the number read whole. Never throws for
 // a damaged or unreadable archive: that is a problem reported to the
@@ -64,5 +70,10 @@ std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member);
 // The same for the first member of that name.
 std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member);
+// The same, calling `heartbeat` as the visitor's is called.
+std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member,
+                             const std::function<void()>& heartbeat);
+std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member,
+                             const std::function<void()>& heartbeat);
 
 }  // namespace melotar::world

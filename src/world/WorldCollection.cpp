@@ -33,17 +33,18 @@ std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_v
 
 namespace {
 
-std::string ReadMember(const ArchivePath& member) {
-  if (!member.place) return ReadArchiveWorld(member.archive.string(), member.member);
-  return ReadArchiveWorld(member.archive.string(), ArchiveMember{member.member, 0, *member.place});
+std::string ReadMember(const ArchivePath& member, const std::function<void()>& heartbeat) {
+  if (!member.place) return ReadArchiveWorld(member.archive.string(), member.member, heartbeat);
+  return ReadArchiveWorld(member.archive.string(), ArchiveMember{member.member, 0, *member.place}, heartbeat);
 }
 
 }  // namespace
 
-std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText) {
+std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText,
+                                 const std::function<void()>& heartbeat) {
   std::string bytes;
   try {
-    bytes = ReadMember(member);
+    bytes = ReadMember(member, heartbeat);
   } catch (const std::runtime_error& error) {
     throw WorldNotPlayable(error.what());
   }
@@ -52,15 +53,16 @@ std::string PlayerCollectionText(const ArchivePath& member, const std::string& d
 
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText, const OpenWorldFile& openWorld,
-                                 std::vector<std::string>* skipped) {
+                                 std::vector<std::string>* skipped, const std::function<void()>& heartbeat) {
   std::string bytes;
   try {
     if (const std::optional<ArchivePath> inArchive = SplitArchivePath(path)) {
-      bytes = ReadMember(*inArchive);
+      bytes = ReadMember(*inArchive, heartbeat);
     } else if (IsArchiveFileName(path)) {
       // An archive opened as a collection gives the songs of all its worlds.
       ArchiveCollection collection(path.stem().string(), dateText, timeText);
       ArchiveVisitor visitor;
+      visitor.heartbeat = heartbeat;
       int worlds = 0;
       std::string firstProblem;
       visitor.world = [&](const ArchiveMember& member, std::string_view worldBytes) {

@@ -54,11 +54,15 @@ using OpenWorldFile = std::function<std::unique_ptr<ByteSource>(const std::strin
 // `openWorld`; throws WorldNotPlayable, or the file's own RunTimeError. Of an
 // archive, the members that could not be read are left out, and `skipped`,
 // when given, receives them ("NAME: why", or the archive's own problem).
+// `heartbeat`, when given, is called often while an archive is read (see
+// ArchiveVisitor::heartbeat).
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
                                  const std::string& timeText, const OpenWorldFile& openWorld,
-                                 std::vector<std::string>* skipped = nullptr);
+                                 std::vector<std::string>* skipped = nullptr,
+                                 const std::function<void()>& heartbeat = {});
 // The same for one member of an archive, read from the archive whatever its
 // name says (an absolute name or ".." names no file on disk).
-std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText);
+std::string PlayerCollectionText(const ArchivePath& member, const std::string& dateText, const std::string& timeText,
+                                 const std::function<void()>& heartbeat = {});
 
 }  // namespace melotar::world
