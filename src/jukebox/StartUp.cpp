@@ -58,9 +58,9 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
     const auto [dateText, timeText] = LocalDateAndTime();
     // Presenting the screen while an archive is read answers a signal then.
     const auto heartbeat = [&io] { io.present(); };
-    std::string text = member
-                           ? world::PlayerCollectionText(*member, dateText, timeText, heartbeat)
-                           : world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular, heartbeat);
+    std::string text =
+        member ? world::PlayerCollectionText(*member, dateText, timeText, heartbeat)
+               : world::PlayerCollectionText(fileName, dateText, timeText, OpenWorldIfRegular, nullptr, heartbeat);
     state.worldCollection = true;
     library.OpenLibrary(std::make_unique<MemoryCollection>(std::move(text), fileName));
   } else {
