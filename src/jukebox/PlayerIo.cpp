@@ -44,9 +44,21 @@ void PlayerIo::showVolume() {
 }
 
 void PlayerIo::hideVolumeWhenDue() {
-  if (volumeHideAt.count() < 0 || tone.now() < volumeHideAt) return;
-  HideVolume(screen);
-  volumeHideAt = std::chrono::microseconds(-1);
+  if (volumeHideAt.count() >= 0) {
+    if (tone.now() < volumeHideAt) return;
+    HideVolume(screen);
+    volumeHideAt = std::chrono::microseconds(-1);
+    troubleShown.clear();
+  }
+  // Drawn at every pass, so a screen painted again (after the browser) shows
+  // it too.
+  const std::string trouble = soundTrouble ? soundTrouble() : std::string();
+  if (!trouble.empty()) {
+    ShowLevelRowText(screen, trouble);
+  } else if (!troubleShown.empty()) {
+    HideVolume(screen);
+  }
+  troubleShown = trouble;
 }
 
 std::string TypedAheadKeySource::waitKey() {

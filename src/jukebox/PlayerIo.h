@@ -35,6 +35,11 @@ struct PlayerIo {
   // What a click on the screen stands for, as a key ("" for nothing); unset,
   // clicks are passed over.
   std::function<std::string(const MouseClick&)> clickKey{};
+  // What stands on the level's row while the sound cannot be heard ("No
+  // sound device", "Sound lost"; "" while all is well); unset, nothing.
+  std::function<std::string()> soundTrouble{};
+  // The trouble the row shows now.
+  std::string troubleShown{};
 
   // Shows the screen; called wherever the player waits or polls.
   void present();
@@ -48,7 +53,8 @@ struct PlayerIo {
   std::string nextKey();
   // Shows the level for a moment (kVolumeShownFor).
   void showVolume();
-  // Takes the level off the screen once its moment has passed.
+  // Takes the level off the screen once its moment has passed; while it is
+  // not shown, the row says what keeps the sound from being heard.
   void hideVolumeWhenDue();
 };
 

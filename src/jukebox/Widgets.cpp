@@ -100,12 +100,15 @@ void DrawRepeatLabel(TextScreen& screen, int repeatMode) {
 }
 
 void ShowVolume(TextScreen& screen, int percent) {
-  const std::string text = "Volume " + std::to_string(percent) + "%";
+  ShowLevelRowText(screen, "Volume " + std::to_string(percent) + "%");
+}
+
+void ShowLevelRowText(TextScreen& screen, std::string_view text) {
   const int width = kVolumeRight - kVolumeLeft;
   const int before = (width - static_cast<int>(text.size())) / 2;
   screen.locate(kVolumeRow, kVolumeLeft);
   screen.setColor(kBlack, kGrey);
-  screen.print(blanks(before) + text + blanks(width - before - static_cast<int>(text.size())));
+  screen.print(blanks(before) + std::string(text) + blanks(width - before - static_cast<int>(text.size())));
 }
 
 void HideVolume(TextScreen& screen) {

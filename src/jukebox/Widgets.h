@@ -69,4 +69,7 @@ void ShowVolume(TextScreen& screen, int percent);
 // That row blank again, as the panel was drawn.
 void HideVolume(TextScreen& screen);
 
+// A short text centred on the row the level shows on, in its colours.
+void ShowLevelRowText(TextScreen& screen, std::string_view text);
+
 }  // namespace melotar

@@ -124,6 +124,7 @@ int RunProgram(int argc, char** argv) {
     TextScreen screen;
     PlayerIo io{screen, terminal, tones};
     io.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
+    io.soundTrouble = [&speaker] { return speaker.soundTrouble(); };
     end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);
     terminal.restore();
   } catch (const TerminalUnavailable& error) {

@@ -42,6 +42,7 @@ struct NotedeskForms {
   forms::TextBox* txtPlayLine = nullptr;
   forms::Label* lblVolume = nullptr;  // the level, for a moment after + or -
   forms::Timer* timerVolume = nullptr;
+  forms::Label* lblSound = nullptr;  // what keeps the sound from being heard
   FrmVmu frmVmu;
   FrmOpen frmOpen;
   forms::Form* frmAbout = nullptr;
@@ -59,6 +60,9 @@ struct Studio {
 
   // The level + and - change; main ties it to the speaker.
   SoundLevel volume;
+  // What keeps the sound from being heard ("No sound device", "Sound lost";
+  // "" while all is well), shown under the list; unset, nothing.
+  std::function<std::string()> soundTrouble;
 
   // The collection that Play reads again for every song; empty until a load.
   std::string collectionPath;

@@ -58,6 +58,13 @@ bool changeVolume(Studio& studio, std::string_view key) {
   return true;
 }
 
+// The sound trouble under the list, as it is now.
+void showSoundTrouble(Studio& studio) {
+  if (!studio.soundTrouble || studio.forms.lblSound == nullptr) return;
+  const std::string trouble = studio.soundTrouble();
+  if (studio.forms.lblSound->caption() != trouble) studio.forms.lblSound->setCaption(trouble);
+}
+
 void hideVolume(Studio& studio) {
   studio.forms.timerVolume->setTimerEnabled(false);
   studio.forms.lblVolume->setCaption("");
@@ -93,6 +100,7 @@ class PlaybackWatch {
     // The timer cannot fire while the song holds the event loop.
     const Timer& timerVolume = *studio_.forms.timerVolume;
     if (timerVolume.running() && timerVolume.dueAt() <= studio_.app.now()) hideVolume(studio_);
+    showSoundTrouble(studio_);
     if (stop) throw PlaybackStopped{};
   }
 
@@ -351,6 +359,8 @@ Form& BuildFrmMain(Studio& studio) {
   auto& lblPlaying = addControl<Label>(frmMain, "lblPlaying", {17, 14, 1, 40}, 1);
   auto& lblVolume = addControl<Label>(frmMain, "lblVolume", {9, 1, 1, 12}, 9);
   lblVolume.setUseMnemonic(false);
+  auto& lblSound = addControl<Label>(frmMain, "lblSound", {9, 14, 1, 26}, 10);
+  lblSound.setUseMnemonic(false);
   auto& timerVolume = frmMain.add<Timer>("timerVolume");
   timerVolume.setIntervalMs(kVolumeShownMs);
   timerVolume.setTimerEnabled(false);
@@ -363,12 +373,16 @@ Form& BuildFrmMain(Studio& studio) {
   cmdPlay.onClick = [&studio] { playSelectedSong(studio); };
   lstSongs.onDoubleClick = [&cmdPlay] { cmdPlay.click(); };
   cmdTestLine.onClick = [&studio] { testLine(studio); };
-  timerUpdateTime.onTimer = [&studio] { showClock(studio); };
+  timerUpdateTime.onTimer = [&studio] {
+    showClock(studio);
+    showSoundTrouble(studio);
+  };
   timerVolume.onTimer = [&studio] { hideVolume(studio); };
   // + and - where the focused control has no use for them (a list, a
   // button); in the test field they are typed.
   frmMain.onOtherKey = [&studio](const std::string& key) { return changeVolume(studio, key); };
   frmMain.onLoad = [&studio, &lstSongs] {
+    showSoundTrouble(studio);
     lstSongs.setTag(SongCountTag(0));
     studio.forms.frmVmu.form->show();
     studio.app.setScreenFill(kScreenFill);
@@ -380,6 +394,7 @@ Form& BuildFrmMain(Studio& studio) {
   studio.forms.txtPlayLine = &txtPlayLine;
   studio.forms.lblVolume = &lblVolume;
   studio.forms.timerVolume = &timerVolume;
+  studio.forms.lblSound = &lblSound;
   return frmMain;
 }
 

@@ -66,6 +66,7 @@ int RunProgram(int argc, char** argv) {
     forms::Application app(terminal, screen);
     studio::Studio studio(app, tones);
     studio.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
+    studio.soundTrouble = [&speaker] { return speaker.soundTrouble(); };
     studio.handOff = studio::HandOffPlace(std::filesystem::path(studio::kHandOffFileName),
                                           studio::HandOffFallbackFolders(std::getenv("XDG_RUNTIME_DIR")));
     forms::Form& frmMain = studio::BuildNotedesk(studio);

@@ -135,6 +135,10 @@ std::string SdlAudioSpeaker::closingNotice() const {
          " after start); from then on it played without sound";
 }
 
+std::string SdlAudioSpeaker::soundTrouble() const {
+  return lostAtSeconds_.load() == 0 ? std::string() : std::string(kSoundDeviceLost);
+}
+
 void SdlAudioSpeaker::noteIfLost() {
   if (lostAtSeconds_.load(std::memory_order_relaxed) != 0) return;
   if (SDL_GetAudioDeviceStatus(deviceId_) != SDL_AUDIO_STOPPED) return;

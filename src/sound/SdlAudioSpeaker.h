@@ -33,6 +33,7 @@ class SdlAudioSpeaker final : public RealTimeSpeaker {
   // Tells when the device went away while the program ran (the sound server
   // ended, the card was unplugged); the clock went on without sound.
   std::string closingNotice() const override;
+  std::string soundTrouble() const override;
 
  private:
   SdlAudioSpeaker(unsigned deviceId, int sampleRate);

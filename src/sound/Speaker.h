@@ -14,10 +14,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sound/TimerClock.h"
 
 namespace melotar {
+
+// The players' words for sound trouble, short enough for jukebox's status
+// row (18 cells) and notedesk's level label (12).
+inline constexpr std::string_view kNoSoundDevice = "No sound device";
+inline constexpr std::string_view kSoundDeviceLost = "Sound lost";
 
 // Microseconds from the start of tick 0 to the start of tick `ticks`.
 constexpr std::chrono::microseconds ticksToMicroseconds(std::int64_t ticks) {
@@ -75,6 +81,10 @@ class Speaker {
   // A line for the user once the program has ended, say when a recording
   // was cut short; empty when there is nothing to tell.
   virtual std::string closingNotice() const { return {}; }
+
+  // A few words for the screen while the sound cannot be heard (a device
+  // lost while playing); empty while all is well. Safe from any thread.
+  virtual std::string soundTrouble() const { return {}; }
 
   // A factor on every sample the speaker makes: 1 is the normal level, 0
   // silence. Only loudness changes; the tick and every wait run as before.

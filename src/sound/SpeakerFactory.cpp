@@ -86,6 +86,11 @@ std::vector<std::string> SpeakerChoice::closingNotices() const {
   return notices;
 }
 
+std::string SpeakerChoice::soundTrouble() const {
+  if (!fallbackNotice.empty()) return std::string(kNoSoundDevice);
+  return speaker ? speaker->soundTrouble() : std::string();
+}
+
 SpeakerChoice makeSpeaker(const AudioSetting& setting) {
   switch (setting.kind) {
     case AudioSetting::Kind::None: return {std::make_unique<SilentClockSpeaker>(), {}};

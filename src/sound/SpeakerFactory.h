@@ -46,6 +46,10 @@ struct SpeakerChoice {
   // What to tell the user once the program has ended: the fallback, then
   // whatever the speaker has to say (a recording cut short).
   std::vector<std::string> closingNotices() const;
+  // What the players show on their screens while the sound cannot be heard:
+  // no device could be opened, or the one opened was lost; empty while all
+  // is well. Safe from any thread.
+  std::string soundTrouble() const;
 };
 
 // Throws RunTimeError 75 when a WAV file cannot be created, AudioSettingError

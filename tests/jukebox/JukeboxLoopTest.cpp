@@ -499,6 +499,30 @@ TEST_F(LoopTest, PlusAndMinusStepTheLevelAndShowItForAMomentOnTheEmptyPanelRow) 
   EXPECT_EQ(io.volume.percent(), 0);
 }
 
+// Sound that cannot be heard is said on the level's row from the pass it
+// begins (a device lost while playing), gives way to the level for its
+// moment, and goes when the trouble goes.
+TEST_F(LoopTest, SoundTroubleStandsOnTheLevelRowWhileItLasts) {
+  std::string trouble;
+  io.soundTrouble = [&trouble] { return trouble; };
+  Load({Song{{"cdefgabcdefgabcdefgabcdefgab"}}});
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  const std::string blankRow(18, ' ');
+  EXPECT_EQ(TextAt(screen, 22, 61, 18), blankRow);
+  trouble = "Sound lost";
+  Passes(1);
+  EXPECT_EQ(TextAt(screen, 22, 61, 18), "    Sound lost    ");
+  EXPECT_EQ(screen.cell(22, 66).bg, 7);
+  Press("-");
+  EXPECT_NE(TextAt(screen, 22, 61, 18).find("Volume 90%"), std::string::npos) << TextAt(screen, 22, 61, 18);
+  tone.advanceClock(kVolumeShownFor);
+  Passes(1);
+  EXPECT_EQ(TextAt(screen, 22, 61, 18), "    Sound lost    ");
+  trouble.clear();
+  Passes(1);
+  EXPECT_EQ(TextAt(screen, 22, 61, 18), blankRow);
+}
+
 TEST_F(LoopTest, LowerCaseKeysActAsUpperCase) {
   EXPECT_EQ(UpperCaseKey("p"), "P");
   EXPECT_EQ(UpperCaseKey("S"), "S");
