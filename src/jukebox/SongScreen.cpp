@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/NumberText.h"
+#include "common/TitleFit.h"
 #include "jukebox/SongGrid.h"
 #include "jukebox/Widgets.h"
 
@@ -187,7 +188,12 @@ void DrawSongTitleRow(const PlayerState& state, TextScreen& screen) {
   screen.locate(kTitleRow, 7);
   screen.print("Song Title: ");
   const std::string& title = state.library.songTitle(state.currentSong);
-  screen.print(title.size() > kTitleMaxChars ? title.substr(0, kTitleCutChars) + "..." : title);
+  // A world's song is named "Board: object": cut so that the object shows.
+  if (state.worldCollection) {
+    screen.print(FitSongTitle(title, kTitleMaxChars));
+  } else {
+    screen.print(title.size() > kTitleMaxChars ? title.substr(0, kTitleCutChars) + "..." : title);
+  }
 }
 
 }  // namespace melotar

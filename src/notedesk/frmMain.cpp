@@ -10,6 +10,7 @@
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
+#include "common/TitleFit.h"
 #include "common/TunMarkers.h"
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
@@ -231,6 +232,17 @@ void testLine(Studio& studio) {
   }
 }
 
+// The list's rows: its width inside the border.
+constexpr std::size_t kSongListTextCols = 52;
+
+// A world's entry " n. Board: object" cut so that the object shows.
+std::string WorldEntryText(const std::string& text) {
+  const std::size_t dot = text.find(". ");
+  if (dot == std::string::npos || dot + 2 >= kSongListTextCols) return text;
+  const std::size_t title = dot + 2;
+  return text.substr(0, title) + FitSongTitle(std::string_view(text).substr(title), kSongListTextCols - title);
+}
+
 void openCollection(Studio& studio) {
   std::string path;
   ShowFrmOpen(studio.forms.frmOpen);
@@ -323,7 +335,7 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
     studio.entrySongNumbers.clear();
     if (collection.title) lblMusicTitle.setCaption(*collection.title);
     for (const SongEntry& entry : collection.entries) {
-      lstSongs.addItem(entry.text);
+      lstSongs.addItem(isWorld ? WorldEntryText(entry.text) : entry.text);
       studio.entrySongNumbers.push_back(entry.songNumber);
     }
     lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));

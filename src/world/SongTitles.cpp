@@ -1,6 +1,7 @@
 #include "world/SongTitles.h"
 
 #include "common/AsciiText.h"
+#include "common/TitleFit.h"
 #include "common/TunMarkers.h"
 
 namespace melotar::world {
@@ -36,9 +37,9 @@ std::string SongName(const std::optional<LineSource>& source, std::string_view f
   } else {
     name = BoardName(*source) + " (" + std::to_string(source->x) + "," + std::to_string(source->y) + ")";
   }
-  name = TitleText(name);
-  if (name.size() > tun::kMaxSongNameLength) name.resize(tun::kMaxSongNameLength);
-  return name;
+  // A name too long for a title line keeps its object whole, the board's
+  // part cut instead (without a mark, which the line would read as a blank).
+  return FitSongTitle(TitleText(name), tun::kMaxSongNameLength, /*cutMark=*/0);
 }
 
 std::string SongTitleLines(const std::vector<PlacedLine>& placed, std::string_view fallback) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Cp437.h"
+#include "common/TitleFit.h"
 #include "common/TunMarkers.h"
 #include "world/Provenance.h"
 #include "world/SongTitles.h"
@@ -100,8 +101,8 @@ void ArchiveCollection::addWorld(std::string_view member, std::string_view world
       songOfWorld = line.line.song;
       ++songs_;
       AppendLine(body_, tun::SongStartLine(songs_));
-      std::string name = TitleText(worldTitle + ": " + SongName(line.source, fallback));
-      if (name.size() > tun::kMaxSongNameLength) name.resize(tun::kMaxSongNameLength);
+      const std::string name = FitSongTitle(TitleText(worldTitle + ": " + SongName(line.source, fallback)),
+                                            tun::kMaxSongNameLength, /*cutMark=*/0);
       titleLines_ += tun::SongTitleLine(songs_, name);
     }
     AppendLine(body_, line.line.music);

@@ -8,6 +8,8 @@
 #include "common/RunTimeError.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
+#include "jukebox/MainLoop.h"
+#include "jukebox/StartUp.h"
 #include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
 #include "terminal/Keys.h"
@@ -272,6 +274,20 @@ TEST_F(ProgramTest, LoadAfterAWorldOfAZipOpensTheBrowserInTheZipAgain) {
   EXPECT_EQ(TextAt(terminal.presented(), 22, 7, 23), "1 world in game.zip/set");
   EXPECT_EQ(TextAt(terminal.presented(), 6, 8, 8), "TOWN.ZZT");
   EXPECT_EQ(terminal.presented().cell(6, 8).bg, 1);
+}
+
+TEST_F(ProgramTest, AWorldsLongBoardTitleIsCutSoTheObjectShows) {
+  testing::BoardSpec hall{"The Great Hall of the Mountain King Below", {}, "", 0};
+  hall.objects.push_back(testing::ObjectSpec{10, 5, "@organist\r#play cdefgab\r", std::nullopt});
+  testing::writeFile("hall.zzt", testing::WorldWriter(testing::WorldFormat::Zzt).write("HALL", {hall}));
+  PlayerState state;
+  ASSERT_EQ(LoadCollectionForPlayback(state, io, "hall.zzt"), StartUpOutcome::Ready);
+  LineLoop loop(state, io);
+  loop.Run(1);
+  // 39 cells after "Song Title: ": the board's part cut, the object whole.
+  // The title line keeps the object whole too (48 characters).
+  EXPECT_EQ(state.library.songTitle(1), "The Great Hall of the Mountain King Be: organist");
+  EXPECT_EQ(TextAt(screen, 22, 19, 39), "The Great Hall of the Mounta~: organist");
 }
 
 TEST_F(ProgramTest, RunTimeErrorIsReportedWithNumberMessageAndPlace) {

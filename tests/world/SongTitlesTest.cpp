@@ -42,8 +42,8 @@ TEST(SongName, NamesTheBoardAndTheObjectAsAUserWould) {
       {"an untitled board", Object("", 1, 1, 2, "bell"), "Board 3: bell"},
       {"no board", std::nullopt, "WORLD"},
       {"a line end inside", Object("Two\rRows", 1, 1, 1, "x"), "Two Rows: x"},
-      {"longer than the prompt takes", Object(std::string(40, 'B'), 1, 1, 1, "abcdefghijkl"),
-       std::string(40, 'B') + ": abcdef"},
+      {"longer than the prompt takes: the object stays whole", Object(std::string(40, 'B'), 1, 1, 1, "abcdefghijkl"),
+       std::string(34, 'B') + ": abcdefghijkl"},
   };
   for (const Case& c : cases) EXPECT_EQ(SongName(c.source, "WORLD"), c.name) << c.what;
   EXPECT_EQ(SongName(Object(std::string(60, 'x'), 1, 1, 1, ""), "W").size(), 48u);
