@@ -21,7 +21,10 @@ QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Co
 
 # A user's build keeps warnings as warnings; make test and CI make them errors.
 CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF -DMELOTAR_WERROR=OFF
-CONFIGURE_ALL = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=ON -DMELOTAR_BENCH=ON -DMELOTAR_WERROR=ON
+# The three trees of make test are CMakePresets.json's: release (build/),
+# sanitize (build-asan/) and tsan (build-tsan/); cmake --preset NAME makes one
+# by hand as make test does.
+CONFIGURE_ALL = cmake --preset release
 
 .PHONY: all bootstrap bootstrap-build bootstrap-deb bootstrap-web web build build-all test test-clang lint format-check format play install deb fuzz bench clean
 
@@ -66,19 +69,18 @@ build-all: bootstrap
 # advise, so the tests run several times faster than at -O0, and with line
 # tables only, which is what their reports print. A tree configured with
 # another compiler is made afresh. The ASan tree also holds the fuzz targets,
-# so their smoke run compiles no library again.
-SANITIZER_TREE = CC=clang CXX=clang++ cmake -S . -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-	-DMELOTAR_BENCH=OFF -DMELOTAR_WERROR=ON
+# so their smoke run compiles no library again. The presets sanitize and tsan
+# say so.
 CLANG_TREE = grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' $(1)/CMakeCache.txt || rm -rf $(1)
 
 # Release build with every test (unit and end-to-end), then the unit tests
 # again under AddressSanitizer+UBSan and the threaded ones under ThreadSanitizer.
 test: build-all web
 	$(call CLANG_TREE,build-asan)
-	$(SANITIZER_TREE) -B build-asan -DMELOTAR_SANITIZE=ON -DMELOTAR_FUZZ=ON >/dev/null
+	cmake --preset sanitize >/dev/null
 	cmake --build build-asan -j $(JOBS) --target unit_tests 2>&1 | { $(QUIET); }
 	$(call CLANG_TREE,build-tsan)
-	$(SANITIZER_TREE) -B build-tsan -DMELOTAR_TSAN=ON >/dev/null
+	cmake --preset tsan >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target thread_tests 2>&1 | { $(QUIET); }
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -L unit

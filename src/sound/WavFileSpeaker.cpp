@@ -48,8 +48,8 @@ WavFileSpeaker::WavFileSpeaker(const std::filesystem::path& path)
   write_ = [this](std::span<const std::int16_t> block) { file_->write(block); };
 }
 
-WavFileSpeaker::WavFileSpeaker(std::string name, BlockWriter write)
-    : name_(std::move(name)), write_(std::move(write)) {}
+WavFileSpeaker::WavFileSpeaker(std::string name, BlockWriter write, Pace pace)
+    : name_(std::move(name)), write_(std::move(write)), pace_(pace) {}
 
 WavFileSpeaker::~WavFileSpeaker() { close(); }
 
@@ -118,7 +118,7 @@ void WavFileSpeaker::run() {
     // now instead of rendering blocks back to back, which would leave the
     // program no time to queue what the next block needs.
     const auto now = std::chrono::steady_clock::now();
-    if (now - due > kBlockDuration) {
+    if (pace_ == Pace::SampleClock || now - due > kBlockDuration) {
       firstBlock = now - std::chrono::nanoseconds(n * kBlockFrames * 1'000'000'000LL / kSampleRate);
       due = now;
     }
@@ -130,6 +130,7 @@ void WavFileSpeaker::run() {
     renderer.render(block, gain());
     const bool silent = std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; });
     if (keepBlock(silent && !ranBefore && !gate_.running())) record(block);
+    ++blocksRendered_;
   }
 }
 

@@ -43,11 +43,16 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   // Writes one block; throws when it cannot.
   using BlockWriter = std::function<void(std::span<const std::int16_t>)>;
 
+  // When a block is rendered: when its first sample is due by the steady
+  // clock, or at once after the one before, time then being the samples
+  // rendered, so a test runs the speaker's rules on that clock alone.
+  enum class Pace { RealTime, SampleClock };
+
   // Throws TargetRefused for a name the rule above refuses, RunTimeError 75
   // when the file cannot be created.
   explicit WavFileSpeaker(const std::filesystem::path& path);
   // Records through `write`; `name` stands for the recording in messages.
-  WavFileSpeaker(std::string name, BlockWriter write);
+  WavFileSpeaker(std::string name, BlockWriter write, Pace pace = Pace::RealTime);
   ~WavFileSpeaker() override;
 
   int leadTicks() const override { return leadTicksForBlock(kBlockFrames, kSampleRate); }
@@ -55,8 +60,9 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   // put in place.
   std::string closingNotice() const override;
 
-  // Frames handed to the writer so far.
+  // Frames handed to the writer so far, and blocks rendered, recorded or not.
   std::int64_t framesRecorded() const { return framesRecorded_.load(); }
+  std::int64_t blocksRendered() const { return blocksRendered_.load(); }
 
  private:
   void run() override;
@@ -73,7 +79,9 @@ class WavFileSpeaker final : public ClockThreadSpeaker {
   SquareWaveSynth synth_{kSampleRate};
   bool started_ = false;         // the first sound has come (thread only)
   std::int64_t idleFrames_ = 0;  // of silence with the tick stopped, in a row (thread only)
+  Pace pace_ = Pace::RealTime;
   std::atomic<std::int64_t> framesRecorded_{0};
+  std::atomic<std::int64_t> blocksRendered_{0};
   mutable std::mutex failureMutex_;
   std::string failure_;            // why the recording ended early
   std::int64_t cutAtSeconds_ = 0;  // since the epoch, when it did

@@ -206,7 +206,7 @@ struct BlockCounter {
 TEST(WavSpeakerTest, AFailingWriteEndsTheRecordingButNotTheClock) {
   BlockCounter counter;
   counter.failFromBlock = 3;
-  WavFileSpeaker speaker("test.wav", counter.writer());
+  WavFileSpeaker speaker("test.wav", counter.writer(), WavFileSpeaker::Pace::SampleClock);
   QueuedToneOutput out(speaker);
   EXPECT_EQ(speaker.closingNotice(), "");
   // Foreground notes wait on the clock: they would hang if it stopped.
@@ -224,16 +224,24 @@ TEST(WavSpeakerTest, AFailingWriteEndsTheRecordingButNotTheClock) {
       << speaker.closingNotice();
 }
 
+// Waits until the speaker has rendered `seconds` more of blocks than it had
+// (recorded or not): time on the speaker's sample clock.
+void RenderOn(const WavFileSpeaker& speaker, double seconds) {
+  const auto blocks = static_cast<std::int64_t>(seconds * WavFileSpeaker::kSampleRate / WavFileSpeaker::kBlockFrames);
+  const std::int64_t until = speaker.blocksRendered() + blocks;
+  while (speaker.blocksRendered() < until) std::this_thread::yield();
+}
+
 TEST(WavSpeakerTest, RecordsFromTheFirstSoundAndAtMostASecondOfIdleSilence) {
   BlockCounter counter;
-  WavFileSpeaker speaker("test.wav", counter.writer());
+  WavFileSpeaker speaker("test.wav", counter.writer(), WavFileSpeaker::Pace::SampleClock);
   QueuedToneOutput out(speaker);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RenderOn(speaker, 0.3);
   EXPECT_EQ(counter.frames.load(), 0) << "silence recorded before any sound";
 
   out.playMusic("MF T120 L8 C");  // 0.25 s
   ASSERT_TRUE(out.waitForNoPendingNotes(std::chrono::seconds(5)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+  RenderOn(speaker, 1.8);
   const std::int64_t sound = WavFileSpeaker::kSampleRate / 4;
   EXPECT_GE(counter.frames.load(), sound);
   EXPECT_LE(counter.frames.load(), sound + WavFileSpeaker::kIdleFramesKept + 4 * WavFileSpeaker::kBlockFrames);
@@ -328,10 +336,13 @@ TEST(WavSpeakerTest, TheGainScalesWhatIsRecorded) {
     std::vector<std::int16_t> recorded;
     std::mutex recordedMutex;
     {
-      WavFileSpeaker speaker("test", [&](std::span<const std::int16_t> block) {
-        std::lock_guard lock(recordedMutex);
-        recorded.insert(recorded.end(), block.begin(), block.end());
-      });
+      WavFileSpeaker speaker(
+          "test",
+          [&](std::span<const std::int16_t> block) {
+            std::lock_guard lock(recordedMutex);
+            recorded.insert(recorded.end(), block.begin(), block.end());
+          },
+          WavFileSpeaker::Pace::SampleClock);
       speaker.setGain(gain);
       QueuedToneOutput tone(speaker);
       tone.playTone(440, 4.0f);
