@@ -8,6 +8,7 @@
 #include <clocale>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "world/WorldFileNames.h"
 
@@ -100,22 +101,22 @@ bool HasWorldName(std::string name) {
   return IsWorldFileName(name);
 }
 
-// Calls the visitor's heartbeat when kHeartbeatEvery has passed since the
-// last call.
+// Calls the visitor's heartbeat at the first member, then whenever
+// kHeartbeatEvery has passed since the last call.
 class Heartbeat {
  public:
   explicit Heartbeat(const std::function<void()>& beat) : beat_(beat) {}
   void operator()() {
     if (!beat_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kHeartbeatEvery) return;
+    if (last_ && now - *last_ < kHeartbeatEvery) return;
     last_ = now;
     beat_();
   }
 
  private:
   const std::function<void()>& beat_;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> last_;
 };
 
 // The bytes a walk may still inflate, and the member being read.

@@ -189,6 +189,26 @@ TEST(Archives, NamesStoredAsUtf8AreReadAndACutArchiveIsReadUpToItsCut) {
   EXPECT_FALSE(problems.empty());
 }
 
+// A caller that must answer signals is called back while an archive is
+// read: at the first member at least, whichever way the archive is opened.
+TEST(Archives, TheHeartbeatIsCalledWhileAnArchiveIsRead) {
+  TempDirectory dir;
+  WriteZip(dir / "games.zip", {{"ONE.ZZT", HallWorld("ONE")}, {"TWO.ZZT", HallWorld("TWO")}});
+  int beats = 0;
+  ArchiveVisitor visitor;
+  visitor.heartbeat = [&] { ++beats; };
+  visitor.world = [](const ArchiveMember&, std::string_view) {};
+  visitor.problem = [](const std::string&, const std::string&) {};
+  EXPECT_EQ(ReadArchiveWorlds((dir / "games.zip").string(), visitor), 2);
+  EXPECT_GE(beats, 1);
+  beats = 0;
+  PlayerCollectionText(dir / "games.zip", "", "", nullptr, nullptr, [&] { ++beats; });
+  EXPECT_GE(beats, 1);
+  beats = 0;
+  EXPECT_EQ(ReadArchiveWorld((dir / "games.zip").string(), "TWO.ZZT", [&] { ++beats; }), HallWorld("TWO"));
+  EXPECT_GE(beats, 1);
+}
+
 // --- the shared worlds ------------------------------------------------------
 
 std::filesystem::path SharedWorlds() { return std::filesystem::path(MELOTAR_SHARED_DIR) / "worlds"; }
