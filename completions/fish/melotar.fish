@@ -5,7 +5,7 @@
 function __melotar_command
     for word in (commandline -opc)[2..-1]
         switch $word
-            case info render line extract help
+            case info render line extract join help
                 echo $word
                 return 0
         end
@@ -19,10 +19,10 @@ function __melotar_in
 end
 
 complete -c melotar -f
-complete -c melotar -n 'not __melotar_command' -a 'info render line extract help'
+complete -c melotar -n 'not __melotar_command' -a 'info render line extract join help'
 complete -c melotar -n 'not __melotar_command' -l help -d 'Show the help and exit'
 complete -c melotar -n 'not __melotar_command' -l version -d 'Show the version and exit'
-complete -c melotar -n '__melotar_in help' -a 'info render line extract'
+complete -c melotar -n '__melotar_in help' -a 'info render line extract join'
 
 for command in info render line extract
     complete -c melotar -n "__melotar_in $command" -s h -l help -d 'Show the help and exit'
@@ -57,3 +57,7 @@ complete -c melotar -n '__melotar_in extract' -s j -l jobs -x -d 'Worker threads
 complete -c melotar -n '__melotar_in info' -a '(__melotar_files tun zzt szt sav zip)'
 complete -c melotar -n '__melotar_in render' -a '(__melotar_files tun zzt szt sav zip)'
 complete -c melotar -n '__melotar_in extract' -a '(__melotar_files zzt szt sav zip)'
+complete -c melotar -n '__melotar_in join' -s o -l output -r -d 'The TUN file to write'
+complete -c melotar -n '__melotar_in join' -l title -x -d "The collection's title"
+complete -c melotar -n '__melotar_in join' -s f -l force -d 'Replace an existing output file'
+complete -c melotar -n '__melotar_in join' -a '(__melotar_files tun zzt szt sav zip)'

@@ -40,9 +40,9 @@ check() { # expected | program words...
   fi
 }
 
-check "--help --version extract help info line render" melotar ""
+check "--help --version extract help info join line render" melotar ""
 check "render" melotar re
-check "extract info line render" melotar help ""
+check "extract info join line render" melotar help ""
 check "--translator" melotar render a.tun --tr
 check "--force" melotar extract --fo
 check "" melotar line ""
@@ -114,7 +114,7 @@ if command -v fish >/dev/null 2>&1; then
       fish_check "$expected" "melotar $command $option "
     done
   done
-  fish_check "extract help info line render" "melotar "
+  fish_check "extract help info join line render" "melotar "
   fish_check "B.TUN Tunes a.tun e.ZZT f.zip k.szt" "jukebox "
   fish_check "B.TUN Tunes a.tun e.ZZT k.szt" "notedesk "
   fish_check "B.TUN Tunes a.tun" "tunemine e.ZZT "
