@@ -14,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -144,6 +145,37 @@ class WebPage(PageSession):
                 self.assertGreater(len(data_chunk(expected)), 1000)
                 self.assertEqual(data_chunk(page), data_chunk(expected))
                 self.assertEqual(page, expected)
+
+    def test_the_wav_buttons_download_melotar_renders_files(self):
+        downloads = tempfile.mkdtemp(prefix="downloads-", dir=self.work)
+        tun = os.path.join(self.work, "TOWN.tun")
+        # (button, translator, volume, WAV rate, the file's name, melotar's songs)
+        cases = [("#wav-song", "jukebox", 100, 48000, "1 Room One_ Town of ZZT.wav", ["-s", "1"]),
+                 ("#wav-song", "studio", 100, 44100, "1 Room One_ Town of ZZT.wav", ["-s", "1"]),
+                 ("#wav-all", "jukebox", 60, 22050, "TOWN.wav", [])]
+        for button, translator, volume, rate, name, songs in cases:
+            with self.subTest(button=button, translator=translator):
+                self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
+                self.browser.call("POST", "/goog/cdp/execute", {"cmd": "Browser.setDownloadBehavior", "params": {
+                    "behavior": "allow", "downloadPath": downloads}})
+                self.browser.evaluate(
+                    "(() => { for (const [id, value] of [['translator', '%s'], ['volume', '%d'], ['wav-rate', '%d']]) {"
+                    " const e = document.getElementById(id); e.value = value;"
+                    " e.dispatchEvent(new Event('change')); } })()" % (translator, volume, rate))
+                self.browser.call("POST", "/element/%s/click" % self.browser.element(button), {})
+                path = os.path.join(downloads, name)
+                self.browser.wait_for("MelotarPage.message().startsWith('Made')", 60)
+                deadline = time.time() + 30
+                while not os.path.exists(path) and time.time() < deadline:
+                    time.sleep(0.05)
+                with open(path, "rb") as wav:
+                    page = wav.read()
+                os.remove(path)
+                reference = os.path.join(self.work, "reference.wav")
+                melotar("render", "-q", "-f", "--translator", translator, "--rate", str(rate), "--volume", str(volume),
+                        *songs, "-o", reference, tun)
+                with open(reference, "rb") as wav:
+                    self.assertEqual(page, wav.read())
 
     def test_a_song_through_the_worklet_plays_the_samples_of_the_render(self):
         self.open_files(os.path.join(WORLDS, "TOWN.ZZT"))
