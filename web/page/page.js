@@ -22,7 +22,6 @@ const MelotarPage = (() => {
     audio: null, // AudioContext, made on the first play
     workletLoaded: null,
     playing: null, // {entry, node, streamId, total, marks, lines, played, paused, ended}
-    order: [], // shuffled order of entry indices, when shuffling
   };
 
   // ---- the engine's worker ----
@@ -535,6 +534,8 @@ const MelotarPage = (() => {
         $("files").click();
       }
     });
+    // The worker compiles the engine on its first call: one that opens
+    // nothing has it ready before the first file, and tells when it is.
     state.ready = call("open", "", new Uint8Array(0), "jukebox").then(() => true);
   }
 
