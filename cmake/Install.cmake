@@ -5,11 +5,14 @@ include(GNUInstallDirs)
 set(MELOTAR_PACKAGE_MAINTAINER "Melotar developers <maintainers@melotar.invalid>"
     CACHE STRING "The package's Maintainer: a name and an address")
 
-# Manual pages and the changelog are installed compressed, as Debian's
+# Manual pages, the README and the changelog are installed compressed, as Debian's
 # policy asks; gzip -n keeps the name and time out, so builds are the same.
 set(melotar_packaged ${CMAKE_BINARY_DIR}/packaged)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${melotar_packaged}/changelog @ONLY)
-set(melotar_compressed ${melotar_packaged}/changelog.gz)
+add_custom_command(OUTPUT ${melotar_packaged}/README.md.gz
+                   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/README.md > ${melotar_packaged}/README.md.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/README.md VERBATIM)
+set(melotar_compressed ${melotar_packaged}/changelog.gz ${melotar_packaged}/README.md.gz)
 add_custom_command(OUTPUT ${melotar_packaged}/changelog.gz
                    COMMAND gzip -9nc ${melotar_packaged}/changelog > ${melotar_packaged}/changelog.gz
                    DEPENDS ${melotar_packaged}/changelog VERBATIM)
@@ -46,7 +49,7 @@ foreach(program ${melotar_programs})
   endif()
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/melotar/samples)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright ${melotar_packaged}/changelog.gz
+install(FILES ${melotar_packaged}/README.md.gz ${CMAKE_SOURCE_DIR}/packaging/copyright ${melotar_packaged}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

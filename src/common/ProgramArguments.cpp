@@ -49,7 +49,7 @@ int AnswerProgramArguments(const ProgramArguments& arguments, const ProgramHelp&
       out.flush();
       return 0;
     case ArgumentsAction::ShowVersion:
-      out << help.program << " " << kMelotarVersion << "\n";
+      out << help.program << " " << kMelotarVersion << "\n" << kLicenceLine << "\n";
       out.flush();
       return 0;
     case ArgumentsAction::Refuse:

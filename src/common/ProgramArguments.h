@@ -11,6 +11,10 @@ namespace melotar {
 
 inline constexpr int kExitUsage = 2;  // a command line that was not understood
 
+// The second line of every program's --version.
+inline constexpr char kLicenceLine[] =
+    "Free software under the MIT licence; it comes with no warranty. See /usr/share/doc/melotar/copyright.";
+
 enum class ArgumentsAction { Run, ShowHelp, ShowVersion, Refuse };
 
 struct ProgramArguments {

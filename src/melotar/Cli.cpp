@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramArguments.h"
 #include "common/RunTimeError.h"
 #include "common/Version.h"
 #include "common/VisibleText.h"
@@ -24,10 +25,7 @@ namespace {
 constexpr std::int64_t kMostJobs = 1024;
 constexpr char kCommandList[] = "info, render, line, extract, join, help";
 
-std::string VersionText() {
-  return "melotar " + std::string(kMelotarVersion) +
-         "\nFree software under the MIT licence; it comes with no warranty. See /usr/share/doc/melotar/copyright.";
-}
+std::string VersionText() { return "melotar " + std::string(kMelotarVersion) + "\n" + kLicenceLine; }
 
 struct Parsed {
   std::string helpTopic;

@@ -61,7 +61,7 @@ TEST(ProgramArguments, AnswersHelpVersionAndRefusal) {
   };
   const Case cases[] = {
       {ArgumentsAction::Run, -1, "", ""},
-      {ArgumentsAction::ShowVersion, 0, "jukebox " + std::string(kMelotarVersion) + "\n", ""},
+      {ArgumentsAction::ShowVersion, 0, "jukebox " + std::string(kMelotarVersion) + "\n" + kLicenceLine + "\n", ""},
       {ArgumentsAction::Refuse, kExitUsage, "", "jukebox: unknown option '-q' (see jukebox --help)\n"},
   };
   for (const Case& c : cases) {

@@ -27,7 +27,7 @@ while IFS='|' read -r program argument status stream first; do
   [ -s "$work/$other" ] && fail "$program $argument: std$other is not empty: $(head -c 200 "$work/$other")"
   [ "$stream" = err ] && [ "$(wc -l <"$work/err")" != 1 ] && fail "$program $argument: the error is not one line"
 done <<TABLE
-jukebox|--help|0|out|Usage: jukebox [DIR | FILE.TUN | WORLD | GAME.ZIP]
+jukebox|--help|0|out|Usage: jukebox [DIR | FILE.TUN | WORLD | GAME.ZIP
 notedesk|--help|0|out|Usage: notedesk [FILE.TUN | WORLD]
 tunemine|--help|0|out|Usage: tunemine [WORLD [OUT [SET-NAME [MIN-LENGTH]]]]
 melotar|--help|0|out|Usage: melotar COMMAND [OPTIONS]

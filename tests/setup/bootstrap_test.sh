@@ -9,8 +9,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/melotar-bootstrap.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libflac-dev nettle-dev libcli11-dev libarchive-dev
-clang clang-tidy clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 dpkg-dev file pulseaudio pulseaudio-utils sox flac vorbis-tools opus-tools mpg123 lintian mandoc fish"
+everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libflac-dev nettle-dev libcli11-dev libarchive-dev libtag1-dev
+clang clang-tidy clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 dpkg-dev file pulseaudio pulseaudio-utils sox flac vorbis-tools opus-tools mpg123 ffmpeg lintian mandoc fish emscripten chromium chromium-driver"
 
 # installed: lines "PACKAGE [PROVIDES]" installed, or "rc PACKAGE" removed
 # with its configuration left; uid; candidates: names apt-cache offers.
@@ -97,6 +97,6 @@ run_case no_dpkg "" 0 NO-DPKG "tmux"
 expect no_dpkg 0 "" "dpkg-query not found"
 
 run_case bad_set nonsense 0 "$everything" ""
-expect bad_set 2 "" "usage: scripts/bootstrap [build|deb|test]"
+expect bad_set 2 "" "usage: scripts/bootstrap [build|deb|web|test]"
 
 [ $failures -eq 0 ] && echo PASS || { echo "$failures case(s) failed"; exit 1; }

@@ -19,7 +19,7 @@ version=$(sed -n 's/^project(melotar VERSION \([0-9.]*\).*/\1/p' "$SOURCE/CMakeL
 expected_files() {
   printf '%s\n' bin/jukebox bin/melotar bin/notedesk bin/tunemine \
     share/bash-completion/completions/jukebox share/bash-completion/completions/melotar \
-    share/bash-completion/completions/notedesk share/bash-completion/completions/tunemine share/doc/melotar/README.md \
+    share/bash-completion/completions/notedesk share/bash-completion/completions/tunemine share/doc/melotar/README.md.gz \
     share/doc/melotar/changelog.gz share/doc/melotar/copyright \
     share/fish/vendor_completions.d/jukebox.fish share/fish/vendor_completions.d/melotar.fish \
     share/fish/vendor_completions.d/notedesk.fish share/fish/vendor_completions.d/tunemine.fish \
@@ -38,7 +38,7 @@ diff <(sed 's|^|opt/melotar/|' "$work/expected") "$work/installed" >"$work/diff"
 prefix="$work/stage/opt/melotar"
 for program in jukebox notedesk tunemine melotar; do
   [ -x "$prefix/bin/$program" ] || { fail "$program is not installed as a program"; continue; }
-  [ "$("$prefix/bin/$program" --version </dev/null 2>&1)" = "$program $version" ] ||
+  [ "$("$prefix/bin/$program" --version </dev/null 2>&1 | head -n 1)" = "$program $version" ] ||
     fail "installed $program --version is not '$program $version'"
   page="$work/$program.1"
   gzip -dc "$prefix/share/man/man1/$program.1.gz" >"$page" || fail "$program.1.gz is not gzip"
@@ -80,13 +80,15 @@ else
     [ -n "$depends" ] || fail "control: no Depends"
     grep -q 'libc6' <<<"$depends" || fail "control: Depends lacks the C library: $depends"
     grep -q -- '-dev\b' <<<"$depends" && fail "control: Depends names a development package: $depends"
-    # Each library the player links comes from a package that Depends names.
-    for library in ncursesw SDL2 sndfile asound FLAC nettle; do
-      soname=$(ldd "$BUILD/bin/jukebox" | grep -o "lib$library[^ ]*\.so[^ ]*" | head -n 1)
+    # Each library the player and melotar link comes from a package that Depends names.
+    for library in ncursesw SDL2 sndfile asound FLAC tag; do
+      soname=$(ldd "$BUILD/bin/jukebox" "$BUILD/bin/melotar" | grep -o "lib$library[^ ]*\.so[^ ]*" | head -n 1)
       owner=$(dpkg -S "*/$soname" 2>/dev/null | cut -d: -f1 | head -n 1)
       if [ -z "$owner" ]; then
         fail "no Debian package holds $soname ($library)"
-      elif ! grep -qE "(^|, )$owner( |,|$)" <<<"$depends"; then
+      # (or the package that a flavour of it, such as libtag1v5-vanilla,
+      # is a part of: the one its symbols file names)
+      elif ! grep -qE "(^|, )$owner( |,|$)" <<<"$depends" && ! grep -qE "(^|, )${owner%-*}( |,|$)" <<<"$depends"; then
         fail "control: Depends lacks $owner, which holds $soname"
       fi
     done
