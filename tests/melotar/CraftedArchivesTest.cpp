@@ -3,8 +3,9 @@
 // descriptors, names that look like paths, duplicates, a false end record
 // in the comment, no world, a ZIP inside a ZIP, encryption, an unknown
 // method, a wrong checksum, members sharing a local header or lying inside
-// another. What `info --json` lists, what it reports, what `extract` writes
-// and the status of each.
+// another, a member inflating past what deflate could give. What
+// `info --json` lists, what it reports, what `extract` writes and the status
+// of each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,12 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
       // Four directory entries on one local header: one world, read once.
       {"shared", {"ONE.ZZT"}, {}, {"ONE.tun"}},
       {"overlap", {"OUTER.ZZT"}, {":INSIDE.ZZT: its data lies inside another member's, not read"}, {"OUTER.tun"}},
+      // 4 MB from a few dozen bytes of bzip2: past 1,032 times the archive's
+      // size the walk stops, the member after it unread.
+      {"inflation",
+       {"ONE.ZZT"},
+       {":BOMB.ZZT: the archive inflates to more than 1032 times its size; the rest is not read"},
+       {"ONE.tun"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);

@@ -10,6 +10,7 @@ Usage: crafted_zips.py WORLD OUT_DIR [MANY]
 Python's zipfile writes only sound archives, so the headers are packed here
 with struct; zipfile is used to check that the sound cases are sound.
 """
+import bz2
 import os
 import struct
 import sys
@@ -59,6 +60,8 @@ class Member:
         self.stored = self.packed()
 
     def packed(self):
+        if self.method == 12:
+            return bz2.compress(self.data)
         if self.method == 8:
             packer = zlib.compressobj(9, zlib.DEFLATED, -15)
             return packer.compress(self.data) + packer.flush()
@@ -160,6 +163,10 @@ def cases(world):
                        Member("CRC.ZZT", world, bad_crc=True), Member("ONE.ZZT", other)], {}
     one = Member("ONE.ZZT", world)
     yield "shared", [one] + sharing(one, 3), {}
+    # A world, then 4 MB of blanks that bzip2 packs into a few dozen bytes:
+    # more than deflate could ever give for an archive of this size.
+    yield "inflation", [Member("ONE.ZZT", world), Member("BOMB.ZZT", world + b" " * (4 << 20), method=12),
+                        Member("TWO.ZZT", other)], {}
     # A stored member whose data holds the whole of another member.
     inner = Member("INSIDE.ZZT", other, method=0)
     head, _ = inner.local_header()
