@@ -38,7 +38,10 @@ inline constexpr int kUnitsPerSecond = 400;
 inline constexpr int kMaxUnits = 65535;
 inline constexpr int kMaxTicks = 65535;
 
-// A duration of u units of 1/400 s lasts u + floor(u/2) playback ticks.
+// A duration of u units of 1/400 s lasts u + floor(u/2) playback ticks. Kept
+// from the tone queue's design, with its rounding down: at 582.6 ticks a
+// second (not 600) a note lasts about 3% longer than its tempo says, as it
+// always has. Pinned by DurationTest.UnitsTicksAndDots.
 int ticksForUnits(int units);
 
 // Frequency of a semitone (0 = C .. 11 = B) in an octave 0..6.

@@ -74,6 +74,8 @@ int ProgressDivisor(std::int32_t songLength) {
 std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength) {
   if (songLength == 0) return numberText(0);
   const double percent = static_cast<double>(doneLines) / static_cast<double>(songLength) * 100.0;
+  // Kept from the player's design: the text is cut to six characters, not
+  // rounded (" .3115", " 33.33"). Pinned by LoopTest.PercentageKeepsSixCharacters.
   return numberText(percent).substr(0, kPercentChars);
 }
 

@@ -202,8 +202,10 @@ bool SongLibrary::ReadLinePiece(std::string& piece, std::size_t maxBytes) {
 
 void SongLibrary::GotoLine(std::int32_t lineNumber) {
   if (!collection_) throw RunTimeError(err::kBadFileNameOrNumber, "GotoLine");
-  // Line 0 and negative lines are never reached by reading forward from line
-  // 1: the read runs off the end of the file.
+  // Kept from the player's design: line 0 and negative lines are never
+  // reached by reading forward from line 1, so the read runs off the end of
+  // the file and the error is 62 (input past end of file), not a bad
+  // argument. Pinned by SongLibraryTest.GotoLineBeyondTheEndOrToLineZeroIsInputPastEnd.
   if (lineNumber < 1) throw RunTimeError(err::kInputPastEndOfFile, fileName_);
   // From the nearest known line start at or before the target, read forward.
   const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), lineNumber,

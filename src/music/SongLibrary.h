@@ -144,7 +144,11 @@ class SongLibrary {
   // The word after the first occurrence of a marker: the rest of the line,
   // blanks trimmed, cut before its first blank. "" when the marker is absent.
   static std::string WordAfter(std::string_view line, std::string_view marker);
-  // Every "~" turned into a blank.
+  // Every "~" turned into a blank: kept from the file format, where a title
+  // written with "~" for its blanks reads back with blanks (a name typed with
+  // a "~" reads back without it). Pinned by
+  // SongLibraryTest.HeaderValuesFollowTheCutAndTildeRules and
+  // SongLibraryTest.AppendedTitleLeavesTheReadPositionWhereItWas.
   static std::string TildeToSpace(std::string_view text);
   // The leading decimal number of a text; 0 when it does not begin with one.
   // Values too large for the tables come out above kMaxSongs.

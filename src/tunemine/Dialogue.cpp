@@ -40,7 +40,9 @@ constexpr std::string_view kLengthQuestion = "Minimum line length? ";
 constexpr std::string_view kRedo = "Redo from start";
 
 // A comma ends a value, as a NUL byte would end a file name: such an answer
-// is asked again rather than cut short.
+// is asked again rather than cut short ("Redo from start"). Kept from the
+// program's design, also for the set name, where a comma would be harmless.
+// Pinned by TunemineDialogue.AnswersWithACommaAreAskedAgain.
 bool refusedAnswer(const std::string& answer) {
   return answer.find_first_of(std::string_view(",\0", 2)) != std::string::npos;
 }

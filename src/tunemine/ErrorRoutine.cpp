@@ -11,6 +11,10 @@ std::string RipperErrorMessage(int errorNumber) {
     case err::kBadFileNameOrNumber: return "Error: Bad filename.";
     case err::kFileNotFound: return "Error: Bad filename or file not found.";
     case err::kBadFileMode: return "Error: Bad file mode.";
+    // Kept from the program's design: the output naming the world itself
+    // (error 55, file already open) is reported as a device error. Pinned by
+    // RipperErrorMessage.ChosenByErrorNumber and
+    // TunemineBinary.AbortAndMissingWorldCreateNothing.
     case err::kFileAlreadyOpen: return "Error: Device I/O error.";
     case err::kDiskFull: return "Disk full, can't continue.";
     default: return "Internal error" + numberText(errorNumber) + " ";
