@@ -113,6 +113,27 @@ class WebPage(PageSession):
                 shown = self.browser.evaluate("document.querySelectorAll('#song-list .song').length")
                 self.assertEqual(shown, len(songs))
 
+    def test_dropped_files_open_as_picked_ones_do(self):
+        self.load()
+        with open(os.path.join(WORLDS, "TOWN.ZZT"), "rb") as world:
+            town = base64.b64encode(world.read()).decode()
+        with open(self.archive, "rb") as archive:
+            two = base64.b64encode(archive.read()).decode()
+        self.browser.evaluate(
+            "(() => { const file = (name, text) => new File([Uint8Array.from(atob(text), c => c.charCodeAt(0))], name);"
+            " const data = new DataTransfer(); data.items.add(file('TOWN.ZZT', '%s')); data.items.add(file('TWO.ZIP', '%s'));"
+            " document.body.dispatchEvent(new DragEvent('dragover', {bubbles: true, cancelable: true, dataTransfer: data}));"
+            " document.body.dispatchEvent(new DragEvent('drop', {bubbles: true, cancelable: true, dataTransfer: data})); })()"
+            % (town, two))
+        self.browser.wait_for("MelotarPage.groups().length === 2", 60)
+        groups = self.browser.evaluate("MelotarPage.groups()")
+        town_songs = self.info(os.path.join(self.work, "TOWN.tun"))["songs"]
+        monster_songs = self.info(os.path.join(self.work, "MONSTER.tun"))["songs"]
+        self.assertEqual([g["name"] for g in groups], ["TOWN.ZZT", "TWO.ZIP"])
+        self.assertEqual(len(groups[0]["songs"]), len(town_songs))
+        self.assertEqual(len(groups[1]["songs"]), len(town_songs) + len(monster_songs))
+        self.assertFalse(self.browser.evaluate("document.body.classList.contains('dragging')"))
+
     def test_an_archive_lists_each_world_under_its_name(self):
         groups, message = self.open_files(self.archive)
         self.assertEqual(len(groups), 1, message)
