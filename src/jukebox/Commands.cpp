@@ -15,6 +15,8 @@
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
 #include "jukebox/PlayerMouse.h"
+#include "jukebox/Shuffle.h"
+#include "jukebox/SongGrid.h"
 #include "jukebox/Widgets.h"
 #include "music/SongNavigation.h"
 #include "platform/UserDataFolder.h"
@@ -77,6 +79,25 @@ CommandOutcome PlaySongClicked(PlayerState& state, TextScreen& screen, std::int3
   }
   GoToSongStart(state, song);
   return CommandOutcome::NextLine;
+}
+
+// PgUp and PgDn: the songs of six grid rows back or on, stopping at the
+// first and the last song; Home and End go to them.
+void SongsPageBack(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  const std::int32_t page = kSongGridWindowRows * SongGridRowSongs(state.library.songCount());
+  state.currentSong = std::max<std::int32_t>(1, state.currentSong - page);
+}
+
+void SongsPageOn(PlayerState& state, TextScreen& screen) {
+  ClearSongRow(screen);
+  const std::int32_t page = kSongGridWindowRows * SongGridRowSongs(state.library.songCount());
+  state.currentSong = std::min<std::int32_t>(state.library.songCount(), state.currentSong + page);
+}
+
+void GoToSong(PlayerState& state, TextScreen& screen, std::int32_t song) {
+  ClearSongRow(screen);
+  state.currentSong = song;
 }
 
 void FlipRepeatMode(PlayerState& state, TextScreen& screen) {
@@ -146,8 +167,18 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
     SongsBack(state, screen);
   } else if (key == keys::kDown) {
     SongsOn(state, screen);
+  } else if (key == keys::kPgUp) {
+    SongsPageBack(state, screen);
+  } else if (key == keys::kPgDn) {
+    SongsPageOn(state, screen);
+  } else if (key == keys::kHome) {
+    GoToSong(state, screen, 1);
+  } else if (key == keys::kEnd) {
+    GoToSong(state, screen, state.library.songCount());
   } else if (key == "R") {
     FlipRepeatMode(state, screen);
+  } else if (key == "H") {
+    ToggleShuffle(state, screen);
   } else if (key == "P") {
     state.playMode = PlayMode::Play;
   } else if (key == "S") {
@@ -176,7 +207,7 @@ CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerI
   } else if (key == "-") {
     io.volume.lower();
     io.showVolume();
-  } else if (key == keys::kEsc) {
+  } else if (key == keys::kEsc || key == "Q") {
     Quit(state, screen);
     return CommandOutcome::Quit;
   } else if (IsKeyHelpKey(key)) {

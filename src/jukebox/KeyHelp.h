@@ -9,9 +9,9 @@
 namespace melotar {
 
 // Rows and columns of the box, inside the main box.
-inline constexpr int kKeyHelpTop = 5;
+inline constexpr int kKeyHelpTop = 3;
 inline constexpr int kKeyHelpLeft = 12;
-inline constexpr int kKeyHelpBottom = 21;
+inline constexpr int kKeyHelpBottom = 22;
 inline constexpr int kKeyHelpRight = 54;
 
 // Draws the box listing every key of the player.

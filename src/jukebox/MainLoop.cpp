@@ -6,6 +6,7 @@
 #include "common/TunMarkers.h"
 #include "jukebox/Meters.h"
 #include "jukebox/PlayerMouse.h"
+#include "jukebox/Shuffle.h"
 #include "jukebox/SongScreen.h"
 #include "jukebox/Widgets.h"
 #include "music/NotationTranslator.h"
@@ -127,7 +128,7 @@ bool LineLoop::HandleSongEnds(LoopExit& exit) {
     ++songEndsWithoutMusic_;
     const std::int32_t songCount = state_.library.songCount();
     if (state_.repeatMode == RepeatMode::All) {
-      ++state_.currentSong;
+      state_.currentSong = state_.shuffle ? NextShuffledSong(state_) : state_.currentSong + 1;
       // The rest parts songs that sounded; a run of empty songs gets one, not
       // one each to wait through before the next music.
       if (songEndsWithoutMusic_ == 1) io_.tone.playMusic(kSongGapRest);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "music/SongNavigation.h"
 
@@ -30,6 +31,11 @@ struct MeterTables {
 struct PlayerState : CollectionPlayState {
   PlayMode playMode = PlayMode::Play;
   RepeatMode repeatMode = RepeatMode::All;
+  // Shuffle: in Repeat All, every song once in a random order, then again
+  // (Shuffle.h); the order and how far it has played.
+  bool shuffle = false;
+  std::vector<std::int32_t> shuffleOrder;
+  std::size_t shufflePlace = 0;
 
   // Meters: style 0 inactive, 1 bars, 2 columns, 3 sparks. Spark rows are
   // indexed by meter number 1..16 as the levels are; index 0 is unused.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "jukebox/Commands.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerMouse.h"
+#include "jukebox/Shuffle.h"
 #include "jukebox/SongScreen.h"
 #include "terminal/Keys.h"
 
@@ -523,6 +525,76 @@ TEST_F(LoopTest, SoundTroubleStandsOnTheLevelRowWhileItLasts) {
   EXPECT_EQ(TextAt(screen, 22, 61, 18), blankRow);
 }
 
+TEST_F(LoopTest, PageKeysHomeEndAndQ) {
+  std::vector<Song> songs;
+  for (int k = 1; k <= 300; ++k) songs.push_back(Song{{"c" + std::to_string(k) + "defgab"}});
+  Load(songs);
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  // Six rows of the grid's 13: 78 songs a page.
+  const struct {
+    std::string_view key;
+    std::int32_t song;
+  } steps[] = {{keys::kPgDn, 79}, {keys::kPgDn, 157}, {keys::kPgUp, 79},  {keys::kPgUp, 1},
+               {keys::kPgUp, 1},  {keys::kEnd, 300},  {keys::kPgDn, 300}, {keys::kHome, 1}};
+  for (const auto& step : steps) {
+    Press(step.key, 1);
+    EXPECT_EQ(state->currentSong, step.song);
+    EXPECT_EQ(state->currentMusicLine, "c" + std::to_string(step.song) + "defgab");
+  }
+  EXPECT_EQ(Press("q"), LoopExit::Quit);
+}
+
+TEST(ShuffleTest, EverySongOnceInARandomOrderThenAgain) {
+  for (const std::int32_t count : {1, 2, 5}) {
+    SCOPED_TRACE(count);
+    PlayerState state;
+    state.library.setSongCount(count);
+    state.currentSong = count;  // turned on while the last song plays
+    TextScreen screen;
+    ToggleShuffle(state, screen);
+    EXPECT_EQ(TextAt(screen, 4, 48, 10), "sHuffle On");
+    std::vector<std::int32_t> played{state.currentSong};
+    for (int k = 1; k < 4 * count; ++k) {
+      state.currentSong = NextShuffledSong(state);
+      played.push_back(state.currentSong);
+    }
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::int32_t> songs(played.begin() + round * count, played.begin() + (round + 1) * count);
+      std::sort(songs.begin(), songs.end());
+      std::vector<std::int32_t> every(static_cast<std::size_t>(count));
+      std::iota(every.begin(), every.end(), 1);
+      EXPECT_EQ(songs, every) << "round " << round;
+    }
+    if (count > 1) {
+      for (std::size_t k = 1; k < played.size(); ++k) EXPECT_NE(played[k], played[k - 1]) << k;
+    }
+    ToggleShuffle(state, screen);
+    EXPECT_EQ(TextAt(screen, 4, 48, 10), std::string(10, ' '));
+  }
+}
+
+TEST_F(LoopTest, ShuffleChoosesTheNextSongAtASongEndInRepeatAllOnly) {
+  std::vector<Song> songs;
+  for (int k = 1; k <= 6; ++k) songs.push_back(Song{{"c" + std::to_string(k)}});
+  Load(songs);
+  ASSERT_EQ(Passes(1), LoopExit::PassLimit);
+  Press("h", 1);
+  ASSERT_TRUE(state->shuffle);
+  const std::vector<std::int32_t> order = state->shuffleOrder;
+  // Song 1 was playing when shuffle came on: it comes first.
+  std::vector<std::int32_t> seen{1};
+  for (int k = 0; k < 60 && seen.size() < 6; ++k) {
+    if (seen.back() != state->currentSong) seen.push_back(state->currentSong);
+    Passes(1);
+  }
+  EXPECT_EQ(seen, order);
+  // Repeat One keeps the song.
+  Press("r", 1);
+  const std::int32_t song = state->currentSong;
+  Passes(10);
+  EXPECT_EQ(state->currentSong, song);
+}
+
 TEST_F(LoopTest, LowerCaseKeysActAsUpperCase) {
   EXPECT_EQ(UpperCaseKey("p"), "P");
   EXPECT_EQ(UpperCaseKey("S"), "S");
@@ -537,10 +609,17 @@ TEST_F(LoopTest, KeyHelpShowsOverThePlayingScreenAndTheNextKeyOnlyClosesIt) {
     Load({Song{{"cdefgabcdefgab"}}});
     Passes(2);
     Press(helpKey, 3);
-    const std::string boxTitle = TextAt(terminal.presented(), 5, 13, 4);
+    const std::string boxTitle = TextAt(terminal.presented(), 3, 13, 4);
     EXPECT_EQ(boxTitle, "Keys");
-    EXPECT_NE(TextAt(terminal.presented(), 7, 14, 30).find("Play"), std::string::npos);
-    EXPECT_NE(TextAt(screen, 5, 13, 4), "Keys") << "the box is drawn on the screen itself";
+    EXPECT_NE(TextAt(terminal.presented(), 4, 14, 30).find("Play"), std::string::npos);
+    // The keys beyond the button bar are listed too, each on a row of its own.
+    for (const char* listed : {"PgUp PgDn", "Home End", "Shuffle on / off", "Esc Q", "Any key closes this box."}) {
+      bool found = false;
+      for (int row = 4; row <= 21; ++row)
+        found = found || TextAt(terminal.presented(), row, 14, 39).find(listed) != std::string::npos;
+      EXPECT_TRUE(found) << listed;
+    }
+    EXPECT_NE(TextAt(screen, 3, 13, 4), "Keys") << "the box is drawn on the screen itself";
     // Playback went on under the box: every pass played its symbol.
     EXPECT_EQ(state->symbolPosition, 6);
     EXPECT_EQ(TextRow(8, 5), "cdefg");
