@@ -172,8 +172,11 @@ struct WalkState {
 enum class Step { Next, Stop };
 
 // Handles the member whose header was just read.
-Step VisitMember(archive* a, archive_entry* entry, bool streaming, WalkState& state, MemberReader& reader,
-                 const ArchiveVisitor& visitor, const ArchiveWalk& walk) {
+// `warning` is what libarchive said of the member's header, such as a
+// local header that disagrees with the directory; it is told with a read
+// that fails.
+Step VisitMember(archive* a, archive_entry* entry, bool streaming, const std::string& warning, WalkState& state,
+                 MemberReader& reader, const ArchiveVisitor& visitor, const ArchiveWalk& walk) {
   const std::size_t place = state.members++;
   const std::int64_t dataStart = archive_filter_bytes(a, -1);
   const std::string name = MemberNameOf(entry);
@@ -206,7 +209,7 @@ Step VisitMember(archive* a, archive_entry* entry, bool streaming, WalkState& st
   std::string bytes;
   std::string problem;
   if (!reader.read(a, bytes, problem)) {
-    visitor.problem(name, problem);
+    visitor.problem(name, warning.empty() ? problem : problem + " (" + warning + ")");
     return reader.budgetSpent() ? Step::Stop : Step::Next;
   }
   ++state.worldsRead;
@@ -238,7 +241,8 @@ bool WalkIn(const std::string& path, bool streaming, WalkState& state, MemberRea
       return true;
     }
     reader.heartbeat()();
-    if (VisitMember(a.get(), entry, streaming, state, reader, visitor, walk) == Step::Stop) return true;
+    const std::string warning = status == ARCHIVE_WARN ? ErrorText(a.get()) : std::string();
+    if (VisitMember(a.get(), entry, streaming, warning, state, reader, visitor, walk) == Step::Stop) return true;
     if (walk.done && walk.done()) return true;
     archive_read_data_skip(a.get());
     state.dataEnd = archive_filter_bytes(a.get(), -1);

@@ -90,6 +90,8 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
       {"descriptor", {"ONE.ZZT", "TWO.ZZT"}, {}, {"ONE.tun", "TWO.tun"}},
       // libarchive names a member by its local header.
       {"localname", {"OTHER.ZZT", "TWO.ZZT"}, {}, {"OTHER.tun", "TWO.tun"}},
+      // The local header's checksum disagrees with the directory's.
+      {"localcrc", {"TWO.ZZT"}, {":ONE.ZZT: ZIP bad CRC"}, {"TWO.tun"}},
       // Shown as held (libarchive writes a backslash as "/"); every output
       // stays in the output folder.
       {"names",
@@ -135,6 +137,9 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
       EXPECT_NE(extract.err.find("melotar: " + archive + problem), std::string::npos) << extract.err;
   }
   EXPECT_FALSE(fs::exists(folder_->path().parent_path() / "UP.tun"));
+  // A failed read tells what libarchive said of the header.
+  const CliRun crc = RunCli({"info", zip("localcrc").string()});
+  EXPECT_NE(crc.err.find("(Inconsistent CRC32 values)\n"), std::string::npos) << crc.err;
 }
 
 // The listing the players browse: names, sizes (data descriptors included)

@@ -54,6 +54,8 @@ class Member:
         local_name = options.get("local_name")
         self.local_name = self.name if local_name is None else local_name.encode()
         self.bad_crc = options.get("bad_crc", False)
+        # The local header's checksum differs from the directory's.
+        self.local_crc_differs = options.get("local_crc_differs", False)
         # (name, delta): no local header of its own; the central entry points
         # `delta` bytes past the local header of the member `name`.
         self.offset_of = options.get("offset_of")
@@ -76,6 +78,8 @@ class Member:
 
     def local_header(self):
         crc, packed, size = self.crc(), len(self.stored), len(self.data)
+        if self.local_crc_differs:
+            crc ^= 0x5A5A5A5A
         extra = b""
         if self.descriptor:
             crc = packed = size = 0
@@ -153,6 +157,7 @@ def cases(world):
                       Member("DEV.ZZT", b"", method=0, mode=S_IFCHR | 0o644), Member("ONE.ZZT", world)], {}
     yield "descriptor", [Member("ONE.ZZT", world, descriptor=True), Member("TWO.ZZT", other, descriptor=True)], {}
     yield "localname", [Member("ONE.ZZT", world, local_name="OTHER.ZZT"), Member("TWO.ZZT", other)], {}
+    yield "localcrc", [Member("ONE.ZZT", world, local_crc_differs=True), Member("TWO.ZZT", other)], {}
     yield "names", [Member("/games/ABS.ZZT", world), Member("../UP.ZZT", other), Member("C:\\DOS\\WIN.ZZT", world),
                     Member("back\\slash.zzt", other)], {}
     yield "duplicate", [Member("SAME.ZZT", world), Member("SAME.ZZT", other)], {}
