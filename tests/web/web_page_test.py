@@ -244,9 +244,20 @@ class WebPage(PageSession):
         big = os.path.join(self.work, "HUGE.ZZT")
         with open(big, "wb") as out:
             out.truncate((64 << 20) + 1)  # sparse: nothing is written
-        groups, message = self.open_files(big)
-        self.assertEqual(groups, [])
-        self.assertIn("HUGE.ZZT: larger than 64 MB, not read", message)
+        # In an archive: a member whose directory entry says it is larger.
+        with zipfile.ZipFile(os.path.join(self.work, "HUGE.ZIP"), "w", zipfile.ZIP_STORED) as archive:
+            archive.writestr("HUGE.ZZT", b"\xff\xff")
+        with open(os.path.join(self.work, "HUGE.ZIP"), "rb") as archive:
+            data = bytearray(archive.read())
+        entry = data.rindex(b"PK\x01\x02")
+        data[entry + 24:entry + 28] = struct.pack("<I", (64 << 20) + 1)
+        zipped = self.fixture("HUGE.ZIP", bytes(data))
+        for path, expected in ((big, "HUGE.ZZT: larger than 64 MB, not read"),
+                               (zipped, "HUGE.ZIP/HUGE.ZZT: larger than 64 MB, not read")):
+            with self.subTest(file=os.path.basename(path)):
+                groups, message = self.open_files(path)
+                self.assertEqual(groups, [])
+                self.assertIn(expected, message)
 
     def test_screenshots_show_the_song_list_at_desktop_and_phone_sizes(self):
         # 320 px wide, the narrowest phone, as well: nothing wider than the page.
