@@ -62,7 +62,7 @@ TEST(WebSongStream, BlocksOfAnySizeAreTheSamplesOfTheRender) {
     SCOPED_TRACE(std::string(c.translator) + " song " + std::to_string(c.song) + " block " + std::to_string(c.block));
     const std::vector<std::int16_t> expected = RenderedSamples(collection.path(), c.song, c.chosen, c.rate, c.volume);
     ASSERT_GT(expected.size(), 1000u);
-    WebSongStream stream(collection.path(), c.song, c.translator, c.rate, c.volume);
+    WebSongStream stream(collection.path(), "ballads.tun", c.song, c.translator, c.rate, c.volume);
     EXPECT_EQ(stream.totalSamples(), static_cast<double>(expected.size()));
     std::vector<std::int16_t> streamed;
     while (!stream.ended()) {
@@ -84,7 +84,7 @@ TEST(WebSongStream, MarksEveryLineOfTheSongInOrderWithinItsLength) {
   ASSERT_EQ(collection.openFile("ballads.tun", FileText(kSamples + "ballads.tun")), "");
   for (const char* translator : {"jukebox", "studio"}) {
     SCOPED_TRACE(translator);
-    WebSongStream stream(collection.path(), 1, translator, 48000, 100);
+    WebSongStream stream(collection.path(), "ballads.tun", 1, translator, 48000, 100);
     const std::string marks = stream.lineMarksJson();
     // Song 1 has six lines, each starting where the one before it ended.
     std::vector<double> starts;

@@ -227,6 +227,7 @@ class WebPage(PageSession):
             ([self.fixture("NOTES.ZZT", b"These are notes, not a world.\r\n" * 20)],
              "NOTES.ZZT: not a ZZT or Super ZZT world", 0),
             ([self.fixture("EMPTY.ZZT", b"")], "EMPTY.ZZT: is empty", 0),
+            ([self.fixture("NOISE.TUN", garbage)], "NOISE.TUN: not a TUN collection", 0),
             ([self.fixture("NOISE.ZIP", garbage)], "NOISE.ZIP: not a ZIP archive that can be read", 0),
             ([self.fixture("CUT.ZIP", zipped[:5000])], "CUT.ZIP: not a ZIP archive that can be read", 0),
             ([self.fixture("SPOILED.ZIP", bytes(spoiled))], "SPOILED.ZIP/TOWN.ZZT: its", 1),
@@ -235,6 +236,9 @@ class WebPage(PageSession):
             with self.subTest(file=os.path.basename(paths[0])):
                 groups, message = self.open_files(*paths)
                 self.assertIn(expected, message)
+                # The file is named once, by its own name, never by the page's copy.
+                self.assertNotIn("melotar-page-", message)
+                self.assertNotIn(os.path.basename(paths[0]) + ": " + os.path.basename(paths[0]), message)
                 self.assertEqual(len(groups), groups_listed, message)
                 # The page goes on working: a good world opens after it.
                 self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])

@@ -19,29 +19,31 @@ using emscripten::val;
 
 [[noreturn]] void ThrowToPage(const std::string& message) { val::global("Error").new_(message).throw_(); }
 
-template <class Call>
-auto Guarded(Call call) {
+// The call's result; an engine's exception becomes the page's Error, its
+// message naming the collection as the page does.
+template <class Names, class Call>
+auto Guarded(const Names& collection, Call call) {
   try {
     return call();
   } catch (const RunTimeError& error) {
-    ThrowToPage(cli::ErrorLine(error));
+    ThrowToPage(collection.shown(cli::ErrorLine(error)));
   } catch (const std::exception& error) {
-    ThrowToPage(error.what());
+    ThrowToPage(collection.shown(error.what()));
   }
 }
 
 std::vector<std::int32_t> SongNumbers(const val& numbers) { return emscripten::vecFromJSArray<std::int32_t>(numbers); }
 
 std::string Describe(const WebCollection& collection, const std::string& translator) {
-  return Guarded([&] { return collection.describeJson(translator); });
+  return Guarded(collection, [&] { return collection.describeJson(translator); });
 }
 
 std::string SongLines(const WebCollection& collection, std::int32_t song) {
-  return Guarded([&] { return collection.songLines(song); });
+  return Guarded(collection, [&] { return collection.songLines(song); });
 }
 
 val SongsFor(const WebCollection& collection, const std::string& translator) {
-  return Guarded([&] {
+  return Guarded(collection, [&] {
     val numbers = val::array();
     for (const std::int32_t song : collection.songsFor(translator)) numbers.call<void>("push", song);
     return numbers;
@@ -51,7 +53,7 @@ val SongsFor(const WebCollection& collection, const std::string& translator) {
 // A WAV file's bytes, copied out of the module's memory.
 val WavBytes(const WebCollection& collection, const val& songs, const std::string& translator, int sampleRate,
              int volumePercent) {
-  return Guarded([&] {
+  return Guarded(collection, [&] {
     const std::string wav = collection.renderWav(SongNumbers(songs), translator, sampleRate, volumePercent);
     val bytes = val::global("Uint8Array").new_(wav.size());
     bytes.call<void>("set",
@@ -60,23 +62,23 @@ val WavBytes(const WebCollection& collection, const val& songs, const std::strin
   });
 }
 
-std::string CollectionPath(const WebCollection& collection) { return collection.path(); }
-
-WebSongStream* StartStream(const std::string& collectionPath, std::int32_t song, const std::string& translator,
+WebSongStream* StartStream(const WebCollection& collection, std::int32_t song, const std::string& translator,
                            int sampleRate, int volumePercent) {
-  return Guarded([&] { return new WebSongStream(collectionPath, song, translator, sampleRate, volumePercent); });
+  return Guarded(collection, [&] {
+    return new WebSongStream(collection.path(), collection.name(), song, translator, sampleRate, volumePercent);
+  });
 }
 
 // A view of the stream's samples in the module's memory, valid until the next call.
 val NextSamples(WebSongStream& stream, int count) {
-  return Guarded([&] {
+  return Guarded(stream, [&] {
     const std::vector<float>& samples = stream.next(count);
     return val(emscripten::typed_memory_view(samples.size(), samples.data()));
   });
 }
 
 std::string LineMarks(const WebSongStream& stream) {
-  return Guarded([&] { return stream.lineMarksJson(); });
+  return Guarded(stream, [&] { return stream.lineMarksJson(); });
 }
 
 // The reader's message for a world too large to read, before its bytes are
@@ -100,8 +102,7 @@ EMSCRIPTEN_BINDINGS(melotar_web) {
       .function("describeJson", &Describe)
       .function("songLines", &SongLines)
       .function("songsFor", &SongsFor)
-      .function("wav", &WavBytes)
-      .function("path", &CollectionPath);
+      .function("wav", &WavBytes);
   emscripten::class_<WebSongStream>("SongStream")
       .constructor(&StartStream, emscripten::allow_raw_pointers())
       .function("next", &NextSamples)

@@ -55,6 +55,11 @@ std::size_t WorldOfTitle(const std::vector<std::string>& stems, std::size_t from
   return from;
 }
 
+// "name: message", unless the message already begins with the name.
+std::string Prefixed(const std::string& name, const std::string& message) {
+  return message.rfind(name + ": ", 0) == 0 ? message : name + ": " + message;
+}
+
 }  // namespace
 
 WebCollection::WebCollection() {
@@ -73,7 +78,17 @@ void WebCollection::writeCollection(const std::string& text) {
   if (!out) throw std::runtime_error("the page has no room for the collection");
 }
 
+std::string ShownAs(std::string message, const std::string& path, const std::string& name) {
+  if (name.empty() || path.empty()) return message;
+  for (std::size_t at = message.find(path); at != std::string::npos; at = message.find(path, at + name.size()))
+    message.replace(at, path.size(), name);
+  return message;
+}
+
+std::string WebCollection::shown(std::string message) const { return ShownAs(std::move(message), path_, name_); }
+
 std::string WebCollection::openFile(const std::string& name, const std::string& bytes) {
+  name_ = name;
   try {
     if (bytes.empty()) return name + ": is empty";
     if (world::IsWorldFileName(name)) {
@@ -96,9 +111,9 @@ std::string WebCollection::openFile(const std::string& name, const std::string& 
     cli::LoadCollectionAsJukebox(state, path_);
     return {};
   } catch (const RunTimeError& error) {
-    return name + ": " + cli::ErrorLine(error);
+    return Prefixed(name, shown(cli::ErrorLine(error)));
   } catch (const std::exception& error) {
-    return name + ": " + error.what();
+    return Prefixed(name, shown(error.what()));
   }
 }
 
@@ -107,6 +122,7 @@ void WebCollection::addArchiveWorld(const std::string& member, const std::string
 }
 
 std::string WebCollection::finishArchive(const std::string& title) {
+  name_ = title;
   try {
     const auto [date, time] = LocalDateAndTime();
     world::ArchiveCollection collection(title, date, time);
@@ -125,9 +141,9 @@ std::string WebCollection::finishArchive(const std::string& title) {
     cli::LoadCollectionAsJukebox(state, path_);
     return {};
   } catch (const RunTimeError& error) {
-    return title + ": " + cli::ErrorLine(error);
+    return Prefixed(title, shown(cli::ErrorLine(error)));
   } catch (const std::exception& error) {
-    return title + ": " + error.what();
+    return Prefixed(title, shown(error.what()));
   }
 }
 

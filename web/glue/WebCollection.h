@@ -9,6 +9,10 @@
 
 namespace melotar::web {
 
+// `message` with `name` wherever it names `path` (an engine's message names
+// the page's copy of a file; the page shows the file's own name).
+std::string ShownAs(std::string message, const std::string& path, const std::string& name);
+
 class WebCollection {
  public:
   WebCollection();
@@ -42,12 +46,17 @@ class WebCollection {
                         int volumePercent) const;
 
   const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }
+  // A message of the engines with the collection's own name (the file or
+  // archive opened) where they name the page's copy of it.
+  std::string shown(std::string message) const;
   const std::string& note() const { return note_; }
 
  private:
   void writeCollection(const std::string& text);
 
   std::string path_;
+  std::string name_;
   std::string note_;  // a line on damage that did not stop the opening
   // For an archive: the first song of each world and its member name.
   struct WorldStart {

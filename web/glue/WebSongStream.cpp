@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "WebCollection.h"
 #include "WebSongJobs.h"
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
@@ -14,9 +15,13 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 
 }  // namespace
 
-WebSongStream::WebSongStream(const std::string& collectionPath, std::int32_t song, const std::string& translator,
-                             int sampleRate, int volumePercent)
-    : translator_(TranslatorOf(translator)), sampleRate_(sampleRate), collectionPath_(collectionPath), song_(song) {
+WebSongStream::WebSongStream(const std::string& collectionPath, const std::string& collectionName, std::int32_t song,
+                             const std::string& translator, int sampleRate, int volumePercent)
+    : translator_(TranslatorOf(translator)),
+      sampleRate_(sampleRate),
+      collectionPath_(collectionPath),
+      collectionName_(collectionName),
+      song_(song) {
   const cli::SongJob job = SongJobsOf(collectionPath, {song}, translator_).front();
   const cli::JobSound sound{translator_, sampleRate, static_cast<float>(volumePercent) / 100.0f};
   cli::JobCollection collection;
@@ -68,6 +73,10 @@ void WebSongStream::renderMore() {
     renderer_->finish(endTick_);
     finished_ = true;
   }
+}
+
+std::string WebSongStream::shown(std::string message) const {
+  return ShownAs(std::move(message), collectionPath_, collectionName_);
 }
 
 const std::vector<float>& WebSongStream::next(int count) {

@@ -15,8 +15,9 @@ namespace melotar::web {
 
 class WebSongStream {
  public:
-  WebSongStream(const std::string& collectionPath, std::int32_t song, const std::string& translator, int sampleRate,
-                int volumePercent);
+  // `collectionName` is what messages call the collection.
+  WebSongStream(const std::string& collectionPath, const std::string& collectionName, std::int32_t song,
+                const std::string& translator, int sampleRate, int volumePercent);
 
   // Up to `count` next samples, scaled to -1..1; fewer only at the end.
   const std::vector<float>& next(int count);
@@ -28,6 +29,8 @@ class WebSongStream {
   // from jukebox's translator's note lengths (the other translators' lines
   // by the same share of the song).
   std::string lineMarksJson() const;
+  // An engine's message with the collection's name for its path.
+  std::string shown(std::string message) const;
 
  private:
   void renderMore();
@@ -35,6 +38,7 @@ class WebSongStream {
   cli::Translator translator_;
   int sampleRate_;
   std::string collectionPath_;
+  std::string collectionName_;
   std::int32_t song_;
   std::vector<SoundSegment> segments_;
   std::vector<zzt::SpeakerSegment> zztSegments_;

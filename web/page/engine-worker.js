@@ -17,6 +17,11 @@ const EngineCalls = (() => {
     return dot > 0 ? base.slice(0, dot) : base;
   }
 
+  // "name: message", unless the engine's message already names the file.
+  function prefixed(name, message) {
+    return message.startsWith(name + ": ") ? message : name + ": " + message;
+  }
+
   function describe(engine, id, translator) {
     const collection = collections.get(id);
     const info = JSON.parse(collection.describeJson(translator));
@@ -53,7 +58,7 @@ const EngineCalls = (() => {
           ? await addArchive(engine, collection, name, bytes, problems)
           : collection.openFile(name, bytes);
       } catch (error) {
-        problem = name + ": " + error.message;
+        problem = prefixed(name, error.message);
       }
       if (problem) {
         collection.delete();
@@ -61,7 +66,13 @@ const EngineCalls = (() => {
       }
       const id = ++lastId;
       collections.set(id, collection);
-      const info = describe(engine, id, translator);
+      let info;
+      try {
+        info = describe(engine, id, translator);
+      } catch (error) {
+        calls.close(engine, id);
+        return { problems: problems.concat([prefixed(name, error.message)]) };
+      }
       if (info.note) problems.push(name + ": " + info.note);
       return { info, problems };
     },
@@ -81,7 +92,7 @@ const EngineCalls = (() => {
     },
     startStream(engine, id, song, translator, rate, volume) {
       const collection = collections.get(id);
-      const stream = new engine.SongStream(collection.path(), song, translator, rate, volume);
+      const stream = new engine.SongStream(collection, song, translator, rate, volume);
       const streamId = ++lastId;
       streams.set(streamId, stream);
       return {
