@@ -52,8 +52,8 @@ build: bootstrap-build
 # The web page in build/web/: the engines compiled by emscripten (in
 # build/web-build, apart from the native tree), the page's files beside them.
 # emcc finds its JavaScript modules through NODE_PATH where node is not
-# Debian's own.
-WEB_ENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
+# Debian's own, so Debian's module folder goes first in it.
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 web: bootstrap-web
 	@echo "Building the web page in build/web/"
 	@$(WEB_ENV) emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release 2>&1 >/dev/null | { grep -v "^configure: " || true; }
