@@ -14,6 +14,7 @@
 #include "melotar/CollectionInfo.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
+#include "music/JukeboxTimer.h"
 #include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
 #include "platform/WorldFile.h"
@@ -54,27 +55,28 @@ ExtractionResult CountMusic(std::string_view bytes, const ExtractionSettings& se
   return ExtractMusic(source, discard, settings);
 }
 
-// The objects holding kept lines, each with its lines in file order.
-std::vector<MusicObject> MusicObjects(const std::vector<world::PlacedLine>& placed) {
-  std::map<std::pair<int, int>, std::pair<MusicObject, std::vector<std::string>>> byObject;
-  for (const world::PlacedLine& line : placed) {
-    if (!line.inProgram()) continue;
-    const world::LineSource& source = *line.source;
-    auto& [object, lines] = byObject[{source.board, *source.statusElement}];
-    object.board = source.board;
-    object.boardTitle = source.boardTitle;
-    object.statusElement = *source.statusElement;
-    object.x = source.x;
-    object.y = source.y;
-    object.name = source.objectName;
-    ++object.playLines;
-    lines.push_back(line.line.music);
-  }
+// Each object holding kept lines, with its lines in file order.
+using ObjectLines = std::map<std::pair<int, int>, std::pair<MusicObject, std::vector<std::string>>>;
+
+void AddObjectLine(ObjectLines& byObject, const world::LineSource& source, std::string&& music) {
+  auto& [object, lines] = byObject[{source.board, *source.statusElement}];
+  object.board = source.board;
+  object.boardTitle = source.boardTitle;
+  object.statusElement = *source.statusElement;
+  object.x = source.x;
+  object.y = source.y;
+  object.name = source.objectName;
+  ++object.playLines;
+  lines.push_back(std::move(music));
+}
+
+std::vector<MusicObject> MusicObjects(ObjectLines& byObject) {
   CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   std::vector<MusicObject> objects;
   for (auto& [key, entry] : byObject) {
     entry.first.playingSeconds = JukeboxLinesPlayingSeconds(state, entry.second);
+    entry.second = {};
     objects.push_back(std::move(entry.first));
   }
   return objects;
@@ -113,22 +115,27 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
   world::ScannedMusic scanned = world::ScanMusic(bytes, ScanSettings(path));
   info.songs = scanned.result.songsFound;
   info.musicLines = scanned.result.musicLines;
-  std::vector<world::PlacedLine> placed = world::PlaceLines(world, std::move(scanned.lines));
-  for (const world::PlacedLine& line : placed) {
-    if (line.inProgram()) continue;
-    StrayLine stray{line.line.virtualLine, line.line.offset, std::nullopt};
-    if (line.source) stray.board = line.source->board;
-    info.strayLines.push_back(stray);
-  }
-  info.objects = MusicObjects(placed);
-  // The time of the songs listed: every kept line, those outside programs too.
-  std::vector<std::string> allLines;
-  allLines.reserve(placed.size());
-  for (world::PlacedLine& line : placed) allLines.push_back(std::move(line.line.music));
-  placed.clear();
+  // One pass in file order: the lines outside programs, each object's lines
+  // (moved there), and the time of every kept line, those outside programs
+  // too; no list of placed lines is held.
   CollectionPlayState state;
   LoadDrumTable(state.drumTable);
-  info.totalSeconds = JukeboxLinesPlayingSeconds(state, allLines);
+  JukeboxTimer timer;
+  ObjectLines byObject;
+  world::ForEachPlacedLine(world, scanned.lines,
+                           [&](world::KeptLine& line, const std::optional<world::LineSource>& source) {
+                             PlayLineAsJukebox(state, timer, line.music);
+                             if (source && source->statusElement) {
+                               AddObjectLine(byObject, *source, std::move(line.music));
+                               return;
+                             }
+                             StrayLine stray{line.virtualLine, line.offset, std::nullopt};
+                             if (source) stray.board = source->board;
+                             info.strayLines.push_back(stray);
+                           });
+  scanned = {};
+  info.objects = MusicObjects(byObject);
+  info.totalSeconds = PlaybackTicksToSeconds(timer.soundEndTick());
   return info;
 }
 

@@ -146,6 +146,12 @@ class LineFinder {
 
 }  // namespace
 
+void ForEachPlacedLine(const World& world, std::vector<KeptLine>& lines,
+                       const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use) {
+  LineFinder finder(world);
+  for (KeptLine& line : lines) use(line, finder.find(line.offset));
+}
+
 std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset) {
   return LineFinder(world).find(offset);
 }

@@ -4,6 +4,7 @@
 // file offset: the board whose data holds it, and the status element whose
 // program holds it, with the object's name when its program starts "@name".
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ struct PlacedLine {
 std::vector<PlacedLine> PlaceLines(const World& world, const std::vector<KeptLine>& lines);
 // The same, the lines moved in rather than copied.
 std::vector<PlacedLine> PlaceLines(const World& world, std::vector<KeptLine>&& lines);
+// Finds the source of each line in turn and hands both over, without a list
+// of placed lines: for callers that only sum or group them.
+void ForEachPlacedLine(const World& world, std::vector<KeptLine>& lines,
+                       const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use);
 // The sources look into the world: never one that is about to go.
 std::vector<PlacedLine> PlaceLines(World&& world, const std::vector<KeptLine>& lines) = delete;
 std::vector<PlacedLine> PlaceLines(World&& world, std::vector<KeptLine>&& lines) = delete;
