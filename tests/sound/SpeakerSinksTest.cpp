@@ -283,6 +283,12 @@ TEST(SpeakerFactoryTest, ReadsTheAudioSettingAndRefusesWhatNamesNoSpeaker) {
   SpeakerChoice silent = makeSpeaker(AudioSetting{Kind::None, ""});
   EXPECT_NE(dynamic_cast<SilentClockSpeaker*>(silent.speaker.get()), nullptr);
   EXPECT_TRUE(silent.closingNotices().empty());
+  // Silence asked for is no trouble; a device that could not be opened is,
+  // on the screen as after the end.
+  EXPECT_EQ(silent.soundTrouble(), "");
+  SpeakerChoice fellBack{std::make_unique<SilentClockSpeaker>(), "no sound device could be opened, so sound is off"};
+  EXPECT_EQ(fellBack.soundTrouble(), "No sound device");
+  EXPECT_EQ(fellBack.closingNotices(), std::vector<std::string>{fellBack.fallbackNotice});
 }
 
 }  // namespace
