@@ -61,14 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previousNumber = board.number;
     previousEnd = board.offset + 2 + board.sizeBytes;
   }
+  // A doubtful board is read and reported too; any other damaged board is not read.
+  std::size_t doubtfulReported = 0;
   for (const WorldDamage& damage : world.damage) {
     fuzz::check(damage.offset <= size, "damage inside the file");
     fuzz::check(!damage.reason.empty(), "damage says why");
-    for (const Board& board : world.boards) fuzz::check(board.number != damage.board, "a damaged board is not read");
+    for (const Board& board : world.boards) {
+      if (board.number != damage.board) continue;
+      fuzz::check(board.doubtful, "a damaged board is not read unless it is only doubtful");
+      ++doubtfulReported;
+    }
+  }
+  for (const Board& board : world.boards) {
+    if (!board.doubtful) continue;
+    const bool reported = std::any_of(world.damage.begin(), world.damage.end(),
+                                      [&](const WorldDamage& d) { return d.board == board.number; });
+    fuzz::check(reported, "a doubtful board is reported");
   }
   // Every declared board is either read or reported, until the reading ends.
-  const std::size_t accounted = world.boards.size() + world.damage.size();
-  if (world.damage.empty()) {
+  const std::size_t accounted = world.boards.size() + world.damage.size() - doubtfulReported;
+  if (world.damage.size() == doubtfulReported) {
     fuzz::check(static_cast<int>(world.boards.size()) == std::max(world.declaredBoards, 0), "every board read");
   } else {
     const int reached = static_cast<int>(accounted);
