@@ -94,7 +94,9 @@ TEST(WebSongStream, MarksEveryLineOfTheSongInOrderWithinItsLength) {
     ASSERT_EQ(starts.size(), 6u) << marks;
     for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i - 1], starts[i]);
     EXPECT_LT(starts.back(), stream.totalSamples());
-    EXPECT_EQ(marks.rfind("[{\"start\": 0, \"marks\": [[1,0]", 0), 0u) << marks.substr(0, 80);
+    // The first symbol starts the song; the lines are the translator's own.
+    EXPECT_EQ(marks.rfind("[{\"text\": \"qa+hcqdq.eif#qehdq-b\", \"start\": 0, \"marks\": [[1,0]", 0), 0u)
+        << marks.substr(0, 80);
     EXPECT_EQ(collection.songLines(1).substr(0, 20), "qa+hcqdq.eif#qehdq-b");
   }
 }

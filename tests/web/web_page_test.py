@@ -352,16 +352,20 @@ class WebPageOnTheClock(PageSession):
         self.browser.wait_for("(p => p && p.index === %d)(MelotarPage.playing())" % index)
 
     def test_the_music_line_and_the_time_follow_the_song(self):
-        self.start(0)
-        lines = self.browser.evaluate("MelotarPage.groups()[0].songs[0]")
-        state = self.browser.wait_for("(p => p && p.played > 0.4 * p.total && p)(MelotarPage.playing())")
-        self.assertTrue(state["marked"], state)
-        elapsed = self.browser.evaluate("document.getElementById('elapsed').textContent")
-        total = self.browser.evaluate("document.getElementById('total').textContent")
-        self.assertEqual(total, "0:01.85", lines)
-        self.assertNotEqual(elapsed, "0:00.00")
-        shown = self.browser.evaluate("document.getElementById('music-line').textContent")
-        self.assertTrue(shown.startswith(state["marked"]))
+        # (translator, the song's length as the page shows it)
+        for translator, total in (("jukebox", "0:01.85"), ("studio", None)):
+            with self.subTest(translator=translator):
+                self.setUp()
+                self.browser.evaluate("(e => { e.value = '%s'; e.dispatchEvent(new Event('change')); })"
+                                      "(document.getElementById('translator'))" % translator)
+                self.start(0)
+                state = self.browser.wait_for("(p => p && p.played > 0.4 * p.total && p)(MelotarPage.playing())")
+                self.assertTrue(state["marked"], state)
+                if total:
+                    self.assertEqual(self.browser.evaluate("document.getElementById('total').textContent"), total)
+                self.assertNotEqual(self.browser.evaluate("document.getElementById('elapsed').textContent"), "0:00.00")
+                shown = self.browser.evaluate("document.getElementById('music-line').textContent")
+                self.assertTrue(shown.startswith(state["marked"]))
 
     def test_after_the_last_song_repeat_all_starts_again_and_without_it_playing_stops(self):
         for repeat, then in ((True, 0), (False, None)):

@@ -4,9 +4,15 @@
 
 #include "WebCollection.h"
 #include "WebSongJobs.h"
+#include "common/Cp437.h"
+#include "melotar/CollectionInfo.h"
 #include "music/Drums.h"
 #include "music/JukeboxTimer.h"
+#include "music/LinePlayer.h"
+#include "music/SongData.h"
 #include "music/SongNavigation.h"
+#include "platform/TextFile.h"
+#include "sound/TimingToneOutput.h"
 
 namespace melotar::web {
 namespace {
@@ -93,25 +99,87 @@ const std::vector<float>& WebSongStream::next(int count) {
   return out_;
 }
 
-std::string WebSongStream::lineMarksJson() const {
+namespace {
+
+// Each music line of a song, the tick it starts on and the tick each of its
+// symbol positions starts on.
+struct LineMarks {
+  std::string text;
+  std::int64_t start = 0;
+  std::vector<std::pair<std::int32_t, std::int64_t>> marks;
+};
+
+// jukebox's lines through its note-length timer, symbol by symbol as its
+// line loop goes.
+std::vector<LineMarks> JukeboxLineMarks(const std::string& path, std::int32_t song, std::int64_t& endTick) {
   CollectionPlayState state;
-  cli::LoadCollectionAsJukebox(state, collectionPath_);
+  cli::LoadCollectionAsJukebox(state, path);
   JukeboxTimer timer;
-  std::vector<std::pair<std::int64_t, std::vector<std::pair<std::int32_t, std::int64_t>>>> lines;
-  cli::ForEachJukeboxSongLineInPieces(state, song_, [&](SongLibrary& library) {
-    const std::string line = library.ReadLine();
-    auto& [start, marks] =
-        lines.emplace_back(timer.soundEndTick(), std::vector<std::pair<std::int32_t, std::int64_t>>{});
+  std::vector<LineMarks> lines;
+  cli::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+    LineMarks& line = lines.emplace_back();
+    line.text = library.ReadLine();
+    line.start = timer.soundEndTick();
     timer.startLine(state);
-    const auto size = static_cast<std::int32_t>(line.size());
+    const auto size = static_cast<std::int32_t>(line.text.size());
     for (std::int32_t position = 1; position <= size; ++position) {
-      marks.emplace_back(position, timer.soundEndTick());
-      timer.playSymbol(state, line, position);
+      line.marks.emplace_back(position, timer.soundEndTick());
+      timer.playSymbol(state, line.text, position);
     }
   });
-  // Ticks become samples; other translators' timelines are stretched to fit.
-  const std::int64_t jukeboxTotal = samplesForTicks(timer.soundEndTick(), sampleRate_);
-  const double scale = translator_ == cli::Translator::Jukebox || jukeboxTotal == 0
+  endTick = timer.soundEndTick();
+  return lines;
+}
+
+class SilentStriker : public studio::NoteStriker {
+ public:
+  void strike(std::string_view) override {}
+};
+
+// notedesk's lines as it finds and plays them, on the timing engine: each
+// line fed one character at a time, so that a symbol is acted on as the one
+// after it arrives, and starts where the sound before it ends (notedesk
+// plays in the foreground).
+std::vector<LineMarks> StudioLineMarks(const std::string& path, std::int32_t song) {
+  TimingToneOutput tone;
+  SilentStriker striker;
+  studio::MusicLinePlayer player(tone, striker);
+  FileBytes bytes(path);
+  std::vector<LineMarks> lines;
+  LineMarks line;
+  const auto markLast = [&] {
+    if (!line.text.empty()) line.marks.emplace_back(static_cast<std::int32_t>(line.text.size()), tone.soundEndTick());
+  };
+  studio::ForEachSongLineInPieces(
+      bytes, song,
+      [&](std::string_view piece) {
+        for (const char symbol : piece) {
+          if (line.text.empty()) line.start = tone.soundEndTick();
+          markLast();
+          line.text += symbol;
+          player.feed(std::string_view(&symbol, 1));
+        }
+      },
+      [&] {
+        if (line.text.empty()) line.start = tone.soundEndTick();
+        markLast();
+        player.finish();
+        lines.push_back(std::move(line));
+        line = LineMarks{};
+      });
+  return lines;
+}
+
+}  // namespace
+
+std::string WebSongStream::lineMarksJson() const {
+  std::int64_t jukeboxEndTick = 0;
+  const std::vector<LineMarks> lines = translator_ == cli::Translator::Studio
+                                           ? StudioLineMarks(collectionPath_, song_)
+                                           : JukeboxLineMarks(collectionPath_, song_, jukeboxEndTick);
+  // Ticks become samples; the game's timeline is jukebox's stretched to fit.
+  const std::int64_t jukeboxTotal = samplesForTicks(jukeboxEndTick, sampleRate_);
+  const double scale = translator_ != cli::Translator::Zzt || jukeboxTotal == 0
                            ? 1.0
                            : static_cast<double>(total_) / static_cast<double>(jukeboxTotal);
   const auto sampleOf = [&](std::int64_t tick) {
@@ -120,10 +188,11 @@ std::string WebSongStream::lineMarksJson() const {
   std::string json = "[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     json += (i ? ", " : "");
-    json += "{\"start\": " + sampleOf(lines[i].first) + ", \"marks\": [";
-    for (std::size_t m = 0; m < lines[i].second.size(); ++m) {
+    json += "{\"text\": " + cli::JsonString(cp437ToUtf8(lines[i].text)) + ", \"start\": " + sampleOf(lines[i].start) +
+            ", \"marks\": [";
+    for (std::size_t m = 0; m < lines[i].marks.size(); ++m) {
       json += (m ? "," : "");
-      json += "[" + std::to_string(lines[i].second[m].first) + "," + sampleOf(lines[i].second[m].second) + "]";
+      json += "[" + std::to_string(lines[i].marks[m].first) + "," + sampleOf(lines[i].marks[m].second) + "]";
     }
     json += "]}";
   }

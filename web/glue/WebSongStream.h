@@ -24,10 +24,11 @@ class WebSongStream {
   bool ended() const { return finished_ && pending_.empty(); }
   // How many samples the whole song has.
   double totalSamples() const { return static_cast<double>(total_); }
-  // Where each music line starts and where its symbols play, for the
-  // page's music line: [{"start": sample, "marks": [[position, sample], ...]}, ...]
-  // from jukebox's translator's note lengths (the other translators' lines
-  // by the same share of the song).
+  // Each music line as the translator reads it, where it starts and where
+  // its symbols play, for the page's music line:
+  // [{"text": line, "start": sample, "marks": [[position, sample], ...]}, ...]
+  // jukebox's from its note lengths, notedesk's from its own player on the
+  // timing engine, the game's as jukebox's stretched to the song's length.
   std::string lineMarksJson() const;
   // An engine's message with the collection's name for its path.
   std::string shown(std::string message) const;

@@ -95,12 +95,8 @@ const EngineCalls = (() => {
       const stream = new engine.SongStream(collection, song, translator, rate, volume);
       const streamId = ++lastId;
       streams.set(streamId, stream);
-      return {
-        streamId,
-        totalSamples: stream.totalSamples(),
-        marks: JSON.parse(stream.lineMarksJson()),
-        lines: collection.songLines(song).split("\n"),
-      };
+      const marks = JSON.parse(stream.lineMarksJson());
+      return { streamId, totalSamples: stream.totalSamples(), marks, lines: marks.map((line) => line.text) };
     },
     nextSamples(engine, streamId, count) {
       const stream = streams.get(streamId);
