@@ -10,22 +10,18 @@
 
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
-#include "common/TitleFit.h"
 #include "common/TunMarkers.h"
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
-#include "notedesk/LoadMessages.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
 #include "platform/LocalTime.h"
 #include "platform/TextFile.h"
-#include "platform/WorldFile.h"
 #include "sound/ToneOutput.h"
 #include "terminal/Keys.h"
-#include "world/WorldCollection.h"
 
 namespace melotar::studio {
 
@@ -232,17 +228,6 @@ void testLine(Studio& studio) {
   }
 }
 
-// The list's rows: its width inside the border.
-constexpr std::size_t kSongListTextCols = 52;
-
-// A world's entry " n. Board: object" cut so that the object shows.
-std::string WorldEntryText(const std::string& text) {
-  const std::size_t dot = text.find(". ");
-  if (dot == std::string::npos || dot + 2 >= kSongListTextCols) return text;
-  const std::size_t title = dot + 2;
-  return text.substr(0, title) + FitSongTitle(std::string_view(text).substr(title), kSongListTextCols - title);
-}
-
 void openCollection(Studio& studio) {
   std::string path;
   ShowFrmOpen(studio.forms.frmOpen);
@@ -298,53 +283,6 @@ double LocalSecondsSinceMidnight() {
   localtime_r(&whole, &local);
   const auto fraction = now - std::chrono::system_clock::from_time_t(whole);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::chrono::duration<double>(fraction).count();
-}
-
-void LoadCollectionIntoList(Studio& studio, std::string_view path) {
-  ListBox& lstSongs = *studio.forms.lstSongs;
-  Label& lblMusicTitle = *studio.forms.lblMusicTitle;
-  // A world keeps its name; only a collection gets ".tun" added.
-  const bool isWorld = world::IsPlayableWorldPath(std::string(path));
-  const std::string collectionPath = isWorld ? std::string(path) : CollectionPathFor(path);
-  try {
-    // The whole file is read before the list or the path changes, so a
-    // failed load leaves the list, its count, the title and the path of the
-    // songs listed as they were.
-    // A world (or an archive of worlds) is listed from the collection made
-    // of it in memory; the world itself is only read.
-    std::optional<std::string> worldCollection;
-    LoadedCollection collection;
-    std::vector<std::string> skipped;
-    if (isWorld) {
-      const auto [dateText, timeText] = LocalDateAndTime();
-      // Looking at the terminal while an archive is read answers a signal
-      // then; keys typed meanwhile wait for the form.
-      const auto heartbeat = [&studio] { studio.app.takeInputWhileBusy([](const InputEvent&) { return false; }); };
-      worldCollection =
-          world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular, &skipped, heartbeat);
-      MemoryByteSource bytes(*worldCollection);
-      collection = ReadCollectionEntries(bytes);
-    } else {
-      FileBytes file(collectionPath);
-      collection = ReadCollectionEntries(file);
-    }
-    studio.worldCollection = std::move(worldCollection);
-    studio.collectionPath = collectionPath;
-    const int oldCount = SongCountFromTag(lstSongs.tag());
-    for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
-    studio.entrySongNumbers.clear();
-    if (collection.title) lblMusicTitle.setCaption(*collection.title);
-    for (const SongEntry& entry : collection.entries) {
-      lstSongs.addItem(isWorld ? WorldEntryText(entry.text) : entry.text);
-      studio.entrySongNumbers.push_back(entry.songNumber);
-    }
-    lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));
-    if (isWorld) ShowLoadNotes(studio.app, collectionPath, collection.entries.empty(), skipped);
-  } catch (const RunTimeError& error) {
-    ShowLoadError(studio.app, collectionPath, error.what());
-  } catch (const world::WorldNotPlayable& error) {
-    ShowLoadError(studio.app, collectionPath, error.what());
-  }
 }
 
 Form& BuildFrmMain(Studio& studio) {
