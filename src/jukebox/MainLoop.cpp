@@ -8,9 +8,11 @@
 #include "jukebox/PlayerMouse.h"
 #include "jukebox/Shuffle.h"
 #include "jukebox/SongScreen.h"
+#include "jukebox/SongTimes.h"
 #include "jukebox/Widgets.h"
 #include "music/NotationTranslator.h"
 #include "music/SongNavigation.h"
+#include "sound/TimerClock.h"
 #include "terminal/Keys.h"
 
 namespace melotar {
@@ -79,6 +81,8 @@ bool LineLoop::StartLine(LoopExit& exit) {
 
   screen.setColor(7);
   StartMusicLine(state_, io_.tone);
+  lineStartPlayed_ = std::chrono::microseconds(0);
+  lastPassAt_ = io_.tone.now();
 
   DrawSongTitleRow(state_, screen);
   TakeKeysAtLineStart(songBefore);
@@ -191,6 +195,17 @@ LineLoop::PassEnd LineLoop::ReadAndDispatchKey() {
   return PassEnd::Continue;
 }
 
+double LineLoop::ElapsedSeconds() const {
+  const std::int32_t lineInSong = state_.library.lineCounter() - state_.library.songStartLine(state_.currentSong);
+  const std::vector<std::int64_t>& ends = SongLineEndTicks(state_, state_.currentSong);
+  const auto index = static_cast<std::size_t>(std::max(lineInSong - 1, 0));
+  if (index >= ends.size()) return 0;
+  const std::int64_t before = index == 0 ? 0 : ends[index - 1];
+  const double inLine = std::chrono::duration<double>(lineStartPlayed_).count();
+  const double lineSeconds = static_cast<double>(ends[index] - before) * kPlaybackTickSeconds;
+  return static_cast<double>(before) * kPlaybackTickSeconds + std::clamp(inLine, 0.0, lineSeconds);
+}
+
 LineLoop::PassEnd LineLoop::RunPass() {
   if (state_.playMode == PlayMode::Stop) {
     state_.symbolPosition = 1;
@@ -199,6 +214,13 @@ LineLoop::PassEnd LineLoop::RunPass() {
     --state_.symbolPosition;
   }
   ShowSongRowAndProgress(state_, io_.screen);
+  const std::chrono::microseconds now = io_.tone.now();
+  if (state_.playMode == PlayMode::Play) lineStartPlayed_ += now - lastPassAt_;
+  lastPassAt_ = now;
+  if (const std::vector<std::int64_t>& ends = SongLineEndTicks(state_, state_.currentSong); !ends.empty()) {
+    const double total = static_cast<double>(ends.back()) * kPlaybackTickSeconds;
+    ShowTimeRow(io_.screen, state_.playMode == PlayMode::Stop ? 0.0 : ElapsedSeconds(), total);
+  }
   ShowLineRows(state_, io_.screen);
   const PassEnd end = ReadAndDispatchKey();
   if (end != PassEnd::Continue) return end;

@@ -87,6 +87,13 @@ class LineLoop {
   std::int32_t songEndsWithoutMusic_ = 0;
   std::int64_t passCount_ = 0;
   std::int64_t passLimit_ = kNoLimit;
+
+  // The time row: how far the song has played, from the times of its lines
+  // (SongTimes.h) and how long the current line has played, counted only in
+  // Play.
+  double ElapsedSeconds() const;
+  std::chrono::microseconds lineStartPlayed_{0};
+  std::chrono::microseconds lastPassAt_{0};
 };
 
 }  // namespace melotar

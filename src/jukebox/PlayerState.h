@@ -34,6 +34,9 @@ struct PlayerState : CollectionPlayState {
   // Shuffle: in Repeat All, every song once in a random order, then again
   // (Shuffle.h); the order and how far it has played.
   bool shuffle = false;
+  // When each line of each song ends, in playback ticks from the song's
+  // start (SongTimes.h); empty for a song not timed.
+  std::vector<std::vector<std::int64_t>> songLineEndTicks;
   std::vector<std::int32_t> shuffleOrder;
   std::size_t shufflePlace = 0;
 

@@ -8,6 +8,7 @@
 #include "jukebox/FileBrowser.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/Meters.h"
+#include "jukebox/SongTimes.h"
 #include "jukebox/Widgets.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
@@ -76,6 +77,7 @@ StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const
   library.IndexAndMeasureSongs();
   screen.setCursorVisible(false);
   if (library.songCount() <= 0) return StartUpOutcome::NoSongs;
+  TimeSongs(state);
 
   ShowTextRow(screen, 3, "Song" + numberText(state.currentSong) + " of" + numberText(library.songCount()));
   DrawRepeatLabel(screen, static_cast<int>(RepeatMode::All));

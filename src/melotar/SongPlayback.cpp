@@ -7,6 +7,7 @@
 #include "common/TunMarkers.h"
 #include "melotar/InputFile.h"
 #include "music/Drums.h"
+#include "music/JukeboxSongWalk.h"
 #include "music/JukeboxTimer.h"
 #include "music/LinePlayer.h"
 #include "music/NotationTranslator.h"
@@ -26,9 +27,6 @@ class SilentStriker : public studio::NoteStriker {
 // One playback tick in clock ticks of 18.2 per second, a little over half a
 // unit of 1/400 s so that the tone output makes it exactly one tick.
 constexpr float kOnePlaybackTickInClockTicks = 0.03f;
-
-// A line is read from the collection in pieces of this size while it plays.
-constexpr std::size_t kLinePieceBytes = 64 * 1024;
 
 }  // namespace
 
@@ -71,15 +69,6 @@ std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& son
   return missing;
 }
 
-void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t song,
-                                    const std::function<void(SongLibrary&)>& readLine) {
-  state.currentSong = song;
-  if (state.library.songStartLine(song) <= 0) return;
-  GoToSongStart(state, song);
-  // The song ends at its end marker or with the file, as ReadMusicLine has it.
-  while (!state.library.AtEnd() && !state.library.NextLineHolds(tun::kSongEndsMarker)) readLine(state.library);
-}
-
 namespace {
 
 // The symbol positions of a music line as the line loop goes through them.
@@ -95,24 +84,7 @@ void ForEachSymbol(std::string_view musicLine, PlayRange playRange) {
 // The same for the next line of the library, read in pieces as it plays.
 template <class PlayRange>
 void ForEachSymbol(SongLibrary& library, PlayRange playRange) {
-  // Positions windowStart.. of the line; a symbol is played with the one
-  // after it in view, so a window reaching one past the position will do.
-  std::string window;
-  std::int64_t windowStart = 1;
-  bool ended = false;
-  for (std::int64_t position = 1;;) {
-    while (!ended && position + 1 >= windowStart + static_cast<std::int64_t>(window.size())) {
-      window.erase(0, static_cast<std::size_t>(position - windowStart));
-      windowStart = position;
-      ended = library.ReadLinePiece(window, kLinePieceBytes);
-    }
-    if (position >= windowStart + static_cast<std::int64_t>(window.size())) break;
-    // Every symbol whose next one is in the window, or all once the line has ended.
-    const auto size = static_cast<std::int32_t>(window.size());
-    const std::int32_t next = playRange(std::string_view(window), static_cast<std::int32_t>(position - windowStart + 1),
-                                        ended ? size : size - 1);
-    position = windowStart + next - 1;
-  }
+  ForEachSymbolInPieces(library, playRange);
 }
 
 std::int32_t PlaySymbols(TranslatorState& state, ToneOutput& tone, std::string_view musicLine, std::int32_t first,
@@ -146,10 +118,7 @@ void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, std::string_
 }
 
 void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary& library) {
-  timer.startLine(state);
-  ForEachSymbol(library, [&](std::string_view line, std::int32_t first, std::int32_t last) {
-    return timer.playSymbols(state, line, first, last);
-  });
+  TimeLineAsJukebox(state, timer, library);
 }
 
 void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "music/JukeboxSongWalk.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
 #include "sound/ToneOutput.h"
@@ -43,12 +44,9 @@ std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, con
 // The numbers from 1 up to the highest song that have no song.
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
 
-// The music lines of `song` as jukebox reads them, from its start line up to
-// the "$SONG ENDS" line or the end of the file, for reading in pieces:
-// `readLine` reads the next line from the library (to its end), so no line is
-// ever held whole.
-void ForEachJukeboxSongLineInPieces(CollectionPlayState& state, std::int32_t song,
-                                    const std::function<void(SongLibrary&)>& readLine);
+// The walk of a song as jukebox reads it lives with the engines, where the
+// player's time row uses it too.
+using melotar::ForEachJukeboxSongLineInPieces;
 
 // Plays one music line as jukebox's line loop does: the reset string, the
 // notation state reset, then one PlaySymbol per symbol position.

@@ -728,6 +728,29 @@ TEST_F(SoundingLoopTest, StopPacesEveryPassWithOneSilentClockTick) {
   EXPECT_EQ(Tones().size(), 1u);  // only the C before Stop
 }
 
+TEST_F(SoundingLoopTest, TheTimeRowShowsHowFarTheSongHasPlayedAndHowLongItIs) {
+  // 60 lines of 14 notes, each note 30 ticks: 25200 ticks, 43.25 seconds.
+  Load({testing::Song{std::vector<std::string>(60, "cdefgabcdefgab")}, testing::Song{{"c"}}});
+  LineLoop loop(state, io);
+  ASSERT_EQ(loop.Run(1), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 4, 7, 12), "0:00 / 0:43 ");
+  // Ten lines on: 4200 ticks, 7.2 seconds.
+  ASSERT_EQ(loop.Run(14 * 10), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 4, 7, 12), "0:07 / 0:43 ");
+  // Paused, the time stands.
+  terminal.pushKey("a");
+  ASSERT_EQ(loop.Run(200), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 4, 7, 12), "0:07 / 0:43 ");
+  terminal.pushKey("p");
+  ASSERT_EQ(loop.Run(14 * 20), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 4, 7, 12), "0:21 / 0:43 ");
+  // Song 2 is one note long.
+  terminal.pushKey(std::string(keys::kRight));
+  ASSERT_EQ(loop.Run(2), LoopExit::PassLimit);
+  EXPECT_EQ(TextAt(screen, 4, 7, 12), "0:00 / 0:00 ");
+  EXPECT_EQ(MinutesAndSeconds(3725.9), "1:02:05");
+}
+
 // Keys that arrive at given ticks of the virtual clock, as a user presses
 // them while the music plays.
 class TimedKeyTerminal : public Terminal {
