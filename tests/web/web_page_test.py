@@ -244,6 +244,19 @@ class WebPage(PageSession):
                 self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])
                 self.browser.wait_for("MelotarPage.groups().length === %d" % (groups_listed + 1), 60)
 
+    def test_a_call_the_engine_takes_too_long_over_is_stopped_and_the_page_goes_on(self):
+        self.load()
+        self.browser.evaluate("MelotarPage.setCallSeconds(0.001)")
+        self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])
+        self.browser.wait_for("MelotarPage.message().includes('took longer than')", 30)
+        self.assertIn("TOWN.ZZT: it took longer than 0.001 s, so the page stopped it",
+                      self.browser.evaluate("MelotarPage.message()"))
+        self.assertEqual(self.browser.evaluate("MelotarPage.groups()"), [])
+        # A fresh engine took the stopped one's place.
+        self.browser.evaluate("MelotarPage.setCallSeconds(30)")
+        self.browser.send_files("#files", [os.path.join(WORLDS, "TOWN.ZZT")])
+        self.browser.wait_for("MelotarPage.groups().length === 1", 60)
+
     def test_a_world_over_the_readers_limit_is_not_read(self):
         big = os.path.join(self.work, "HUGE.ZZT")
         with open(big, "wb") as out:

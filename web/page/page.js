@@ -7,6 +7,7 @@
 
 const MelotarPage = (() => {
   const kBlockSamples = 8192;
+  // How long the engine may take over one call before the page stops it.
   const kCallSeconds = 30;
   // Files larger than this are not read at all: the page holds a file whole.
   const kMostFileBytes = 256 * 1024 * 1024;
@@ -16,6 +17,7 @@ const MelotarPage = (() => {
     worker: null,
     pending: new Map(),
     lastCall: 0,
+    callSeconds: kCallSeconds,
     groups: [], // {name, id, info, entries: [{song, title, seconds, world}]}
     entries: [], // flat: {group, song, title, seconds, element}
     selected: -1,
@@ -61,8 +63,8 @@ const MelotarPage = (() => {
     const transfer = args.filter((arg) => arg instanceof Uint8Array).map((arg) => arg.buffer);
     return new Promise((resolve, reject) => {
       const timer = setTimeout(
-        () => restartWorker("it took longer than " + kCallSeconds + " s, so the page stopped it"),
-        kCallSeconds * 1000
+        () => restartWorker("it took longer than " + state.callSeconds + " s, so the page stopped it"),
+        state.callSeconds * 1000
       );
       state.pending.set(id, { resolve, reject, timer });
       state.worker.postMessage({ id, method, args }, transfer);
@@ -559,6 +561,10 @@ const MelotarPage = (() => {
       },
     selected: () => state.selected,
     lastOpenMs: () => state.lastOpenMs,
+    // How long a call may take (the tests make it short to see the page stop one).
+    setCallSeconds(seconds) {
+      state.callSeconds = seconds;
+    },
     // The WAV file the download button makes, as base64.
     async wav(groupIndex, songs, rate, translatorName, volumePercent) {
       const bytes = await wavOf(state.groups[groupIndex], songs, rate, translatorName, volumePercent);
