@@ -72,6 +72,15 @@ inline std::string_view FirstMarkerIn(std::string_view text) {
   return {};
 }
 
+// The text with the "$" of each marker it holds turned into a blank, until
+// none is left ("$TITLE x" reads " TITLE x"): a name that the library cannot
+// read back as another kind of line.
+inline std::string BlankMarkers(std::string text) {
+  for (std::string_view marker = FirstMarkerIn(text); !marker.empty(); marker = FirstMarkerIn(text))
+    text[text.find(marker)] = ' ';
+  return text;
+}
+
 // The whole "; $SONG TITLE n name" line, line end included, as jukebox's
 // naming and melotar's extract --titles write it. A line end inside the name
 // would split the line and could forge marker lines: it is written as a blank.

@@ -51,24 +51,19 @@ std::string CopyTitle(const SongLibrary& library, std::int32_t song, bool fromWo
 std::string CollectionOfCopies(std::string_view title, std::span<const SongCopy> songs, std::string_view dateText,
                                std::string_view timeText) {
   std::string text;
-  AddLine(text, tun::kIdentification);
-  AddLine(text, std::string(tun::kTitleLine) + std::string(title));
-  AddLine(text, std::string(tun::kGenDateLine) + std::string(dateText));
-  AddLine(text, std::string(tun::kGenTimeLine) + std::string(timeText));
-  AddLine(text, tun::kSongsBeginLine);
+  for (const std::string& line : tun::HeaderLines(title, dateText, timeText)) AddLine(text, line);
   for (std::size_t i = 0; i < songs.size(); ++i) {
-    AddLine(text, std::string(tun::kSongLine) + std::to_string(i + 1));
+    AddLine(text, tun::SongStartLine(static_cast<std::int64_t>(i + 1)));
     for (const std::string& line : songs[i].lines) AddLine(text, line);
     AddLine(text, tun::kSongEndsLine);
   }
-  AddLine(text, tun::kSongsEndLine);
-  AddLine(text, tun::kEofLine);
+  // Each song has ended already (and no song means no end): the closing
+  // lines after their "; $SONG ENDS".
+  for (const std::string_view line : std::span(tun::kClosingLines).subspan(1)) AddLine(text, line);
   for (std::size_t i = 0; i < songs.size(); ++i) {
-    if (songs[i].title.empty()) continue;
     // A title holding a marker would read back as another kind of line.
-    std::string title = songs[i].title;
-    while (!tun::FirstMarkerIn(title).empty()) title[title.find(tun::FirstMarkerIn(title))] = ' ';
-    text += tun::SongTitleLine(static_cast<std::int64_t>(i + 1), title);
+    if (!songs[i].title.empty())
+      text += tun::SongTitleLine(static_cast<std::int64_t>(i + 1), tun::BlankMarkers(songs[i].title));
   }
   return text;
 }

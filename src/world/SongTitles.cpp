@@ -21,9 +21,7 @@ std::string TitleText(std::string_view text) {
   std::string shown = ReplaceAsciiControls(text, ' ');
   // A marker in a name would be read back as another kind of line: its "$"
   // becomes a blank ("$TITLE x" reads " TITLE x").
-  for (std::string_view marker = tun::FirstMarkerIn(shown); !marker.empty(); marker = tun::FirstMarkerIn(shown))
-    shown[shown.find(marker)] = ' ';
-  return shown;
+  return tun::BlankMarkers(std::move(shown));
 }
 
 std::string SongName(const std::optional<LineSource>& source, std::string_view fallback) {

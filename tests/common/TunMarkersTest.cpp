@@ -35,5 +35,21 @@ TEST(TunLayoutTest, ATitleLineHoldsNoLineEnd) {
   EXPECT_EQ(tun::SongTitleLine(500, ""), "; $SONG TITLE 500 \r\n");
 }
 
+// Every marker the library would find loses its "$", a marker inside another
+// ("$SONG " in "$SONGS ") included; a "$" that starts no marker stays.
+TEST(TunLayoutTest, BlankMarkersLeavesNoMarkerToFind) {
+  const struct {
+    std::string text, blanked;
+  } cases[] = {{"Best $TITLE ever", "Best  TITLE ever"},
+               {"$SONG 1 and $SONGS END", " SONG 1 and  SONGS END"},
+               {"$$SONG 1", "$ SONG 1"},
+               {"$5 and $SONG9", "$5 and $SONG9"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(tun::BlankMarkers(c.text), c.blanked) << c.text;
+    EXPECT_TRUE(tun::FirstMarkerIn(tun::BlankMarkers(c.text)).empty()) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace melotar
