@@ -31,4 +31,8 @@ std::string plainDecimal(Integer value) {
   return std::to_string(static_cast<long long>(value));
 }
 
+// A playing time as the players show it: "m:ss", "h:mm:ss" from an hour
+// on, whole seconds (a part of a second not yet whole is not shown).
+std::string MinutesAndSeconds(double seconds);
+
 }  // namespace melotar

@@ -25,8 +25,6 @@ void ShowLineRows(const PlayerState& state, TextScreen& screen);
 // Text row 7 as ShowLineRows draws it, and text row 8 blank: for a pass with
 // no music line to show (a song end is not music).
 void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen);
-// "m:ss" ("h:mm:ss" from an hour on), whole seconds.
-std::string MinutesAndSeconds(double seconds);
 // The time row, text row 1 (screen row 4) from column 7: "0:12 / 3:45",
 // how far the song has played and how long it plays.
 void ShowTimeRow(TextScreen& screen, double elapsedSeconds, double totalSeconds);

@@ -42,7 +42,8 @@ struct NotedeskForms {
   forms::TextBox* txtPlayLine = nullptr;
   forms::Label* lblVolume = nullptr;  // the level, for a moment after + or -
   forms::Timer* timerVolume = nullptr;
-  forms::Label* lblSound = nullptr;  // what keeps the sound from being heard
+  forms::Label* lblSound = nullptr;     // what keeps the sound from being heard
+  forms::Label* lblSongTime = nullptr;  // how long the song playing has played
   FrmVmu frmVmu;
   FrmOpen frmOpen;
   forms::Form* frmAbout = nullptr;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/Cp437.h"
+#include "common/NumberText.h"
 #include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
 #include "forms/Forms.h"
@@ -76,10 +77,16 @@ struct PlaybackStopped {};
 // for the form until the playing has ended, in the order it came.
 class PlaybackWatch {
  public:
-  explicit PlaybackWatch(Studio& studio) : studio_(studio) {
+  // With `songTime`, also shows on it how long the playing has gone on.
+  explicit PlaybackWatch(Studio& studio, Label* songTime = nullptr)
+      : studio_(studio), songTime_(songTime), startedAt_(studio.tones.now()) {
     studio_.tones.setWaitWatch([this] { look(); }, kPlaybackWatchInterval);
+    showTime();
   }
-  ~PlaybackWatch() { studio_.tones.setWaitWatch({}, kPlaybackWatchInterval); }
+  ~PlaybackWatch() {
+    studio_.tones.setWaitWatch({}, kPlaybackWatchInterval);
+    showTime();
+  }
   PlaybackWatch(const PlaybackWatch&) = delete;
   PlaybackWatch& operator=(const PlaybackWatch&) = delete;
 
@@ -98,10 +105,21 @@ class PlaybackWatch {
     const Timer& timerVolume = *studio_.forms.timerVolume;
     if (timerVolume.running() && timerVolume.dueAt() <= studio_.app.now()) hideVolume(studio_);
     showSoundTrouble(studio_);
+    showTime();
     if (stop) throw PlaybackStopped{};
   }
 
+  // Redrawn only when the second it shows changes.
+  void showTime() {
+    if (songTime_ == nullptr) return;
+    const double seconds = std::chrono::duration<double>(studio_.tones.now() - startedAt_).count();
+    const std::string text = "Time " + MinutesAndSeconds(seconds);
+    if (songTime_->caption() != text) songTime_->setCaption(text);
+  }
+
   Studio& studio_;
+  Label* songTime_;
+  std::chrono::microseconds startedAt_;
 };
 
 // After Esc: the queue emptied and silent, the bars down, the line gone.
@@ -199,7 +217,7 @@ void playSelectedSong(Studio& studio) {
         opened = false;
       }
     }
-    const PlaybackWatch watch(studio);
+    const PlaybackWatch watch(studio, studio.forms.lblSongTime);
     PlayingLine playing(studio, lblPlaying);
     if (collection) {
       ForEachSongLineInPieces(
@@ -311,6 +329,7 @@ Form& BuildFrmMain(Studio& studio) {
   lblVolume.setUseMnemonic(false);
   auto& lblSound = addControl<Label>(frmMain, "lblSound", {9, 14, 1, 26}, 10);
   lblSound.setUseMnemonic(false);
+  auto& lblSongTime = addControl<Label>(frmMain, "lblSongTime", {11, 1, 1, 16}, 11);
   auto& timerVolume = frmMain.add<Timer>("timerVolume");
   timerVolume.setIntervalMs(kVolumeShownMs);
   timerVolume.setTimerEnabled(false);
@@ -345,6 +364,7 @@ Form& BuildFrmMain(Studio& studio) {
   studio.forms.lblVolume = &lblVolume;
   studio.forms.timerVolume = &timerVolume;
   studio.forms.lblSound = &lblSound;
+  studio.forms.lblSongTime = &lblSongTime;
   return frmMain;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JukeboxFixture.h"
+#include "common/NumberText.h"
 #include "jukebox/Commands.h"
 #include "jukebox/MainLoop.h"
 #include "jukebox/PlayerMouse.h"

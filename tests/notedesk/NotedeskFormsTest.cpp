@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NumberText.h"
 #include "forms/Forms.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
@@ -699,6 +700,26 @@ TEST_F(NotedeskPlayingTest, PlusAndMinusStepTheLevelWhilePlayingAndWhereNoFieldT
   terminal_.pushKeys({keys::kTab, "="});  // to the Test button
   app_.runUntilIdle();
   EXPECT_EQ(studio_.volume.percent(), 90);
+}
+
+TEST_F(NotedeskPlayingTest, ThePlayingSongShowsHowLongItHasPlayed) {
+  melotar::testing::TempDirectory dir;
+  // Twelve lines of eight quarter notes at tempo 120.
+  std::string tun = "; $TITLE Long\r\n; $SONG 1\r\n";
+  for (int k = 0; k < 12; ++k) tun += "t120qcdefgabc\r\n";
+  tun += "; $SONG ENDS\r\n; $SONG TITLE 1 Long one\r\n";
+  melotar::testing::writeFile(dir.path() / "long.tun", tun);
+  LoadCollectionIntoList(studio_, (dir.path() / "long.tun").string());
+  ASSERT_EQ(studio_.forms.lstSongs->listCount(), 1);
+  terminal_.setIdleLimit(0);  // the playing looks at the keys every 20 ms for half a minute
+  studio_.forms.lstSongs->setSelectedIndex(0);
+  EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(), "");
+  terminal_.pushKeys({keys::altKey('P')});
+  app_.runUntilIdle();
+  // The label shows the whole seconds of the clock the song played on.
+  const auto played = std::chrono::duration<double>(ticksToMicroseconds(speaker_.elapsedTicks())).count();
+  ASSERT_GT(played, 30.0);
+  EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(), "Time " + MinutesAndSeconds(played));
 }
 
 TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
