@@ -97,7 +97,6 @@ TEST(WebSongStream, MarksEveryLineOfTheSongInOrderWithinItsLength) {
     // The first symbol starts the song; the lines are the translator's own.
     EXPECT_EQ(marks.rfind("[{\"text\": \"qa+hcqdq.eif#qehdq-b\", \"start\": 0, \"marks\": [[1,0]", 0), 0u)
         << marks.substr(0, 80);
-    EXPECT_EQ(collection.songLines(1).substr(0, 20), "qa+hcqdq.eif#qehdq-b");
   }
 }
 

@@ -38,10 +38,6 @@ std::string Describe(const WebCollection& collection, const std::string& transla
   return Guarded(collection, [&] { return collection.describeJson(translator); });
 }
 
-std::string SongLines(const WebCollection& collection, std::int32_t song) {
-  return Guarded(collection, [&] { return collection.songLines(song); });
-}
-
 val SongsFor(const WebCollection& collection, const std::string& translator) {
   return Guarded(collection, [&] {
     val numbers = val::array();
@@ -100,7 +96,6 @@ EMSCRIPTEN_BINDINGS(melotar_web) {
       .function("addArchiveWorld", &WebCollection::addArchiveWorld)
       .function("finishArchive", &WebCollection::finishArchive)
       .function("describeJson", &Describe)
-      .function("songLines", &SongLines)
       .function("songsFor", &SongsFor)
       .function("wav", &WavBytes);
   emscripten::class_<WebSongStream>("SongStream")

@@ -28,24 +28,6 @@
 namespace melotar::web {
 namespace {
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // The world an archive's song comes from: the first world from `from` on
 // whose file name begins its title ("WORLD: Board: object").
 std::size_t WorldOfTitle(const std::vector<std::string>& stems, std::size_t from, const std::string& title) {
@@ -132,10 +114,10 @@ std::string WebCollection::finishArchive(const std::string& title) {
         continue;
       }
       collection.addWorld(member, bytes);
-      worlds_.push_back({0, member});
+      members_.push_back(member);
     }
     pendingWorlds_.clear();
-    if (worlds_.empty()) return title + ": it holds no world that can be read";
+    if (members_.empty()) return title + ": it holds no world that can be read";
     writeCollection(collection.text());
     CollectionPlayState state;
     cli::LoadCollectionAsJukebox(state, path_);
@@ -157,10 +139,10 @@ std::string WebCollection::describeJson(const std::string& translator) const {
   std::string json = out.str();
   // The page's own fields after melotar info's: the note and, for an
   // archive, the world of each song (by song order).
-  std::string extra = ", \"note\": " + JsonText(note_) + ", \"worlds\": [";
-  if (!worlds_.empty()) {
+  std::string extra = ", \"note\": " + cli::JsonString(note_) + ", \"worlds\": [";
+  if (!members_.empty()) {
     std::vector<std::string> stems;
-    for (const WorldStart& world : worlds_) stems.push_back(std::filesystem::path(world.member).stem().string());
+    for (const std::string& member : members_) stems.push_back(std::filesystem::path(member).stem().string());
     std::size_t world = 0;
     for (std::size_t i = 0; i < info.songs.size(); ++i) {
       world = WorldOfTitle(stems, world, info.songs[i].title);
@@ -168,7 +150,7 @@ std::string WebCollection::describeJson(const std::string& translator) const {
     }
   }
   extra += "], \"members\": [";
-  for (std::size_t i = 0; i < worlds_.size(); ++i) extra += (i ? ", " : "") + JsonText(worlds_[i].member);
+  for (std::size_t i = 0; i < members_.size(); ++i) extra += (i ? ", " : "") + cli::JsonString(members_[i]);
   extra += "]";
   const std::size_t close = json.rfind('}');
   if (close == std::string::npos) return json;
@@ -187,17 +169,6 @@ std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator)
   std::vector<std::int32_t> numbers;
   for (const cli::IndexedSong& song : cli::LoadCollectionAsJukebox(state, path_)) numbers.push_back(song.number);
   return numbers;
-}
-
-std::string WebCollection::songLines(std::int32_t song) const {
-  CollectionPlayState state;
-  cli::LoadCollectionAsJukebox(state, path_);
-  std::string lines;
-  cli::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
-    if (!lines.empty()) lines += '\n';
-    lines += library.ReadLine();
-  });
-  return lines;
 }
 
 std::string WebCollection::renderWav(const std::vector<std::int32_t>& songs, const std::string& translator,

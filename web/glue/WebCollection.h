@@ -37,10 +37,6 @@ class WebCollection {
   // The song numbers the translator plays, in the order it finds them.
   std::vector<std::int32_t> songsFor(const std::string& translator) const;
 
-  // The music lines of a song as jukebox reads them, joined by LF (for the
-  // page's music line).
-  std::string songLines(std::int32_t song) const;
-
   // A WAV file of the songs, the same bytes `melotar render` writes.
   std::string renderWav(const std::vector<std::int32_t>& songs, const std::string& translator, int sampleRate,
                         int volumePercent) const;
@@ -58,12 +54,8 @@ class WebCollection {
   std::string path_;
   std::string name_;
   std::string note_;  // a line on damage that did not stop the opening
-  // For an archive: the first song of each world and its member name.
-  struct WorldStart {
-    std::int64_t firstSong = 0;
-    std::string member;
-  };
-  std::vector<WorldStart> worlds_;
+  // For an archive: each world read, by its member name, in archive order.
+  std::vector<std::string> members_;
   std::vector<std::pair<std::string, std::string>> pendingWorlds_;
 };
 

@@ -84,9 +84,6 @@ const EngineCalls = (() => {
       if (collection) collection.delete();
       collections.delete(id);
     },
-    lines(engine, id, song) {
-      return collections.get(id).songLines(song);
-    },
     songsFor(engine, id, translator) {
       return collections.get(id).songsFor(translator);
     },
