@@ -41,7 +41,9 @@ std::vector<std::filesystem::path> FolderInputs(const std::filesystem::path& fol
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code kind;
     if (it->is_directory(kind)) {
-      if (recursive) folders.push_back(it->path());
+      // A link to a folder is not followed: one to a folder above would
+      // never end.
+      if (recursive && !it->is_symlink(kind)) folders.push_back(it->path());
     } else if (IsRenderableFileName(it->path()) && it->is_regular_file(kind)) {
       files.push_back(it->path());
     }

@@ -60,6 +60,8 @@ class RenderInputs : public ::testing::Test {
     std::filesystem::copy_file(dir_ / "HALL.ZZT", dir_ / "folder" / "a.zzt");
     writeFile(dir_ / "folder" / "readme.txt", "not music");
     std::filesystem::copy_file(dir_ / "Super.szt", dir_ / "folder" / "deeper" / "c.szt");
+    // A link back up, which -r must not follow.
+    std::filesystem::create_directory_symlink("..", dir_ / "folder" / "deeper" / "up");
   }
   TempDirectory dir_;
 };
