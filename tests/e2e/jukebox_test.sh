@@ -1,9 +1,10 @@
 #!/bin/bash
 # jukebox as a user drives it: pick a collection in the browser, watch the
-# main screen, press Right, R, V, A, S, P, name a song with N, quit with
-# Escape. The shell's screen must come back, the title line must be at the end
-# of the file, and the WAV file must begin with the first notes of song 1 at
-# their pitches: t then c d e f g of octave 2, 27 playback ticks each.
+# main screen and its time row advance, press Right, R, V, A, S, P, name a
+# song with N, quit with Escape. The shell's screen must come back, the title
+# line must be at the end of the file, and the WAV file must begin with the
+# first notes of song 1 at their pitches: t then c d e f g of octave 2, 27
+# playback ticks each.
 # Usage: jukebox_test.sh PATH-TO-JUKEBOX
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -51,6 +52,9 @@ e2e_check "the meter labels" row_has 21 "ABCDEFG012456789"
 e2e_check "the song grid" row_has 21 "1  2  3"
 e2e_check "the percentage in the title bar" bash -c "tmux -L '$E2E_SOCKET' capture-pane -t '$E2E_SESSION' -p | sed -n 3p | grep -qE 'v2\.2 +- [ .0-9]+%'"
 e2e_wait_for "qcegcegcegceg" 5 || e2e_fail "song 1 did not go on to its second line"
+time_row_reads() { e2e_row 4 | grep -qE "^.{6}$1 / 0:[0-9]{2} "; }
+e2e_check "the time row shows elapsed and total time" time_row_reads "0:0[0-9]"
+e2e_check "the time row advances" e2e_wait_for "0:03 / 0:" 10
 
 e2e_send Right
 e2e_wait_for "Song 2 of 3" 5 || e2e_fail "Right did not go to song 2"
