@@ -227,6 +227,7 @@ class WebPage(PageSession):
             ([self.fixture("NOTES.ZZT", b"These are notes, not a world.\r\n" * 20)],
              "NOTES.ZZT: not a ZZT or Super ZZT world", 0),
             ([self.fixture("EMPTY.ZZT", b"")], "EMPTY.ZZT: is empty", 0),
+            ([os.path.join(WORLDS, "XPUZZLE.ZZT")], "XPUZZLE.ZZT: holds no songs", 1),
             ([self.fixture("NOISE.TUN", garbage)], "NOISE.TUN: not a TUN collection", 0),
             ([self.fixture("NOISE.ZIP", garbage)], "NOISE.ZIP: not a ZIP archive that can be read", 0),
             ([self.fixture("CUT.ZIP", zipped[:5000])], "CUT.ZIP: not a ZIP archive that can be read", 0),

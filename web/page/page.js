@@ -91,7 +91,9 @@ const MelotarPage = (() => {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const answer = await call("open", file.name, bytes, translator());
     problems.push(...answer.problems);
-    if (answer.info) addGroup(file.name, answer.info);
+    if (!answer.info) return;
+    addGroup(file.name, answer.info);
+    if (answer.info.songs.length === 0) problems.push(file.name + ": holds no songs");
   }
 
   async function openFiles(files) {
@@ -110,8 +112,7 @@ const MelotarPage = (() => {
     renderList();
     state.lastOpenMs = performance.now() - started;
     const songs = state.entries.length;
-    if (problems.length > 0) say(problems, true);
-    else say([songs + (songs === 1 ? " song" : " songs") + " listed."]);
+    say([songs + (songs === 1 ? " song" : " songs") + " listed."].concat(problems), problems.length > 0);
     if (state.selected < 0 && songs > 0) select(0);
   }
 
