@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Cp437.h"
 #include "common/HelpLayout.h"
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
@@ -68,8 +69,7 @@ std::vector<SongCopy> CopiesOf(const JoinPart& part, const RenderInput& input) {
 
 }  // namespace
 
-int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& err) {
-  (void)err;
+int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& /*err*/) {
   std::vector<SongCopy> songs;
   for (const std::string& given : args.songs) {
     const JoinPart part = PartOf(given);
@@ -80,7 +80,13 @@ int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& err) {
     }
     for (const RenderInput& input : inputs) {
       RefuseOwnInput(input.collectionPath, args.output);
-      for (SongCopy& copy : CopiesOf(part, input)) songs.push_back(std::move(copy));
+      for (SongCopy& copy : CopiesOf(part, input)) {
+        if (args.verbosity.verbose) {
+          out << "song " << songs.size() + 1 << ": " << VisibleText(cp437ToUtf8(copy.title)) << " (from "
+              << VisibleText(input.shownAs) << ")\n";
+        }
+        songs.push_back(std::move(copy));
+      }
     }
   }
   const std::string title = args.title.empty() ? std::filesystem::path(args.output).stem().string() : args.title;

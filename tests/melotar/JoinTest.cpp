@@ -82,6 +82,12 @@ TEST_F(Join, SongsOfEveryKindOfFileInTheOrderGiven) {
     EXPECT_EQ(SongsOf(out), c.songs);
     EXPECT_NE(readFile(out).find("; $TITLE " + out.stem().string() + "\r\n"), std::string::npos);
   }
+  // -v says where each song came from.
+  const CliRun verbose = RunCli({"join", "-v", "-o", at("told.tun"), at("HALL.ZZT:2"), at("a.tun:2")});
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+  EXPECT_EQ(verbose.out, "song 1: Grand Hall: Music Hall (20,7) (from " + at("HALL.ZZT") +
+                             ")\nsong 2: Two lines (from " + at("a.tun") + ")\nWrote " + at("told.tun") +
+                             ": 2 songs\n");
   // The joined file plays without the files it came from.
   std::filesystem::remove(dir_ / "HALL.ZZT");
   const CliRun info = RunCli({"info", at("mix-2.tun")});
