@@ -23,6 +23,7 @@
 #include "melotar/render/SplitNames.h"
 #include "music/Drums.h"
 #include "music/SongNavigation.h"
+#include "platform/StreamTarget.h"
 #include "sound/QueuedToneOutput.h"
 #include "sound/SpeakerFactory.h"
 
@@ -34,7 +35,7 @@ constexpr std::chrono::milliseconds kDeviceDrain{100};
 
 // The summary goes to stderr when stdout carries the sound.
 std::ostream& SummaryStream(const std::string& output, std::ostream& out, std::ostream& err) {
-  return output == "-" ? err : out;
+  return NamesStandardOutput(output) ? err : out;
 }
 
 // A --split name must say where each song goes, and each song has one file.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "CliTestSupport.h"
@@ -354,19 +357,28 @@ TEST(CliFaults, AnUnprivilegedUserNeverReplacesAFileItMayNotWrite) {
   }
 }
 
-TEST(CliFaults, OutputsThatAreNoFileAreRefused) {
+// A folder and a socket are neither a file nor a stream to write through (a
+// FIFO or a device is: see stream_outputs_test.sh).
+TEST(CliFaults, OutputsThatAreNoFileNorStreamAreRefused) {
   TempDirectory dir;
   const auto collection = dir.write("songs.tun", kTwoSongs);
   std::filesystem::create_directory(dir / "folder.wav");
-  const auto fifo = dir / "pipe.wav";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto socketPath = dir / "socket.wav";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   for (const auto& [output, says] : std::vector<std::pair<std::string, std::string>>{
-           {(dir / "folder.wav").string(), "is a directory"}, {fifo.string(), "is not a regular file"}}) {
+           {(dir / "folder.wav").string(), "is a directory"}, {socketPath.string(), "is not a regular file"}}) {
     const CliRun run = RunCli({"render", collection.string(), "--force", "-o", output});
     EXPECT_EQ(run.exitCode, cli::kExitFailure) << output;
     EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
   }
-  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_socket(socketPath));
+  ::close(listening);
 }
 
 // The header of a WAV file: RIFF while the sizes fit in 32 bits, RF64 with its

@@ -7,14 +7,21 @@
 namespace melotar::cli {
 
 RenderTarget::RenderTarget(const RenderRequest& request) {
-  if (request.output != "-") {
-    file_ = std::make_unique<OutputFile>(request.output, request.force);
-  } else if (IsTerminal(StandardStream::Output)) {
-    throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
+  if (request.output == "-") {
+    if (IsTerminal(StandardStream::Output))
+      throw Refusal("-: standard output is a terminal (redirect it, or pipe it into a player)");
+    return;
   }
+  // A device, FIFO or pipe is written straight through, as standard output.
+  stream_ = OpenStreamTarget(request.output.string());
+  if (stream_.isTerminal) throw Refusal(request.output.string() + ": is a terminal (name a file, or a player's pipe)");
+  if (!stream_.handle.isOpen()) file_ = std::make_unique<OutputFile>(request.output, request.force);
 }
 
-int RenderTarget::descriptor() const { return file_ ? file_->descriptor() : DescriptorOf(StandardStream::Output); }
+int RenderTarget::descriptor() const {
+  if (file_) return file_->descriptor();
+  return stream_.handle.isOpen() ? stream_.handle.descriptor() : DescriptorOf(StandardStream::Output);
+}
 
 void RenderTarget::commit() {
   if (file_) file_->commit();

@@ -1,12 +1,14 @@
 #pragma once
 // Where a render's sound goes: a file written under its temporary name and
-// renamed when complete, or standard output; and the writer for its type.
+// renamed when complete, or a stream written straight through (standard
+// output, a device, a FIFO or a pipe); and the writer for its type.
 #include <memory>
 #include <string>
 
 #include "melotar/OutputFile.h"
 #include "melotar/render/Render.h"
 #include "melotar/render/SoundWriter.h"
+#include "platform/StreamTarget.h"
 
 namespace melotar::cli {
 
@@ -19,6 +21,7 @@ class RenderTarget {
 
  private:
   std::unique_ptr<OutputFile> file_;
+  StreamTarget stream_;  // a device, FIFO or pipe named by -o
 };
 
 // How a failed write names the output: "-" is standard output, as every
