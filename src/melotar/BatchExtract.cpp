@@ -228,11 +228,6 @@ std::string TitleFor(const std::filesystem::path& world) {
   return ReplaceAsciiControls(world.filename().stem().string(), ' ');
 }
 
-unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount) {
-  const unsigned threads = options.threads != 0 ? options.threads : UsableProcessorCount();
-  return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(worldCount, 1)));
-}
-
 ExtractionSettings SettingsFor(const std::string& title, const BatchOptions& options) {
   ExtractionSettings settings;
   settings.title = title;

@@ -72,7 +72,4 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
 // Sets the summary's failures, songs and lines from its outcomes.
 void CountOutcomes(BatchSummary& summary);
 
-// The threads a run uses for `worldCount` worlds.
-unsigned ThreadsFor(const BatchOptions& options, std::size_t worldCount);
-
 }  // namespace melotar::cli
