@@ -126,10 +126,10 @@ faults_jukebox_press l "6 TUNs" || e2e_fail "Load did not bring the browser back
 e2e_send Down Down Down Down Down Down
 e2e_wait_for "loop.tun: size unknown" 5 || e2e_fail "the looping link was not reached"
 e2e_send Enter
-e2e_wait_exit 10 || e2e_fail "choosing the looping link did not end jukebox"
-e2e_check "the looping link: status 1" [ "$E2E_EXIT_STATUS" = 1 ]
-e2e_check "the looping link: the error policy's message" \
-  e2e_wait_for "JUKEBOX stopped: Path/File access error (error 75) in loop.tun" 2
+e2e_check "the looping link: the browser stays and its message row says why" \
+  e2e_wait_for "Can't play loop.tun: Path/File access error" 10
+faults_jukebox_quit || e2e_fail "Escape did not end jukebox after the looping link"
+e2e_check "the looping link: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
 faults_check_restored "the looping link"
 
 # --- jukebox among 1,000 entries -------------------------------------------

@@ -122,7 +122,7 @@ e2e_wait_exit 10 || e2e_fail "Exit did not end notedesk"
 
 # --- a name made of escape sequences, in every closing message ---------------
 EVIL=$'x\e]2;PWNED\a\e[2J.tun'
-SHOWN='x^[]2;PWNED^G^[[2J.tun'
+SHOWN='x?]2;PWNED??[2J.tun'
 mkdir -p "$E2E_WORK/evil-empty" "$E2E_WORK/evil-link"
 printf '; Melotar File v1.0\r\n; $SONGS BEGIN\r\n; $SONGS END\r\n' >"$E2E_WORK/evil-empty/$EVIL"
 ln -s nowhere "$E2E_WORK/evil-link/$EVIL"
@@ -132,9 +132,11 @@ for c in empty link; do
   e2e_send Down
   e2e_wait_for "PWNED" 5 || e2e_fail "evil $c: the browser did not reach the file"
   e2e_send Enter
-  e2e_wait_exit 10 || e2e_fail "evil $c: jukebox did not end"
-  e2e_check "evil $c: the name shows its escapes as stand-ins" e2e_wait_for "$SHOWN" 2
+  # The browser stays and its message row names the file, its escapes
+  # shown as stand-ins, never sent to the terminal.
+  e2e_check "evil $c: the browser says why it cannot play the file" e2e_wait_for "$SHOWN" 10
   e2e_check "evil $c: the title of the terminal stays" [ "$(e2e_pane_flag pane_title)" != PWNED ]
+  faults_jukebox_quit || e2e_fail "evil $c: Escape did not end jukebox"
   e2e_check "evil $c: the screen was not cleared" e2e_wait_for "$E2E_NORMAL_MARK" 2
 done
 

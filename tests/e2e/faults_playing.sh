@@ -35,9 +35,9 @@ e2e_wait_for "1 TUNs" 10 || e2e_fail "truncated: the browser did not list the fi
 e2e_send Down
 e2e_wait_for "Set.tun: JUKEBOX file, 0 bytes." 5 || e2e_fail "truncated: the info row did not show 0 bytes"
 e2e_send Enter
-e2e_wait_exit 10 || e2e_fail "truncated: the empty collection did not end jukebox"
-e2e_check "truncated: status 1" [ "$E2E_EXIT_STATUS" = 1 ]
-e2e_check "truncated: the message names the file" e2e_wait_for "Set.tun holds no songs: nothing to play." 2
+e2e_check "truncated: the browser stays and names the empty file" e2e_wait_for "Set.tun holds no songs" 10
+faults_jukebox_quit || e2e_fail "truncated: Escape did not end jukebox after the empty collection"
+e2e_check "truncated: status 0" [ "$E2E_EXIT_STATUS" = 0 ]
 faults_check_restored "truncated"
 
 # 3. Overwritten in place with random bytes: whatever is read is played or
