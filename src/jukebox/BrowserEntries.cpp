@@ -82,7 +82,7 @@ ArchiveFolder ListArchiveFolder(const std::vector<world::ArchiveMember>& members
   for (std::size_t k = 0; k < members.size(); ++k) {
     const std::string name = TreePath(members[k].name);
     if (!name.starts_with(folder)) continue;
-    ++listed.worldsBelow;
+    if (!world::IsArchiveFileName(name)) ++listed.worldsBelow;
     const std::string rest = name.substr(folder.size());
     const std::size_t slash = rest.find('/');
     if (slash != std::string::npos) {

@@ -42,14 +42,15 @@ std::vector<std::string> ListBrowserEntries(const std::string& directory, int& t
                                             std::error_code* listingError = nullptr);
 
 // One folder of an archive, listed as a directory is: "..", its sub-folders
-// (marked), then its worlds by their names in the folder, each group sorted
-// as a directory's. `folder` is "" for the archive's top, else a path inside
+// (marked), then its worlds (and the ZIP archives in it, which are named but
+// not opened) by their names in the folder, each group sorted as a
+// directory's. `folder` is "" for the archive's top, else a path inside
 // it ending in "/". `members[k]` is the member of file entry k (0 for the
 // directories), so a name shown is never taken for a path on disk.
 struct ArchiveFolder {
   std::vector<std::string> entries;
   std::vector<std::size_t> members;  // index into the members listed, per entry
-  std::int64_t worldsBelow = 0;      // worlds in the folder and the folders inside it
+  std::int64_t worldsBelow = 0;      // worlds in the folder and the folders inside it, not archives
 };
 ArchiveFolder ListArchiveFolder(const std::vector<world::ArchiveMember>& members, const std::string& folder);
 

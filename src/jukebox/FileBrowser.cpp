@@ -152,7 +152,9 @@ class FileBrowser {
   void listArchive() {
     std::vector<std::string> problems;
     if (!archiveRead_) {
-      archiveMembers_ = world::ListArchiveWorlds(place_.archive, &problems);
+      std::vector<world::ArchiveMember> archives;
+      archiveMembers_ = world::ListArchiveWorlds(place_.archive, &problems, &archives);
+      archiveMembers_.insert(archiveMembers_.end(), archives.begin(), archives.end());
       archiveRead_ = true;
     }
     ArchiveFolder folder = ListArchiveFolder(archiveMembers_, place_.folder);
@@ -167,7 +169,6 @@ class FileBrowser {
 
   int count() const { return columns_.count(); }
   const std::string& entry(int k) const { return columns_.entry(k); }
-  const std::string& selectedEntry() const { return entry(std::clamp(selected_, 1, count())); }
 
   // Inside the box and blanked to its edge; a name too long for the row is
   // cut, never what follows it (the size, the question).
@@ -198,8 +199,7 @@ class FileBrowser {
       showInfoRow("", EntryName(e), ": directory");
     } else {
       showInfoRow("", e,
-                  inArchive() ? WorldDetails(KindOfFile(e), lookAt(selected_), memberOf(selected_).sizeBytes)
-                              : FileDetails(e, looks_));
+                  inArchive() ? MemberDetails(place_.archive, memberOf(selected_), looks_) : FileDetails(e, looks_));
     }
     if (!countText_.empty()) {
       ShowBoxTextRow(screen_, kCountTextRow, countText_);
@@ -280,6 +280,10 @@ class FileBrowser {
       archiveRead_ = false;
       return Outcome::Relist;
     }
+    if (inArchive() && world::IsArchiveFileName(e)) {
+      showInfoRow("", e, ": a ZIP inside a ZIP is not opened");
+      return Outcome::Stay;
+    }
     if (inArchive() || world::IsWorldFileName(e)) {
       // A world that the player would find nothing in is not opened.
       if (const std::string refusal = WorldRefusal(fileNameForScreen(e), lookAt(selected_)); !refusal.empty()) {
@@ -329,7 +333,7 @@ class FileBrowser {
   }
 
   Outcome deleteSelected() {
-    const std::string e = selectedEntry();
+    const std::string e = entry(std::clamp(selected_, 1, count()));
     if (IsDirectoryEntry(e)) {
       showInfoRow("Can't delete directory");
       return Outcome::Stay;

@@ -89,6 +89,13 @@ void WorldLooks::clear() {
   members_.clear();
 }
 
+std::string MemberDetails(const std::string& archivePath, const world::ArchiveMember& member, WorldLooks& looks) {
+  if (world::IsArchiveFileName(member.name)) {
+    return ": ZIP archive, " + std::to_string(member.sizeBytes) + " bytes, not opened.";
+  }
+  return WorldDetails(KindOfFile(member.name), looks.ofMember(archivePath, member), member.sizeBytes);
+}
+
 std::string FileDetails(const std::string& name, WorldLooks& looks) {
   const std::string_view kind = KindOfFile(name);
   std::error_code ec;

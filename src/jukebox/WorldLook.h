@@ -49,6 +49,11 @@ class WorldLooks {
   std::map<std::size_t, WorldLook> members_;  // by their place in the archive
 };
 
+// The information row after the name of a member of an archive: a world's
+// details, or for a ZIP inside it ": ZIP archive, N bytes, not opened."
+// (archives inside an archive are not opened).
+std::string MemberDetails(const std::string& archivePath, const world::ArchiveMember& member, WorldLooks& looks);
+
 // The information row after the name of a file on disk: a world's details,
 // a size, or ": size unknown".
 std::string FileDetails(const std::string& name, WorldLooks& looks);

@@ -184,7 +184,13 @@ Step VisitMember(archive* a, archive_entry* entry, bool streaming, const std::st
     visitor.problem("", "member " + std::to_string(place + 1) + ": its name cannot be read");
     return Step::Next;
   }
-  if (IsArchiveFileName(name)) state.archiveInside = true;
+  if (IsArchiveFileName(name)) {
+    state.archiveInside = true;
+    if (visitor.archive) {
+      visitor.archive(
+          ArchiveMember{name, static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0)), place});
+    }
+  }
   if (!HasWorldName(name)) return Step::Next;
   ++state.worldMembers;
   const auto type = static_cast<mode_t>(archive_entry_filetype(entry));

@@ -10,10 +10,12 @@ int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visi
   return WalkArchive(archivePath, visitor, {});
 }
 
-std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems) {
+std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems,
+                                             std::vector<ArchiveMember>* archives) {
   std::vector<ArchiveMember> members;
   ArchiveVisitor visitor;
   visitor.member = [&](const ArchiveMember& member) { members.push_back(member); };
+  if (archives) visitor.archive = [archives](const ArchiveMember& member) { archives->push_back(member); };
   visitor.problem = [&](const std::string& member, const std::string& problem) {
     if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
   };

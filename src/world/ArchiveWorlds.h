@@ -47,6 +47,9 @@ struct ArchiveVisitor {
   // A member that could not be read (member set), or a problem of the
   // archive itself (member empty); one line of text without a line end.
   std::function<void(const std::string& member, const std::string& problem)> problem;
+  // A member named like a ZIP archive: archives inside an archive are not
+  // opened, so it is only named.
+  std::function<void(const ArchiveMember& member)> archive;
   // Called at least every kHeartbeatEvery while the archive is read, so
   // that a full-screen program can answer a signal (or a resize) meanwhile.
   std::function<void()> heartbeat;
@@ -62,7 +65,9 @@ int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visi
 // The world members of an archive, in walk order, without reading their
 // data; what could not be read goes to `problems` ("NAME: why", or the
 // archive's own problem), one line each.
-std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems);
+// With `archives`, the members named like ZIP archives too (not opened).
+std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems,
+                                             std::vector<ArchiveMember>* archives = nullptr);
 
 // The bytes of the world member at `member.place` (of that name); throws
 // std::runtime_error (naming the member, not the archive) when it is missing

@@ -179,6 +179,27 @@ TEST_F(BrowserWorldsTest, AZipIsATreeOfFoldersSortedAsADirectoryIs) {
   EXPECT_EQ(ChooseFile(screen, terminal, "a.Zip"), "a.Zip/Able.zzt");
 }
 
+TEST_F(BrowserWorldsTest, AZipInsideAZipIsNamedAndSaysItIsNotOpened) {
+  std::string inner;
+  testing::WriteZip("inner.zip", {{"DEEP.ZZT", SongWorld(1)}});
+  inner = testing::readFile("inner.zip");
+  fs::remove("inner.zip");
+  testing::WriteZip("outer.zip", {{"set/INNER.ZIP", inner}, {"set/TOP.ZZT", SongWorld(2)}});
+  // Into outer.zip (after a.Zip, b.tun, C.ZZT, d.Szt, E.sav, F.zzt), into set.
+  const std::vector<std::string_view> intoSet = {keys::kEnd, keys::kEnter, kPause, keys::kDown, keys::kEnter, kPause};
+  std::vector<std::string_view> keys = intoSet;
+  keys.insert(keys.end(), {keys::kDown, keys::kEsc});
+  run(keys);
+  EXPECT_EQ(testing::textAt(shown(), 6, 8, 12), padded("INNER.ZIP", 12));
+  EXPECT_EQ(infoRow(shown()),
+            padded("INNER.ZIP: ZIP archive, " + std::to_string(inner.size()) + " bytes, not opened.", 50));
+  EXPECT_EQ(countRow(shown()), padded("1 world in outer.zip/set", 46));
+  keys = intoSet;
+  keys.insert(keys.end(), {keys::kDown, keys::kEnter, keys::kEsc});
+  EXPECT_EQ(run(keys), "");
+  EXPECT_EQ(infoRow(shown()), padded("INNER.ZIP: a ZIP inside a ZIP is not opened", 50));
+}
+
 TEST_F(BrowserWorldsTest, ThePlaceOfAChoiceOpensTheBrowserThereAgain) {
   BrowserPlace place{"a.Zip", "sub/", "ONE.ZZT", "Something to say", {}};
   terminal.pushIdle(2);
