@@ -24,6 +24,8 @@ expected_files() {
     share/fish/vendor_completions.d/jukebox.fish share/fish/vendor_completions.d/melotar.fish \
     share/fish/vendor_completions.d/notedesk.fish share/fish/vendor_completions.d/tunemine.fish \
     share/fish/vendor_functions.d/__melotar_files.fish \
+    share/zsh/vendor-completions/_jukebox share/zsh/vendor-completions/_melotar \
+    share/zsh/vendor-completions/_notedesk share/zsh/vendor-completions/_tunemine \
     share/man/man1/jukebox.1.gz share/man/man1/melotar.1.gz share/man/man1/notedesk.1.gz share/man/man1/tunemine.1.gz
   (cd "$SOURCE/samples" && find . -type f | sed 's|^\./|share/melotar/samples/|')
 }
