@@ -16,6 +16,8 @@ cases=(
   'music|#include <poll.h>|src/music may not include <poll.h>'
   'music|  #  include <fstream>|src/music may not include <fstream>'
   'music|#include "platform/FileAccess.h"|src/music may not include src/platform'
+  'music| # include "platform/FileAccess.h"|src/music may not include src/platform'
+  'music|#include "dirent.h"|src/music may not include "dirent.h"'
   'world|#include "music/Extractor.h"|pass'
   'world|#include <archive.h>|pass'
   'world|#include <FLAC/stream_encoder.h>|src/world may not include <FLAC/stream_encoder.h>'
