@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/LineEnds.h"
 #include "world/WorldFileNames.h"
 
 namespace melotar::world {
@@ -27,7 +28,7 @@ using ArchiveHandle = std::unique_ptr<archive, ArchiveCloser>;
 std::string ErrorText(archive* a) {
   const char* text = archive_error_string(a);
   std::string line = text != nullptr ? text : "unreadable";
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  while (!line.empty() && (IsLineEndByte(line.back()) || line.back() == ' ')) line.pop_back();
   return line.empty() ? "unreadable" : line;
 }
 
