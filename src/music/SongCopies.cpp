@@ -1,15 +1,10 @@
 #include "music/SongCopies.h"
 
+#include "common/AsciiText.h"
 #include "common/TunMarkers.h"
 
 namespace melotar {
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 void AddLine(std::string& text, std::string_view line) {
   text += line;
@@ -41,8 +36,8 @@ std::vector<NumberedCopy> CopyAllSongs(CollectionPlayState& state) {
 }
 
 std::string CopyTitle(const SongLibrary& library, std::int32_t song, bool fromWorld) {
-  std::string title = Trimmed(library.songTitle(song));
-  const std::string collection = Trimmed(library.collectionTitle());
+  std::string title = std::string(trimBlanks(library.songTitle(song)));
+  const std::string collection = std::string(trimBlanks(library.collectionTitle()));
   if (fromWorld && !collection.empty()) return title.empty() ? collection : collection + ": " + title;
   if (!title.empty()) return title;
   return (collection.empty() ? "Song" : collection) + " " + std::to_string(song);

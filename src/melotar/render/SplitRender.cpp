@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/AsciiText.h"
 #include "common/Cp437.h"
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
@@ -24,12 +25,6 @@ namespace {
 
 int DigitsOf(std::int32_t number) { return static_cast<int>(std::to_string(number).size()); }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The files of one input's songs, named by the template.
 std::vector<SplitFile> PlanInput(const RenderRequest& request, const SplitInput& input, std::size_t index,
                                  bool skipEmpty) {
@@ -41,7 +36,7 @@ std::vector<SplitFile> PlanInput(const RenderRequest& request, const SplitInput&
   if (present.empty() && skipEmpty) return {};
   const std::vector<std::int32_t> songs = SongsToRender(present, one);
   SplitFields fields;
-  fields.album = Trimmed(cp437ToUtf8(state.library.collectionTitle()));
+  fields.album = std::string(trimBlanks(cp437ToUtf8(state.library.collectionTitle())));
   fields.world = input.world;
   fields.numberWidth = DigitsOf(*std::max_element(present.begin(), present.end()));
   std::vector<SplitFile> files;
