@@ -152,19 +152,17 @@ class FileBrowser {
   void listArchive() {
     std::vector<std::string> problems;
     if (!archiveRead_) {
-      std::vector<world::ArchiveMember> archives;
-      archiveMembers_ = world::ListArchiveWorlds(place_.archive, &problems, &archives);
-      archiveMembers_.insert(archiveMembers_.end(), archives.begin(), archives.end());
+      archiveMembers_ = ListPlaceMembers(place_, insideBytes_, problems);
       archiveRead_ = true;
     }
     ArchiveFolder folder = ListArchiveFolder(archiveMembers_, place_.folder);
     columns_.setEntries(std::move(folder.entries));
     entryMembers_ = std::move(folder.members);
     if (!problems.empty() && notice_.empty()) {
-      notice_ = FitName("In ", fileNameForScreen(place_.archive), ": " + problems.front());
+      notice_ = FitName("In ", fileNameForScreen(ArchiveShownPath(place_)), ": " + problems.front());
     }
     tunCount_ = -1;
-    countText_ = ArchiveCountText(folder.worldsBelow, place_.archive, place_.folder);
+    countText_ = ArchiveCountText(folder.worldsBelow, ArchiveShownPath(place_), place_.folder);
   }
 
   int count() const { return columns_.count(); }
@@ -183,7 +181,8 @@ class FileBrowser {
 
   // What the player would find in a world entry, looked at once a listing.
   const WorldLook& lookAt(int k) {
-    return inArchive() ? looks_.ofMember(place_.archive, memberOf(k)) : looks_.ofFile(entry(k));
+    if (!inArchive()) return looks_.ofFile(entry(k));
+    return place_.inside ? looks_.ofMemberIn(insideBytes_, memberOf(k)) : looks_.ofMember(place_.archive, memberOf(k));
   }
 
   void showSelection() {
@@ -199,7 +198,9 @@ class FileBrowser {
       showInfoRow("", EntryName(e), ": directory");
     } else {
       showInfoRow("", e,
-                  inArchive() ? MemberDetails(place_.archive, memberOf(selected_), looks_) : FileDetails(e, looks_));
+                  inArchive()
+                      ? MemberDetails(memberOf(selected_), world::IsArchiveFileName(e) ? nullptr : &lookAt(selected_))
+                      : FileDetails(e, looks_));
     }
     if (!countText_.empty()) {
       ShowBoxTextRow(screen_, kCountTextRow, countText_);
@@ -276,13 +277,18 @@ class FileBrowser {
       return Outcome::Stay;
     }
     if (!inArchive() && world::IsArchiveFileName(e)) {
-      place_ = BrowserPlace{e, {}, {}, {}, {}};
+      place_ = BrowserPlace{e, {}, {}, {}, {}, {}, {}};
       archiveRead_ = false;
       return Outcome::Relist;
     }
     if (inArchive() && world::IsArchiveFileName(e)) {
-      showInfoRow("", e, ": a ZIP inside a ZIP is not opened");
-      return Outcome::Stay;
+      if (place_.inside) {
+        showInfoRow("", e, ": ZIPs are opened one level deep");
+        return Outcome::Stay;
+      }
+      EnterInnerArchive(place_, memberOf(selected_));
+      archiveRead_ = false;
+      return Outcome::Relist;
     }
     if (inArchive() || world::IsWorldFileName(e)) {
       // A world that the player would find nothing in is not opened.
@@ -297,9 +303,8 @@ class FileBrowser {
     if (inArchive()) {
       // A member is named inside its archive, never joined to a path on
       // disk: it is read by its place there, and the name is only shown.
-      const world::ArchiveMember& member = memberOf(selected_);
-      place_.member = world::ArchivePath{place_.archive, member.name, member.place};
-      chosen = place_.archive + "/" + member.name;
+      place_.member = ChosenWorld(place_, memberOf(selected_));
+      chosen = ChosenWorldName(place_, memberOf(selected_));
     }
     return Outcome::Return;
   }
@@ -312,15 +317,9 @@ class FileBrowser {
         place_.folder += name + "/";
         return Outcome::Relist;
       }
-      const std::string left = place_.folder.empty() ? place_.archive : place_.folder;
-      if (place_.folder.empty()) {
-        place_.archive.clear();
-        firstSelection_ = left;
-      } else {
-        place_.folder = ParentArchiveFolder(place_.folder);
-        const std::string inner = left.substr(place_.folder.size());
-        firstSelection_ = inner.substr(0, inner.size() - 1) + kDirectoryMark;
-      }
+      // From an archive's top, its members are read again for where ".." leads.
+      if (place_.folder.empty()) archiveRead_ = false;
+      firstSelection_ = ClimbOneFolder(place_);
       return Outcome::Relist;
     }
     std::error_code ec;
@@ -369,6 +368,7 @@ class FileBrowser {
   int otherFiles_ = 0;          // worlds and archives of the listing
   bool archiveRead_ = false;    // archiveMembers_ hold the members of place_.archive
   std::vector<world::ArchiveMember> archiveMembers_;
+  std::string insideBytes_;                // the ZIP inside the archive being shown, when one is
   std::vector<std::size_t> entryMembers_;  // per entry of an archive folder, its member
   WorldLooks looks_;
   std::string countText_;  // shown once on the count row instead of the TUN count
@@ -384,13 +384,13 @@ std::string ChooseFile(TextScreen& screen, Terminal& terminal, BrowserPlace& pla
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive) {
-  BrowserPlace place{archive, {}, {}, {}, {}};
+  BrowserPlace place{archive, {}, {}, {}, {}, {}, {}};
   return ChooseFile(screen, terminal, place);
 }
 
 std::string ChooseFile(TextScreen& screen, Terminal& terminal, const std::string& archive,
                        std::optional<world::ArchivePath>& member) {
-  BrowserPlace place{archive, {}, {}, {}, {}};
+  BrowserPlace place{archive, {}, {}, {}, {}, {}, {}};
   std::string chosen = ChooseFile(screen, terminal, place);
   member = place.member;
   return chosen;

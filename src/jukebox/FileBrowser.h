@@ -10,22 +10,15 @@
 #include <string>
 
 #include "jukebox/BrowserEntries.h"
+#include "jukebox/BrowserPlace.h"
 #include "terminal/Terminal.h"
 #include "terminal/TextScreen.h"
 #include "world/WorldCollection.h"
 
 namespace melotar {
 
-// Where the browser opens and, after it returns a name, where it stood.
-struct BrowserPlace {
-  std::string archive;   // a ZIP file in the current directory shown as a folder, or ""
-  std::string folder;    // the folder inside it: "" its top, else a path ending in "/"
-  std::string selected;  // the entry to highlight first, as listed; "" for the first
-  std::string notice;    // shown once on the information row instead of the entry's details
-  // The world inside the archive that was chosen, by its place there; the
-  // name returned for it is only shown.
-  std::optional<world::ArchivePath> member;
-};
+// Where the browser opens and, after it returns a name, where it stood:
+// a BrowserPlace (BrowserPlace.h).
 
 // Runs the browser on the current directory, or in `place` when it names an
 // archive. Saves the visible page to spare page 1 and restores it on return;

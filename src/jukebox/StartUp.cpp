@@ -148,7 +148,8 @@ StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSee
   state.startDirectory = std::filesystem::current_path(ec).string();
 
   // A ZIP given at the start opens in the browser like a folder of its worlds.
-  if (!givenFile.empty() && world::IsArchiveFileName(givenFile)) place = BrowserPlace{givenFile, {}, {}, {}, {}};
+  if (!givenFile.empty() && world::IsArchiveFileName(givenFile))
+    place = BrowserPlace{givenFile, {}, {}, {}, {}, {}, {}};
   if (!givenFile.empty() && place.archive != givenFile) return LoadCollectionForPlayback(state, io, givenFile);
   std::string chosen;
   for (;;) {

@@ -84,16 +84,24 @@ const WorldLook& WorldLooks::ofMember(const std::string& archivePath, const worl
   return it->second;
 }
 
+const WorldLook& WorldLooks::ofMemberIn(std::string_view archiveBytes, const world::ArchiveMember& member) {
+  auto it = members_.find(member.place);
+  if (it == members_.end()) {
+    const WorldLook look =
+        Look([&] { return world::ReadArchiveWorldInBytes(archiveBytes, member); }, Stem(member.name));
+    it = members_.emplace(member.place, look).first;
+  }
+  return it->second;
+}
+
 void WorldLooks::clear() {
   files_.clear();
   members_.clear();
 }
 
-std::string MemberDetails(const std::string& archivePath, const world::ArchiveMember& member, WorldLooks& looks) {
-  if (world::IsArchiveFileName(member.name)) {
-    return ": ZIP archive, " + std::to_string(member.sizeBytes) + " bytes, not opened.";
-  }
-  return WorldDetails(KindOfFile(member.name), looks.ofMember(archivePath, member), member.sizeBytes);
+std::string MemberDetails(const world::ArchiveMember& member, const WorldLook* look) {
+  if (look == nullptr) return ": ZIP archive, " + std::to_string(member.sizeBytes) + " bytes.";
+  return WorldDetails(KindOfFile(member.name), *look, member.sizeBytes);
 }
 
 std::string FileDetails(const std::string& name, WorldLooks& looks) {

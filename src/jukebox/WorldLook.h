@@ -42,6 +42,8 @@ class WorldLooks {
  public:
   const WorldLook& ofFile(const std::string& path);
   const WorldLook& ofMember(const std::string& archivePath, const world::ArchiveMember& member);
+  // A member of a ZIP held in memory (one inside another).
+  const WorldLook& ofMemberIn(std::string_view archiveBytes, const world::ArchiveMember& member);
   void clear();
 
  private:
@@ -50,9 +52,10 @@ class WorldLooks {
 };
 
 // The information row after the name of a member of an archive: a world's
-// details, or for a ZIP inside it ": ZIP archive, N bytes, not opened."
-// (archives inside an archive are not opened).
-std::string MemberDetails(const std::string& archivePath, const world::ArchiveMember& member, WorldLooks& looks);
+// details, or for a ZIP inside it ": ZIP archive, N bytes."
+// (a ZIP is entered as a folder, not looked into here).
+// `look` is the member's, null for a ZIP.
+std::string MemberDetails(const world::ArchiveMember& member, const WorldLook* look);
 
 // The information row after the name of a file on disk: a world's details,
 // a size, or ": size unknown".

@@ -100,7 +100,7 @@ void AddArchive(const std::filesystem::path& archive, std::vector<RenderInput>& 
   if (!problems.empty()) throw CommandFailure(archive.string() + ": " + problems.front());
   if (members.empty()) throw CommandFailure(archive.string() + ": it holds no world");
   for (const world::ArchiveMember& member : members) {
-    const world::ArchivePath path{archive, member.name, member.place};
+    const world::ArchivePath path{archive, member.name, member.place, std::nullopt};
     // Shown through the archive: a member's name is never a path on disk.
     inputs.push_back(MemberInput(path, archive.string() + "/" + member.name));
   }

@@ -36,7 +36,14 @@ std::string ErrorText(archive* a) {
 // passes over data by seeking. An archive whose directory is lost (cut
 // short) or lists nothing (a false end record in a comment) is read as a
 // stream of local headers instead, which finds the members before the cut.
-ArchiveHandle OpenArchive(const std::string& path, bool streaming, std::string& problem) {
+// Where an archive's bytes come from: a file, or memory when `inMemory`.
+struct ArchiveSource {
+  std::string path;
+  std::string_view bytes;
+  bool inMemory = false;
+};
+
+ArchiveHandle OpenArchive(const ArchiveSource& source, bool streaming, std::string& problem) {
   ArchiveHandle a(archive_read_new());
   if (!a) {
     problem = "out of memory";
@@ -47,7 +54,9 @@ ArchiveHandle OpenArchive(const std::string& path, bool streaming, std::string& 
   } else {
     archive_read_support_format_zip_seekable(a.get());
   }
-  if (archive_read_open_filename(a.get(), path.c_str(), kReadBlockBytes) != ARCHIVE_OK) {
+  const int opened = source.inMemory ? archive_read_open_memory(a.get(), source.bytes.data(), source.bytes.size())
+                                     : archive_read_open_filename(a.get(), source.path.c_str(), kReadBlockBytes);
+  if (opened != ARCHIVE_OK) {
     problem = ErrorText(a.get());
     return nullptr;
   }
@@ -185,14 +194,15 @@ Step VisitMember(archive* a, archive_entry* entry, bool streaming, const std::st
     visitor.problem("", "member " + std::to_string(place + 1) + ": its name cannot be read");
     return Step::Next;
   }
-  if (IsArchiveFileName(name)) {
+  const bool archiveName = IsArchiveFileName(name);
+  if (archiveName) {
     state.archiveInside = true;
     if (visitor.archive) {
       visitor.archive(
           ArchiveMember{name, static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0)), place});
     }
   }
-  if (!HasWorldName(name)) return Step::Next;
+  if (!HasWorldName(name) && !(walk.readArchives && archiveName)) return Step::Next;
   ++state.worldMembers;
   const auto type = static_cast<mode_t>(archive_entry_filetype(entry));
   if (type != AE_IFREG) {
@@ -226,10 +236,10 @@ Step VisitMember(archive* a, archive_entry* entry, bool streaming, const std::st
 
 // One walk in one mode; false when the seekable reader found nothing it
 // could use, so the walk is made again as a stream.
-bool WalkIn(const std::string& path, bool streaming, WalkState& state, MemberReader& reader,
+bool WalkIn(const ArchiveSource& source, bool streaming, WalkState& state, MemberReader& reader,
             const ArchiveVisitor& visitor, const ArchiveWalk& walk) {
   std::string problem;
-  ArchiveHandle a = OpenArchive(path, streaming, problem);
+  ArchiveHandle a = OpenArchive(source, streaming, problem);
   if (!a) {
     if (!streaming) return false;
     visitor.problem("", problem);
@@ -256,6 +266,25 @@ bool WalkIn(const std::string& path, bool streaming, WalkState& state, MemberRea
   }
 }
 
+// Both walks of one source, the stream only when the seekable reader found
+// nothing it could use.
+int WalkSource(const ArchiveSource& source, std::uint64_t archiveBytes, const ArchiveVisitor& visitor,
+               const ArchiveWalk& walk) {
+  const Utf8Names utf8Names;
+  Heartbeat heartbeat(visitor.heartbeat);
+  MemberReader reader(archiveBytes * kMostInflatedPerByte, heartbeat);
+  WalkState state;
+  if (!WalkIn(source, false, state, reader, visitor, walk)) {
+    state = WalkState{};
+    WalkIn(source, true, state, reader, visitor, walk);
+  }
+  if (state.reachedEnd && state.worldMembers == 0) {
+    visitor.problem("", std::string(kNoWorldInArchive) +
+                            (state.archiveInside ? " (archives inside an archive are not opened)" : ""));
+  }
+  return state.worldsRead;
+}
+
 }  // namespace
 
 int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor, const ArchiveWalk& walk) {
@@ -266,19 +295,11 @@ int WalkArchive(const std::string& archivePath, const ArchiveVisitor& visitor, c
     return 0;
   }
   const std::uint64_t archiveBytes = std::filesystem::file_size(archivePath, ec);
-  const Utf8Names utf8Names;
-  Heartbeat heartbeat(visitor.heartbeat);
-  MemberReader reader(ec ? 0 : archiveBytes * kMostInflatedPerByte, heartbeat);
-  WalkState state;
-  if (!WalkIn(archivePath, false, state, reader, visitor, walk)) {
-    state = WalkState{};
-    WalkIn(archivePath, true, state, reader, visitor, walk);
-  }
-  if (state.reachedEnd && state.worldMembers == 0) {
-    visitor.problem("", std::string(kNoWorldInArchive) +
-                            (state.archiveInside ? " (archives inside an archive are not opened)" : ""));
-  }
-  return state.worldsRead;
+  return WalkSource(ArchiveSource{archivePath, {}, false}, ec ? 0 : archiveBytes, visitor, walk);
+}
+
+int WalkArchiveBytes(std::string_view archiveBytes, const ArchiveVisitor& visitor, const ArchiveWalk& walk) {
+  return WalkSource(ArchiveSource{{}, archiveBytes, true}, archiveBytes.size(), visitor, walk);
 }
 
 }  // namespace melotar::world

@@ -25,10 +25,11 @@ std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std
 
 namespace {
 
-// Walks the archive up to the first member `matches` takes and reads it.
+// Walks the archive (a file, or `inMemory` when given) up to the first
+// member `matches` takes and reads it; `archives` reads a ZIP member.
 std::string ReadFirst(const std::string& archivePath, const std::string& name,
-                      const std::function<bool(const ArchiveMember&)>& matches,
-                      const std::function<void()>& heartbeat) {
+                      const std::function<bool(const ArchiveMember&)>& matches, const std::function<void()>& heartbeat,
+                      const std::string_view* inMemory = nullptr, bool archives = false) {
   std::string found;
   std::string problem = "no world " + name + " in it";
   bool read = false;
@@ -55,9 +56,18 @@ std::string ReadFirst(const std::string& archivePath, const std::string& name,
     return true;
   };
   walk.done = [&] { return met; };
-  WalkArchive(archivePath, visitor, walk);
+  walk.readArchives = archives;
+  if (inMemory) {
+    WalkArchiveBytes(*inMemory, visitor, walk);
+  } else {
+    WalkArchive(archivePath, visitor, walk);
+  }
   if (!read) throw std::runtime_error(problem);
   return found;
+}
+
+bool SameMember(const ArchiveMember& met, const ArchiveMember& member) {
+  return met.place == member.place && met.name == member.name;
 }
 
 }  // namespace
@@ -77,6 +87,29 @@ std::string ReadArchiveWorld(const std::string& archivePath, const std::string& 
 
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member) {
   return ReadArchiveWorld(archivePath, member, {});
+}
+
+std::string ReadArchiveInArchive(const std::string& archivePath, const ArchiveMember& member) {
+  return ReadFirst(
+      archivePath, member.name, [&](const ArchiveMember& met) { return SameMember(met, member); }, {}, nullptr, true);
+}
+
+std::vector<ArchiveMember> ListArchiveWorldsInBytes(std::string_view archiveBytes, std::vector<std::string>* problems,
+                                                    std::vector<ArchiveMember>* archives) {
+  std::vector<ArchiveMember> members;
+  ArchiveVisitor visitor;
+  visitor.member = [&](const ArchiveMember& member) { members.push_back(member); };
+  if (archives) visitor.archive = [archives](const ArchiveMember& member) { archives->push_back(member); };
+  visitor.problem = [&](const std::string& member, const std::string& problem) {
+    if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
+  };
+  WalkArchiveBytes(archiveBytes, visitor, {});
+  return members;
+}
+
+std::string ReadArchiveWorldInBytes(std::string_view archiveBytes, const ArchiveMember& member) {
+  return ReadFirst(
+      {}, member.name, [&](const ArchiveMember& met) { return SameMember(met, member); }, {}, &archiveBytes);
 }
 
 std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member) {

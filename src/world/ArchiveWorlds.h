@@ -75,6 +75,14 @@ std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member);
 // The same for the first member of that name.
 std::string ReadArchiveWorld(const std::string& archivePath, const std::string& member);
+
+// A ZIP inside a ZIP, opened one level deep: the bytes of the member named
+// like an archive at `member.place` (within kMaxMemberBytes), then its worlds
+// listed and read from memory as ListArchiveWorlds and ReadArchiveWorld do.
+std::string ReadArchiveInArchive(const std::string& archivePath, const ArchiveMember& member);
+std::vector<ArchiveMember> ListArchiveWorldsInBytes(std::string_view archiveBytes, std::vector<std::string>* problems,
+                                                    std::vector<ArchiveMember>* archives = nullptr);
+std::string ReadArchiveWorldInBytes(std::string_view archiveBytes, const ArchiveMember& member);
 // The same, calling `heartbeat` as the visitor's is called.
 std::string ReadArchiveWorld(const std::string& archivePath, const ArchiveMember& member,
                              const std::function<void()>& heartbeat);

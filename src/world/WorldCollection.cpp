@@ -18,7 +18,7 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(prefix, ec)) continue;
     std::filesystem::path member;
     for (auto rest = std::next(part); rest != path.end(); ++rest) member /= *rest;
-    return ArchivePath{prefix, member.generic_string(), std::nullopt};
+    return ArchivePath{prefix, member.generic_string(), std::nullopt, std::nullopt};
   }
   return std::nullopt;
 }
@@ -34,6 +34,10 @@ std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_v
 namespace {
 
 std::string ReadMember(const ArchivePath& member, const std::function<void()>& heartbeat) {
+  if (member.inside) {
+    const std::string inner = ReadArchiveInArchive(member.archive.string(), *member.inside);
+    return ReadArchiveWorldInBytes(inner, ArchiveMember{member.member, 0, member.place.value_or(0)});
+  }
   if (!member.place) return ReadArchiveWorld(member.archive.string(), member.member, heartbeat);
   return ReadArchiveWorld(member.archive.string(), ArchiveMember{member.member, 0, *member.place}, heartbeat);
 }

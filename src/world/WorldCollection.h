@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/ByteSource.h"
+#include "world/ArchiveWorlds.h"
 
 namespace melotar::world {
 
@@ -29,6 +30,9 @@ struct ArchivePath {
   // Its place in the archive (ArchiveMember::place), which tells two members
   // of one name apart; without it, the first member of the name.
   std::optional<std::size_t> place;
+  // When set, the world lies in this ZIP member of `archive` (a ZIP inside
+  // a ZIP, opened one level deep), and `member` and `place` name it there.
+  std::optional<ArchiveMember> inside;
 };
 
 // The archive and member a path names when one of its folders is a ZIP file

@@ -179,29 +179,48 @@ TEST_F(BrowserWorldsTest, AZipIsATreeOfFoldersSortedAsADirectoryIs) {
   EXPECT_EQ(ChooseFile(screen, terminal, "a.Zip"), "a.Zip/Able.zzt");
 }
 
-TEST_F(BrowserWorldsTest, AZipInsideAZipIsNamedAndSaysItIsNotOpened) {
-  std::string inner;
-  testing::WriteZip("inner.zip", {{"DEEP.ZZT", SongWorld(1)}});
-  inner = testing::readFile("inner.zip");
+TEST_F(BrowserWorldsTest, AZipInsideAZipOpensLikeAFolderOneLevelDeep) {
+  testing::WriteZip("deepest.zip", {{"NONE.ZZT", SongWorld(1)}});
+  const std::string deepest = testing::readFile("deepest.zip");
+  testing::WriteZip("inner.zip", {{"DEEP.ZZT", SongWorld(3)}, {"more/DEEPER.ZIP", deepest}});
+  const std::string inner = testing::readFile("inner.zip");
   fs::remove("inner.zip");
+  fs::remove("deepest.zip");
   testing::WriteZip("outer.zip", {{"set/INNER.ZIP", inner}, {"set/TOP.ZZT", SongWorld(2)}});
-  // Into outer.zip (after a.Zip, b.tun, C.ZZT, d.Szt, E.sav, F.zzt), into set.
+  // Into outer.zip (the last entry), into set.
   const std::vector<std::string_view> intoSet = {keys::kEnd, keys::kEnter, kPause, keys::kDown, keys::kEnter, kPause};
-  std::vector<std::string_view> keys = intoSet;
-  keys.insert(keys.end(), {keys::kDown, keys::kEsc});
-  run(keys);
+  std::vector<std::string_view> steps = intoSet;
+  steps.insert(steps.end(), {keys::kDown, keys::kEsc});
+  run(steps);
   EXPECT_EQ(testing::textAt(shown(), 6, 8, 12), padded("INNER.ZIP", 12));
-  EXPECT_EQ(infoRow(shown()),
-            padded("INNER.ZIP: ZIP archive, " + std::to_string(inner.size()) + " bytes, not opened.", 50));
+  EXPECT_EQ(infoRow(shown()), padded("INNER.ZIP: ZIP archive, " + std::to_string(inner.size()) + " bytes.", 50));
   EXPECT_EQ(countRow(shown()), padded("1 world in outer.zip/set", 46));
-  keys = intoSet;
-  keys.insert(keys.end(), {keys::kDown, keys::kEnter, keys::kEsc});
-  EXPECT_EQ(run(keys), "");
-  EXPECT_EQ(infoRow(shown()), padded("INNER.ZIP: a ZIP inside a ZIP is not opened", 50));
+  // Into INNER.ZIP: its worlds play, read from it in memory.
+  steps = intoSet;
+  steps.insert(steps.end(), {keys::kDown, keys::kEnter, kPause, keys::kDown, keys::kDown, keys::kEnter});
+  BrowserPlace place;
+  EXPECT_EQ(run(steps, place), "outer.zip/set/INNER.ZIP/DEEP.ZZT");
+  EXPECT_EQ(countRow(shown()), padded("1 world in outer.zip/set/INNER.ZIP", 46));
+  EXPECT_EQ(infoRow(shown()),
+            padded("DEEP.ZZT: ZZT world, 3 songs, " + std::to_string(SongWorld(3).size()) + " bytes.", 50));
+  ASSERT_TRUE(place.member.has_value());
+  const std::string text = world::PlayerCollectionText(*place.member, "", "");
+  EXPECT_NE(text.find("; $SONG 3\r\n"), std::string::npos) << text;
+  // A ZIP two levels down says so; ".." climbs back to the outer folder, at INNER.ZIP.
+  steps = intoSet;
+  steps.insert(steps.end(), {keys::kDown, keys::kEnter, kPause, keys::kDown, keys::kEnter, kPause, keys::kDown,
+                             keys::kEnter, keys::kEsc});
+  run(steps);
+  EXPECT_EQ(infoRow(shown()), padded("DEEPER.ZIP: ZIPs are opened one level deep", 50));
+  steps = intoSet;
+  steps.insert(steps.end(), {keys::kDown, keys::kEnter, kPause, keys::kEnter, kPause, keys::kEsc});
+  run(steps);
+  EXPECT_EQ(countRow(shown()), padded("1 world in outer.zip/set", 46));
+  EXPECT_EQ(shown().cell(6, 8).bg, 1);  // INNER.ZIP highlighted
 }
 
 TEST_F(BrowserWorldsTest, ThePlaceOfAChoiceOpensTheBrowserThereAgain) {
-  BrowserPlace place{"a.Zip", "sub/", "ONE.ZZT", "Something to say", {}};
+  BrowserPlace place{"a.Zip", "sub/", "ONE.ZZT", "Something to say", {}, {}, {}};
   terminal.pushIdle(2);
   terminal.pushKeys({keys::kEnter});
   EXPECT_EQ(ChooseFile(screen, terminal, place), "a.Zip/sub/ONE.ZZT");
@@ -238,7 +257,7 @@ TEST_F(BrowserWorldsTest, AMemberPlaysItsOwnBytesWhateverItsName) {
   for (const Case& c : {Case{toTheAbsoluteOne, "inside"}, Case{{keys::kDown, keys::kDown, keys::kEnter}, "first"},
                         Case{{keys::kDown, keys::kDown, keys::kDown, keys::kEnter}, "second"}}) {
     SCOPED_TRACE(c.object);
-    BrowserPlace place{"odd.zip", {}, {}, {}, {}};
+    BrowserPlace place{"odd.zip", {}, {}, {}, {}, {}, {}};
     run(c.keys, place);
     ASSERT_TRUE(place.member.has_value());
     EXPECT_EQ(place.member->archive, "odd.zip");
