@@ -341,6 +341,23 @@ TEST_F(NotedeskFormsTest, AUtf8MemberNameShowsByTheScreensRuleForNames) {
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), shown);
 }
 
+TEST_F(NotedeskFormsTest, AWorldsEntryKeepsItsObjectWholeInTheList) {
+  // Ten songs on a board of a long title: from " 10. " on the entry is longer
+  // than the list's 52 cells, and the board's part gives way.
+  BoardSpec hall{std::string(40, 'B'), {}, "", 0};
+  for (int k = 0; k < 10; ++k) {
+    hall.objects.push_back(
+        ObjectSpec{k + 2, 3, "@organ" + std::to_string(k) + "\r\r\r\r\r\r#play cdefgab\r", std::nullopt});
+  }
+  melotar::testing::writeFile(root_ / "hall.zzt", WorldWriter(WorldFormat::Zzt).write("HALL", {hall}));
+  LoadCollectionIntoList(studio_, (root_ / "hall.zzt").string());
+  const std::vector<std::string> entries = listEntries();
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(entries[0], " 1. " + std::string(40, 'B') + ": organ0");
+  EXPECT_EQ(entries[9], " 10. " + std::string(38, 'B') + "~: organ9");
+  EXPECT_EQ(entries[9].size(), 52u);
+}
+
 TEST_F(NotedeskFormsTest, WhatALoadSkipsOrFailsOnIsNamedWithWhy) {
   const fs::path dir = root_ / "Worlds";
   fs::create_directory(dir);
