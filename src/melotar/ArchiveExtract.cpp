@@ -15,7 +15,9 @@ bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<Wor
                            std::vector<ArchiveProblem>& problems) {
   const std::size_t problemsBefore = problems.size();
   world::ArchiveVisitor visitor;
+  ArchiveDamageLines damage;
   visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
+    damage.worldRead();
     try {
       infos.push_back(DescribeWorld(MemberName(archive, member.name), bytes));
       infos.back().archiveMember = true;
@@ -24,6 +26,7 @@ bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<Wor
     }
   };
   visitor.problem = [&](const std::string& member, const std::string& problem) {
+    if (!damage.tell(member)) return;
     const std::string name = member.empty() ? archive.string() : MemberName(archive, member);
     problems.push_back({name, name + ": " + problem});
   };

@@ -19,6 +19,22 @@ struct ArchiveProblem {
   std::string line;
 };
 
+// A cut archive fails the member it ends in and then its next header: one
+// damage, told once, by the member that names where. `tell` says whether a
+// problem the reader reports is to be told.
+class ArchiveDamageLines {
+ public:
+  bool tell(const std::string& member) {
+    const bool sameDamage = member.empty() && memberFailed_;
+    memberFailed_ = !member.empty();
+    return !sameDamage;
+  }
+  void worldRead() { memberFailed_ = false; }
+
+ private:
+  bool memberFailed_ = false;
+};
+
 // Describes the worlds of an archive; damage goes to `problems`. Returns
 // false when there was any.
 bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,

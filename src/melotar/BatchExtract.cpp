@@ -12,6 +12,7 @@
 #include "common/AsciiText.h"
 #include "common/PortableFileName.h"
 #include "common/RunTimeError.h"
+#include "melotar/ArchiveExtract.h"
 #include "melotar/ErrorText.h"
 #include "melotar/InputFile.h"
 #include "melotar/OutputFile.h"
@@ -195,7 +196,9 @@ void AddArchive(JobQueue& queue, OutputNames& names, const std::filesystem::path
     return;
   }
   world::ArchiveVisitor visitor;
+  ArchiveDamageLines damage;
   visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
+    damage.worldRead();
     ExtractJob job;
     job.fromArchive = true;
     job.memberName = member.name;
@@ -203,6 +206,7 @@ void AddArchive(JobQueue& queue, OutputNames& names, const std::filesystem::path
     AddJob(queue, names, MemberName(file, member.name), member.name, std::move(job));
   };
   visitor.problem = [&](const std::string& member, const std::string& problem) {
+    if (!damage.tell(member)) return;
     const std::string shown = member.empty() ? file.string() : MemberName(file, member);
     AddProblem(queue, shown, shown + ": " + problem);
   };

@@ -79,6 +79,31 @@ TEST(MelotarInfoKinds, AFileWithoutAnyTunLineIsNoCollection) {
   }
 }
 
+// A cut archive fails the member it ends in and then its next header: info
+// and extract tell that damage once, by the member.
+TEST(MelotarInfoKinds, ACutArchiveIsOneDamageLine) {
+  TempDirectory dir;
+  BoardSpec hall{"Hall", {}, "", 0};
+  hall.objects.push_back(ObjectSpec{10, 5, "@piano\r#play cdefgab\r", std::nullopt});
+  const std::string world = WorldWriter(WorldFormat::Zzt).write("HALL", {BoardSpec{"Title", {}, "", 0}, hall});
+  const auto whole = dir / "whole.zip";
+  WriteZip(whole, {{"ONE.ZZT", world}, {"TWO.ZZT", world}});
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Cut in the middle of the second member's data.
+  const std::size_t second = bytes.find("TWO.ZZT");
+  ASSERT_NE(second, std::string::npos);
+  const std::string cut = dir.write("cut.zip", bytes.substr(0, second + 7 + 30)).string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", cut}, {"extract", "-q", "-d", dir.path().string(), cut}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(CountLines(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("melotar: " + cut + ":TWO.ZZT: ", 0), 0u) << run.err;
+  }
+}
+
 // Every key the JSON of a collection, a world with damage and lines outside
 // programs, and a failed file can hold is named in the manual page.
 TEST(MelotarInfoKinds, EveryJsonKeyIsInTheManualPage) {
