@@ -93,21 +93,35 @@ RenderInput MemberInput(const world::ArchivePath& member, const std::string& sho
                     });
 }
 
-void AddArchive(const std::filesystem::path& archive, std::vector<RenderInput>& inputs) {
+// Every world of an archive, from one walk: each world's collection is made
+// when the walk hands over its bytes. The archive's first problem (a member
+// that cannot be read, no world at all) refuses the archive.
+void AddArchive(const std::filesystem::path& archive, const ArchiveWalker& walkArchive,
+                std::vector<RenderInput>& inputs) {
   RequireInput(archive.string());
   std::vector<std::string> problems;
-  const std::vector<world::ArchiveMember> members = world::ListArchiveWorlds(archive.string(), &problems);
-  if (!problems.empty()) throw CommandFailure(archive.string() + ": " + problems.front());
-  if (members.empty()) throw CommandFailure(archive.string() + ": it holds no world");
-  for (const world::ArchiveMember& member : members) {
-    const world::ArchivePath path{archive, member.name, member.place, std::nullopt};
+  std::vector<RenderInput> worlds;
+  world::ArchiveVisitor visitor;
+  visitor.world = [&](const world::ArchiveMember& member, std::string_view bytes) {
+    if (!problems.empty()) return;
+    const std::string stem = std::filesystem::path(member.name).stem().string();
     // Shown through the archive: a member's name is never a path on disk.
-    inputs.push_back(MemberInput(path, archive.string() + "/" + member.name));
-  }
+    worlds.push_back(WorldInput(archive.string() + "/" + member.name, stem,
+                                [&](const std::string& dateText, const std::string& timeText) {
+                                  return world::PlayerCollectionFromBytes(bytes, stem, dateText, timeText);
+                                }));
+  };
+  visitor.problem = [&](const std::string& member, const std::string& problem) {
+    problems.push_back(member.empty() ? problem : member + ": " + problem);
+  };
+  walkArchive(archive.string(), visitor);
+  if (!problems.empty()) throw CommandFailure(archive.string() + ": " + problems.front());
+  if (worlds.empty()) throw CommandFailure(archive.string() + ": it holds no world");
+  for (RenderInput& input : worlds) inputs.push_back(std::move(input));
 }
 
-void AddFile(const std::filesystem::path& file, std::vector<RenderInput>& inputs) {
-  if (world::IsArchiveFileName(file)) return AddArchive(file, inputs);
+void AddFile(const std::filesystem::path& file, const ArchiveWalker& walkArchive, std::vector<RenderInput>& inputs) {
+  if (world::IsArchiveFileName(file)) return AddArchive(file, walkArchive, inputs);
   // A world named through its archive, as the players name it: "game.zip/TOWN.ZZT".
   if (const std::optional<world::ArchivePath> member = world::SplitArchivePath(file)) {
     inputs.push_back(MemberInput(*member, file.string()));
@@ -150,7 +164,8 @@ HeldCollection::~HeldCollection() {
   ForgetTemporaryFile(cleanupSlot_);
 }
 
-std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive) {
+std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive,
+                                            const ArchiveWalker& walkArchive) {
   std::vector<RenderInput> inputs;
   for (const std::string& name : given) {
     if (name == "-") {
@@ -166,10 +181,10 @@ std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& give
     if (std::filesystem::is_directory(name, error)) {
       const std::vector<std::filesystem::path> files = FolderInputs(name, recursive);
       if (files.empty()) throw CommandFailure(name + ": holds no TUN file, world or ZIP archive");
-      for (const std::filesystem::path& file : files) AddFile(file, inputs);
+      for (const std::filesystem::path& file : files) AddFile(file, walkArchive, inputs);
       continue;
     }
-    AddFile(name, inputs);
+    AddFile(name, walkArchive, inputs);
   }
   return inputs;
 }

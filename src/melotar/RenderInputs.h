@@ -6,12 +6,14 @@
 // worlds in archive order; a folder gives its TUN files, worlds and ZIPs
 // sorted by name (its sub-folders too when asked). "-" is a TUN collection
 // read from standard input.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "melotar/InputFile.h"
+#include "world/ArchiveWorlds.h"
 
 namespace melotar::cli {
 
@@ -39,8 +41,14 @@ struct RenderInput {
   std::shared_ptr<HeldCollection> made;
 };
 
+// How an archive given whole is read: one walk that hands over each world's
+// bytes as it is reached (world::ReadArchiveWorlds), so reading all the
+// worlds of an archive costs one walk, not one per world.
+using ArchiveWalker = std::function<int(const std::string& archivePath, const world::ArchiveVisitor& visitor)>;
+
 // Throws CommandFailure naming the input that cannot be used (missing, not a
 // regular file, a world that cannot be read, a folder with nothing to render).
-std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive);
+std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive,
+                                            const ArchiveWalker& walkArchive = world::ReadArchiveWorlds);
 
 }  // namespace melotar::cli

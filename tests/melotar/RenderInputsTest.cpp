@@ -7,6 +7,7 @@
 #include <map>
 
 #include "CliTestSupport.h"
+#include "melotar/RenderInputs.h"
 #include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
 
@@ -136,6 +137,38 @@ TEST_F(RenderInputs, EachKindOfInputThroughATemplate) {
     const CliRun run = RunCli(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesAndTags(out), c.files);
+  }
+}
+
+// An archive given whole, alone or in a folder, is walked once for all its
+// worlds: a walk per world made rendering a large archive quadratic.
+TEST_F(RenderInputs, AnArchiveIsWalkedOnceForAllItsWorlds) {
+  std::vector<ZipMember> members;
+  for (int k = 0; k < 5; ++k) members.push_back({"W" + std::to_string(k) + ".ZZT", HallWorld(WorldFormat::Zzt, "W")});
+  std::filesystem::create_directory(dir_ / "zips");
+  WriteZip(dir_ / "zips" / "five.zip", members);
+  std::filesystem::copy_file(dir_ / "games.zip", dir_ / "zips" / "games.zip");
+  struct Case {
+    std::vector<std::string> given;
+    int walks;
+    std::size_t inputs;
+  };
+  const Case cases[] = {{{"zips/five.zip"}, 1, 5}, {{"zips"}, 2, 7}, {{"zips/five.zip", "games.zip"}, 2, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given.front());
+    std::vector<std::string> given;
+    for (const std::string& name : c.given) given.push_back((dir_ / name).string());
+    int walks = 0;
+    const std::vector<cli::RenderInput> inputs =
+        cli::GatherRenderInputs(given, false, [&](const std::string& path, const world::ArchiveVisitor& visitor) {
+          ++walks;
+          return world::ReadArchiveWorlds(path, visitor);
+        });
+    EXPECT_EQ(walks, c.walks);
+    ASSERT_EQ(inputs.size(), c.inputs);
+    EXPECT_EQ(inputs.front().shownAs, (dir_ / "zips" / "five.zip").string() + "/W0.ZZT");
+    EXPECT_EQ(inputs.front().world, "W0");
+    EXPECT_NE(readFile(inputs.front().collectionPath).find("Music Hall: piano"), std::string::npos);
   }
 }
 
