@@ -15,6 +15,7 @@
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
+#include "notedesk/SongTime.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
@@ -77,9 +78,10 @@ struct PlaybackStopped {};
 // for the form until the playing has ended, in the order it came.
 class PlaybackWatch {
  public:
-  // With `songTime`, also shows on it how long the playing has gone on.
-  explicit PlaybackWatch(Studio& studio, Label* songTime = nullptr)
-      : studio_(studio), songTime_(songTime), startedAt_(studio.tones.now()) {
+  // With `songTime`, also shows on it how long the playing has gone on, and
+  // `totalSeconds` (when above 0) how long it plays.
+  explicit PlaybackWatch(Studio& studio, Label* songTime = nullptr, double totalSeconds = 0)
+      : studio_(studio), songTime_(songTime), totalSeconds_(totalSeconds), startedAt_(studio.tones.now()) {
     studio_.tones.setWaitWatch([this] { look(); }, kPlaybackWatchInterval);
     showTime();
   }
@@ -113,12 +115,14 @@ class PlaybackWatch {
   void showTime() {
     if (songTime_ == nullptr) return;
     const double seconds = std::chrono::duration<double>(studio_.tones.now() - startedAt_).count();
-    const std::string text = "Time " + MinutesAndSeconds(seconds);
+    std::string text = "Time " + MinutesAndSeconds(seconds);
+    if (totalSeconds_ > 0) text += " / " + MinutesAndSeconds(totalSeconds_);
     if (songTime_->caption() != text) songTime_->setCaption(text);
   }
 
   Studio& studio_;
   Label* songTime_;
+  double totalSeconds_;
   std::chrono::microseconds startedAt_;
 };
 
@@ -195,6 +199,21 @@ class PlayingLine {
   bool refused_ = false;
 };
 
+// How long the song plays, read from its own opening of the collection; 0
+// when the file cannot be read again.
+double SongSeconds(const Studio& studio, int songNumber) {
+  try {
+    if (studio.worldCollection) {
+      MemoryByteSource bytes(*studio.worldCollection);
+      return StudioSongSeconds(bytes, songNumber);
+    }
+    FileBytes file(studio.collectionPath);
+    return StudioSongSeconds(file, songNumber);
+  } catch (const RunTimeError&) {
+    return 0;
+  }
+}
+
 void playSelectedSong(Studio& studio) {
   const ListBox& lstSongs = *studio.forms.lstSongs;
   Label& lblPlaying = *studio.forms.lblPlaying;
@@ -217,7 +236,7 @@ void playSelectedSong(Studio& studio) {
         opened = false;
       }
     }
-    const PlaybackWatch watch(studio, studio.forms.lblSongTime);
+    const PlaybackWatch watch(studio, studio.forms.lblSongTime, collection ? SongSeconds(studio, songNumber) : 0);
     PlayingLine playing(studio, lblPlaying);
     if (collection) {
       ForEachSongLineInPieces(

@@ -10,8 +10,10 @@
 
 #include "common/NumberText.h"
 #include "forms/Forms.h"
+#include "notedesk/SongTime.h"
 #include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
+#include "platform/TextFile.h"
 #include "sound/QueuedToneOutput.h"
 #include "sound/VirtualClockSpeaker.h"
 #include "support/RecordingToneOutput.h"
@@ -736,7 +738,13 @@ TEST_F(NotedeskPlayingTest, ThePlayingSongShowsHowLongItHasPlayed) {
   // The label shows the whole seconds of the clock the song played on.
   const auto played = std::chrono::duration<double>(ticksToMicroseconds(speaker_.elapsedTicks())).count();
   ASSERT_GT(played, 30.0);
-  EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(), "Time " + MinutesAndSeconds(played));
+  // And how long the song plays, timed before it starts by notedesk's own
+  // line player: what the clock then ran.
+  FileBytes file((dir.path() / "long.tun").string());
+  const double total = StudioSongSeconds(file, 1);
+  EXPECT_NEAR(total, played, 0.1);
+  EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(),
+            "Time " + MinutesAndSeconds(played) + " / " + MinutesAndSeconds(total));
 }
 
 TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
