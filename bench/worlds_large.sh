@@ -77,7 +77,7 @@ PY
 
 peak() {  # peak MB and wall seconds of a command, its output thrown away
   /usr/bin/time -f '%M %e' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  read -r kb seconds <"$work/time"
+  read -r kb seconds < <(tail -n 1 "$work/time")  # after "Command exited with ..."
   printf 'peak %7.1f MB  %6.2f s' "$(echo "$kb / 1024" | bc -l)" "$seconds"
 }
 

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "common/LineEnds.h"
+#include "world/ArchiveDirectory.h"
 #include "world/WorldFileNames.h"
 
 namespace melotar::world {
@@ -266,6 +268,27 @@ bool WalkIn(const ArchiveSource& source, bool streaming, WalkState& state, Membe
   }
 }
 
+// After a whole walk of the directory: the entries libarchive kept quiet
+// about (see ArchiveDirectory.h).
+void TellDisagreements(const ArchiveSource& source, std::uint64_t archiveBytes, const ArchiveVisitor& visitor) {
+  std::ifstream file;
+  if (!source.inMemory) file.open(source.path, std::ios::binary);
+  const ReadArchiveBytes read = [&](std::uint64_t offset, std::size_t length) {
+    if (source.inMemory) {
+      return offset < source.bytes.size() ? std::string(source.bytes.substr(offset, length)) : std::string();
+    }
+    std::string bytes(length, '\0');
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    file.read(bytes.data(), static_cast<std::streamsize>(length));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return bytes;
+  };
+  for (const DirectoryDisagreement& found : DirectoryDisagreements(archiveBytes, read)) {
+    visitor.problem(found.member, found.problem);
+  }
+}
+
 // Both walks of one source, the stream only when the seekable reader found
 // nothing it could use.
 int WalkSource(const ArchiveSource& source, std::uint64_t archiveBytes, const ArchiveVisitor& visitor,
@@ -274,7 +297,9 @@ int WalkSource(const ArchiveSource& source, std::uint64_t archiveBytes, const Ar
   Heartbeat heartbeat(visitor.heartbeat);
   MemberReader reader(archiveBytes * kMostInflatedPerByte, heartbeat);
   WalkState state;
-  if (!WalkIn(source, false, state, reader, visitor, walk)) {
+  if (WalkIn(source, false, state, reader, visitor, walk)) {
+    if (state.reachedEnd) TellDisagreements(source, archiveBytes, visitor);
+  } else {
     state = WalkState{};
     WalkIn(source, true, state, reader, visitor, walk);
   }

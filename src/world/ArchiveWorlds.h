@@ -11,7 +11,9 @@
 //
 // Members never overlap: a member whose data starts inside the data of the
 // one before it is reported and not read, and members of the directory that
-// share one local header are read once (libarchive keeps one of them). No
+// share one local header are read once (libarchive keeps one of them) and
+// reported, as is a local header whose name is not the directory's, once a
+// walk has met the archive's end (ArchiveDirectory.h). No
 // member is inflated past kMaxMemberBytes, and no archive past
 // kMostInflatedPerByte times its own size, the most deflate can give.
 #include <chrono>

@@ -88,8 +88,12 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
        {":DIR.ZZT/: a folder, not read as a world", ":DEV.ZZT: a device, not read as a world"},
        {"ONE.tun"}},
       {"descriptor", {"ONE.ZZT", "TWO.ZZT"}, {}, {"ONE.tun", "TWO.tun"}},
-      // libarchive names a member by its local header.
-      {"localname", {"OTHER.ZZT", "TWO.ZZT"}, {}, {"OTHER.tun", "TWO.tun"}},
+      // libarchive names a member by its local header; the directory's name
+      // is told.
+      {"localname",
+       {"OTHER.ZZT", "TWO.ZZT"},
+       {":OTHER.ZZT: the directory names it ONE.ZZT; listed by its local header's name"},
+       {"OTHER.tun", "TWO.tun"}},
       // The local header's checksum disagrees with the directory's.
       {"localcrc", {"TWO.ZZT"}, {":ONE.ZZT: ZIP bad CRC"}, {"TWO.tun"}},
       // Shown as held (libarchive writes a backslash as "/"); every output
@@ -107,7 +111,13 @@ TEST_F(CraftedArchives, InfoAndExtractListReportAndEndAsTheArchiveIs) {
        {":LOCKED.ZZT: encrypted, not read", ":ODD.ZZT: Unsupported ZIP compression method", ":CRC.ZZT: ZIP bad CRC"},
        {"ONE.tun"}},
       // Four directory entries on one local header: one world, read once.
-      {"shared", {"ONE.ZZT"}, {}, {"ONE.tun"}},
+      // Entries on one local header: read once, and told.
+      {"shared", {"ONE.ZZT"}, {":ONE.ZZT: 4 directory entries share its data; read once"}, {"ONE.tun"}},
+      {"zip64shared",
+       {"ONE.ZZT"},
+       {":ONE.ZZT: 3 directory entries share its data; read once",
+        ":ONE.ZZT: the directory names it ALIAS.ZZT; listed by its local header's name"},
+       {"ONE.tun"}},
       {"overlap", {"OUTER.ZZT"}, {":INSIDE.ZZT: its data lies inside another member's, not read"}, {"OUTER.tun"}},
       // 4 MB from a few dozen bytes of bzip2: past 1,032 times the archive's
       // size the walk stops, the member after it unread.

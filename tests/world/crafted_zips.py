@@ -168,6 +168,12 @@ def cases(world):
                        Member("CRC.ZZT", world, bad_crc=True), Member("ONE.ZZT", other)], {}
     one = Member("ONE.ZZT", world)
     yield "shared", [one] + sharing(one, 3), {}
+    # ZIP64 entries, the offsets in their extras: two more on one local
+    # header, one of them under a name of its own.
+    one64 = Member("ONE.ZZT", world, zip64=True)
+    alias = sharing(one64, 2)
+    alias[1].name = b"ALIAS.ZZT"
+    yield "zip64shared", [one64] + alias, {"zip64_end": True}
     # A world, then 4 MB of blanks that bzip2 packs into a few dozen bytes:
     # more than deflate could ever give for an archive of this size.
     yield "inflation", [Member("ONE.ZZT", world), Member("BOMB.ZZT", world + b" " * (4 << 20), method=12),
