@@ -68,7 +68,7 @@ void BM_StudioRenderOfAnEightMegabyteLine(benchmark::State& state) {
   const OneLineCollection collection(LongMusicLine());
   const fs::path output = fs::temp_directory_path() / ("melotar-long-line-" + std::to_string(::getpid()) + ".wav");
   melotar::cli::RenderRequest request;
-  request.collectionPath = collection.path();
+  request.collection = collection.path();
   request.translator = Translator::Studio;
   request.output = output;
   request.sampleRate = 8000;

@@ -12,13 +12,4 @@ Translator TranslatorChoice::resolve() const {
 
 bool StderrIsTerminal() { return IsTerminal(StandardStream::Error); }
 
-std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given) {
-  if (input.path() == given) return message;
-  for (std::size_t at = message.find(input.path()); at != std::string::npos; at = message.find(input.path(), at)) {
-    message.replace(at, input.path().size(), given);
-    at += given.size();
-  }
-  return message;
-}
-
 }  // namespace melotar::cli

@@ -47,9 +47,6 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A message naming a copy of standard input names "-" instead.
-std::string ShownAsGiven(std::string message, const InputPath& input, const std::string& given);
-
 struct InfoArgs {
   std::vector<std::string> files;
   bool json = false;
@@ -83,9 +80,6 @@ struct RenderInput;
 // status 1 when a song lost its name to an earlier one.
 int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const std::vector<RenderInput>& inputs,
                    std::ostream& out, std::ostream& err);
-
-// A message that names the file a reader opened names the input as given.
-std::string ShownAs(std::string message, const RenderInput& input);
 
 // "1 song, " or "N songs, ".
 std::string SongCount(std::size_t songs);

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/Cp437.h"
+#include "common/RunTimeError.h"
 #include "common/TunMarkers.h"
 #include "common/VisibleText.h"
 #include "melotar/ErrorText.h"
 #include "music/SongNavigation.h"
-#include "platform/FileAccess.h"
 
 namespace melotar::cli {
 namespace {
@@ -21,15 +22,19 @@ constexpr std::int64_t kLinesPerProgress = 4096;
 
 // Whether the file holds a line of the TUN format anywhere: its
 // identification line or a "; $" marker, as jukebox finds them.
-bool HoldsTunMarkers(const std::string& path) {
-  OpenedRegularFile opened = OpenRegularFile(path, FileAccess::Read);
-  if (!opened.handle.isOpen()) return true;  // the reader has said why already
+bool HoldsTunMarkers(const CollectionSource& collection) {
+  std::unique_ptr<ByteSource> bytes;
+  try {
+    bytes = collection.openBytes();
+  } catch (const RunTimeError&) {
+    return true;  // the reader has said why already
+  }
   constexpr std::size_t kChunk = 64 * 1024;
   const std::size_t overlap = tun::kIdentification.size() - 1;
   std::string window;
   std::vector<char> chunk(kChunk);
   for (std::uint64_t offset = 0;;) {
-    const std::size_t got = opened.handle.readAt(offset, std::span<char>(chunk.data(), chunk.size()), path);
+    const std::size_t got = bytes->readAt(offset, std::span<char>(chunk.data(), chunk.size()));
     if (got == 0) return false;
     offset += got;
     window.append(chunk.data(), got);
@@ -40,19 +45,20 @@ bool HoldsTunMarkers(const std::string& path) {
 
 }  // namespace
 
-CollectionInfo DescribeCollection(const std::string& path, Translator translator, const InfoProgress& progress) {
+CollectionInfo DescribeCollection(const CollectionSource& collection, Translator translator,
+                                  const InfoProgress& progress) {
   CollectionPlayState state;
-  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, path);
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, collection);
   CollectionInfo info;
-  info.path = path;
+  info.path = collection.name();
   info.title = state.library.collectionTitle();
   info.titleBytes = state.library.collectionTitleBytes();
   info.generationDate = state.library.generationDate();
   info.generationTime = state.library.generationTime();
   info.songCount = state.library.songCount();
   info.songsHeld = state.library.CountSongsHeld();
-  if (info.songsHeld == 0 && !HoldsTunMarkers(path))
-    throw Refusal(path + ": not a TUN collection (no \"; $\" marker line in it)");
+  if (info.songsHeld == 0 && !HoldsTunMarkers(collection))
+    throw Refusal(collection.name() + ": not a TUN collection (no \"; $\" marker line in it)");
   info.missingSongs = MissingSongNumbers(indexed);
   std::int64_t totalLines = 0;
   for (const IndexedSong& song : indexed) totalLines += song.lines;

@@ -48,7 +48,7 @@ using InfoProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // Loads the collection and times every song, by jukebox's translator or the
 // game's (Translator::Zzt). Throws RunTimeError or Refusal when the file
 // cannot be read.
-CollectionInfo DescribeCollection(const std::string& path, Translator translator = Translator::Jukebox,
+CollectionInfo DescribeCollection(const CollectionSource& collection, Translator translator = Translator::Jukebox,
                                   const InfoProgress& progress = {});
 
 // "m:ss.cc" ("1:05.20"), hours in front when there are any.

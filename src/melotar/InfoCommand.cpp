@@ -35,7 +35,7 @@ constexpr std::chrono::seconds kProgressAfter{1};
 CollectionInfo DescribeOrExplain(const std::string& file, Translator translator, std::ostream& err, bool progress) {
   CollectionInfo info;
   try {
-    const InputPath input(file);
+    const CollectionSource input = CollectionSource::Given(file);
     std::unique_ptr<ProgressBar> bar;
     const auto showProgress = [&](std::int64_t done, std::int64_t total) {
       if (!bar) bar = std::make_unique<ProgressBar>(err, progress, "info " + VisibleText(file), total, kProgressAfter);
@@ -47,15 +47,15 @@ CollectionInfo DescribeOrExplain(const std::string& file, Translator translator,
     };
     try {
       // Off a terminal nothing is shown, so nothing need be told.
-      info = DescribeCollection(input.path(), translator, progress ? InfoProgress(showProgress) : InfoProgress{});
+      info = DescribeCollection(input, translator, progress ? InfoProgress(showProgress) : InfoProgress{});
       endProgress();
       info.path = file;
     } catch (const RunTimeError& e) {
       endProgress();
-      info.error = ShownAsGiven(ErrorLine(e), input, file);
+      info.error = ErrorLine(e);
     } catch (const std::exception& e) {
       endProgress();
-      info.error = ShownAsGiven(e.what(), input, file);
+      info.error = e.what();
     }
   } catch (const RunTimeError& e) {
     info.error = ErrorLine(e);

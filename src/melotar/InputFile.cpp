@@ -6,10 +6,51 @@
 #include "common/RunTimeError.h"
 #include "platform/FileAccess.h"
 #include "platform/StandardStreams.h"
-#include "platform/TemporaryFiles.h"
-#include "platform/TemporaryFolder.h"
+#include "platform/TextFile.h"
 
 namespace melotar::cli {
+namespace {
+
+// A held block read as a collection: a view of the shared bytes, read only
+// as MemoryCollection is.
+class HeldCollectionBytes : public CollectionBytes {
+ public:
+  HeldCollectionBytes(std::shared_ptr<const std::string> bytes, std::string name)
+      : bytes_(std::move(bytes)), view_(*bytes_), name_(std::move(name)) {}
+  std::size_t read(std::span<char> into) override { return view_.read(into); }
+  std::size_t readAt(std::uint64_t offset, std::span<char> into) override { return view_.readAt(offset, into); }
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<ByteAppend> beginAppend() override { throw RunTimeError(err::kPermissionDenied, name_); }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  MemoryByteSource view_;
+  std::string name_;
+};
+
+// A held block read once: the shared bytes kept alive with their view.
+class HeldBytes : public ByteSource {
+ public:
+  explicit HeldBytes(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)), view_(*bytes_) {}
+  std::size_t read(std::span<char> into) override { return view_.read(into); }
+  std::size_t readAt(std::uint64_t offset, std::span<char> into) override { return view_.readAt(offset, into); }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  MemoryByteSource view_;
+};
+
+std::string ReadAllStandardInput() {
+  std::string bytes;
+  std::vector<char> block(64 * 1024);
+  for (;;) {
+    const std::size_t got = ReadStandardInput(block);
+    if (got == 0) return bytes;
+    bytes.append(block.data(), got);
+  }
+}
+
+}  // namespace
 
 void RequireReadableInput(const std::string& path) {
   const FileLook look = LookAtFile(path);
@@ -21,31 +62,30 @@ void RequireReadableInput(const std::string& path) {
   if (!MayRead(path)) throwFromErrno(errno, path);
 }
 
-InputPath::InputPath(const std::string& path) : path_(path) {
-  if (path != "-") return;
-  std::string pattern = (TemporaryFolder() / ".melotar-stdin-XXXXXX").string();
-  FileHandle file = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
-  if (!file.isOpen()) throwFromErrno(errno, pattern);
-  path_ = pattern;
-  copied_ = true;
-  try {
-    std::vector<char> block(64 * 1024);
-    for (;;) {
-      const std::size_t got = ReadStandardInput(block);
-      if (got == 0) break;
-      file.writeAll(std::string_view(block.data(), got), path_);
-    }
-  } catch (...) {
-    file = FileHandle();
-    RemoveFile(path_.c_str());
-    ForgetTemporaryFile(cleanupSlot_);
-    throw;
-  }
+CollectionSource CollectionSource::Held(std::string bytes, std::string name) {
+  CollectionSource source(std::move(name));
+  source.bytes_ = std::make_shared<const std::string>(std::move(bytes));
+  return source;
 }
 
-InputPath::~InputPath() {
-  if (copied_) RemoveFile(path_.c_str());
-  ForgetTemporaryFile(cleanupSlot_);
+CollectionSource CollectionSource::Given(const std::string& name) {
+  if (name != "-") return CollectionSource(name);
+  return Held(ReadAllStandardInput(), name);
+}
+
+void CollectionSource::requireReadable() const {
+  if (isFile()) return RequireReadableInput(name_);
+  if (bytes_->empty()) throw Refusal(name_ + ": is empty");
+}
+
+std::unique_ptr<CollectionBytes> CollectionSource::openCollection() const {
+  if (isFile()) return OpenCollectionFile(name_);
+  return std::make_unique<HeldCollectionBytes>(bytes_, name_);
+}
+
+std::unique_ptr<ByteSource> CollectionSource::openBytes() const {
+  if (isFile()) return std::make_unique<FileBytes>(name_);
+  return std::make_unique<HeldBytes>(bytes_);
 }
 
 }  // namespace melotar::cli

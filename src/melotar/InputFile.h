@@ -3,8 +3,10 @@
 // at least one byte. Anything else (a FIFO, a device, a directory, an empty
 // file) is refused by name before it is opened, so a read never blocks on a
 // pipe or runs without end on a device.
+#include <memory>
 #include <string>
 
+#include "common/ByteSource.h"
 #include "melotar/ErrorText.h"
 
 namespace melotar::cli {
@@ -13,25 +15,40 @@ namespace melotar::cli {
 // or RunTimeError (53 file not found, 70 permission denied ...).
 void RequireReadableInput(const std::string& path);
 
-}  // namespace melotar::cli
-
-namespace melotar::cli {
-
-// "-" read from standard input into a temporary file, for readers that need
-// to seek and read again; removed when done (and on an ending signal).
-// Any other path is used as it is.
-class InputPath {
+// Where a collection's bytes are read from: a file by its path, or a block
+// held in memory under the name messages give (a world's collection, what
+// standard input held, a file a page was handed). Copies share the block, so
+// each job of a render may carry its collection cheaply.
+class CollectionSource {
  public:
-  explicit InputPath(const std::string& path);
-  ~InputPath();
-  InputPath(const InputPath&) = delete;
-  InputPath& operator=(const InputPath&) = delete;
-  const std::string& path() const { return path_; }
+  CollectionSource() = default;
+  // The file at `path` (read each time it is opened).
+  CollectionSource(std::string path) : name_(std::move(path)) {}  // NOLINT(google-explicit-constructor)
+  CollectionSource(const char* path) : name_(path) {}             // NOLINT(google-explicit-constructor)
+  // Bytes held in memory, shown as `name`.
+  static CollectionSource Held(std::string bytes, std::string name);
+  // What the command line names: "-" is standard input, read whole into
+  // memory (the readers seek); anything else the file of that path.
+  static CollectionSource Given(const std::string& name);
+
+  // The path, or the name the held bytes are shown as.
+  const std::string& name() const { return name_; }
+  bool empty() const { return name_.empty() && !bytes_; }
+  bool isFile() const { return !bytes_; }
+  // The same bytes: the same file path, or the very same held block.
+  bool sameAs(const CollectionSource& other) const { return bytes_ == other.bytes_ && name_ == other.name_; }
+
+  // Throws as RequireReadableInput does (a held block: only "is empty").
+  void requireReadable() const;
+  // The bytes as a collection the song library opens; a held block is read
+  // only. Throws RunTimeError when the file cannot be opened.
+  std::unique_ptr<CollectionBytes> openCollection() const;
+  // The bytes for one pass of reading.
+  std::unique_ptr<ByteSource> openBytes() const;
 
  private:
-  std::string path_;
-  bool copied_ = false;
-  int cleanupSlot_ = -1;
+  std::string name_;
+  std::shared_ptr<const std::string> bytes_;  // null: the file at name_
 };
 
 }  // namespace melotar::cli

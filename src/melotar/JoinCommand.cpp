@@ -44,9 +44,9 @@ std::vector<SongCopy> CopiesOf(const JoinPart& part, const RenderInput& input) {
   CollectionPlayState state;
   std::vector<IndexedSong> indexed;
   try {
-    indexed = LoadCollectionAsJukebox(state, input.collectionPath);
+    indexed = LoadCollectionAsJukebox(state, input.collection);
   } catch (const RunTimeError& error) {
-    throw CommandFailure(ShownAs(ErrorLine(error), input));
+    throw CommandFailure(ErrorLine(error));
   }
   std::vector<std::int32_t> numbers = part.songs;
   if (numbers.empty()) {
@@ -61,7 +61,7 @@ std::vector<SongCopy> CopiesOf(const JoinPart& part, const RenderInput& input) {
                            Counted(static_cast<long long>(indexed.size()), "song", "songs") + ")");
     }
     SongCopy copy = CopySong(state, song);
-    copy.title = CopyTitle(state.library, song, input.made != nullptr);
+    copy.title = CopyTitle(state.library, song, input.madeOfWorld);
     copies.push_back(std::move(copy));
   }
   return copies;
@@ -79,7 +79,7 @@ int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& /*err*/) {
                        " worlds; name one through the archive (" + inputs[0].shownAs + ":1)");
     }
     for (const RenderInput& input : inputs) {
-      RefuseOwnInput(input.collectionPath, args.output);
+      if (input.collection.isFile()) RefuseOwnInput(input.collection.name(), args.output);
       for (SongCopy& copy : CopiesOf(part, input)) {
         if (args.verbosity.verbose) {
           out << "song " << songs.size() + 1 << ": " << VisibleText(cp437ToUtf8(copy.title)) << " (from "

@@ -104,7 +104,7 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
                      "): render them with --split, one file per song, such as -o 'DIR/{album}/{n} {title}.ogg'");
   }
   const RenderInput& input = inputs.front();
-  request.collectionPath = input.collectionPath;
+  request.collection = input.collection;
   std::unique_ptr<ProgressBar> bar;
   RenderReport report;
   try {
@@ -114,7 +114,7 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
       bar->update(done);
     });
   } catch (const std::exception&) {
-    throw CommandFailure(ShownAs(CaughtFailureLine(), input));
+    throw CommandFailure(CaughtFailureLine());
   }
   if (bar) bar->finish();
   if (args.verbosity.quiet) return 0;

@@ -1,7 +1,6 @@
 #include "melotar/RenderInputs.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,8 +11,6 @@
 #include "melotar/ErrorText.h"
 #include "platform/FileAccess.h"
 #include "platform/LocalTime.h"
-#include "platform/TemporaryFiles.h"
-#include "platform/TemporaryFolder.h"
 #include "platform/WorldFile.h"
 #include "world/ArchiveWorlds.h"
 #include "world/WorldCollection.h"
@@ -75,14 +72,14 @@ RenderInput WorldInput(const std::string& shownAs, const std::string& world,
   RenderInput input;
   input.shownAs = shownAs;
   input.world = world;
+  input.madeOfWorld = true;
   try {
-    input.made = std::make_shared<HeldCollection>(makeText(dateText, timeText));
+    input.collection = CollectionSource::Held(makeText(dateText, timeText), shownAs);
   } catch (const world::WorldNotPlayable& error) {
     throw CommandFailure(shownAs + ": " + error.what());
   } catch (const RunTimeError& error) {
     throw CommandFailure(ErrorLine(error));
   }
-  input.collectionPath = input.made->path();
   return input;
 }
 
@@ -138,31 +135,11 @@ void AddFile(const std::filesystem::path& file, const ArchiveWalker& walkArchive
   RenderInput input;
   input.shownAs = file.string();
   input.world = file.stem().string();
-  input.collectionPath = file.string();
+  input.collection = file.string();
   inputs.push_back(std::move(input));
 }
 
 }  // namespace
-
-HeldCollection::HeldCollection(std::string_view text) {
-  std::string pattern = (TemporaryFolder() / ".melotar-world-XXXXXX").string();
-  FileHandle file = CreateRegisteredTemporaryFile(pattern, cleanupSlot_);
-  if (!file.isOpen()) throwFromErrno(errno, pattern);
-  path_ = pattern;
-  try {
-    file.writeAll(text, path_);
-  } catch (...) {
-    file = FileHandle();
-    RemoveFile(path_.c_str());
-    ForgetTemporaryFile(cleanupSlot_);
-    throw;
-  }
-}
-
-HeldCollection::~HeldCollection() {
-  RemoveFile(path_.c_str());
-  ForgetTemporaryFile(cleanupSlot_);
-}
 
 std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive,
                                             const ArchiveWalker& walkArchive) {
@@ -172,8 +149,7 @@ std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& give
       RenderInput input;
       input.shownAs = "-";
       input.world = "-";
-      input.copied = std::make_shared<InputPath>(name);
-      input.collectionPath = input.copied->path();
+      input.collection = CollectionSource::Given(name);
       inputs.push_back(std::move(input));
       continue;
     }

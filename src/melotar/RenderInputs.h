@@ -7,9 +7,7 @@
 // sorted by name (its sub-folders too when asked). "-" is a TUN collection
 // read from standard input.
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "melotar/InputFile.h"
@@ -17,28 +15,13 @@
 
 namespace melotar::cli {
 
-// A collection made in memory (a world's), held in a temporary file for the
-// readers that open it by name; removed when done and on an ending signal.
-class HeldCollection {
- public:
-  explicit HeldCollection(std::string_view text);
-  ~HeldCollection();
-  HeldCollection(const HeldCollection&) = delete;
-  HeldCollection& operator=(const HeldCollection&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  int cleanupSlot_ = -1;
-};
-
 struct RenderInput {
-  std::string shownAs;         // in messages: the path, "game.zip/TOWN.ZZT"
-  std::string world;           // {world}: the file's name without its extension
-  std::string collectionPath;  // what the collection readers open
-  // Holds what collectionPath reads while the input lives.
-  std::shared_ptr<InputPath> copied;
-  std::shared_ptr<HeldCollection> made;
+  std::string shownAs;  // in messages: the path, "game.zip/TOWN.ZZT"
+  std::string world;    // {world}: the file's name without its extension
+  // The bytes: the file itself for a TUN file; a world's collection (and
+  // what standard input held) in memory, shown as shownAs.
+  CollectionSource collection;
+  bool madeOfWorld = false;  // the players' collection of a world
 };
 
 // How an archive given whole is read: one walk that hands over each world's

@@ -14,7 +14,6 @@
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
-#include "platform/TextFile.h"
 
 namespace melotar::cli {
 namespace {
@@ -46,11 +45,11 @@ std::string_view TranslatorName(Translator translator) {
   return "jukebox";
 }
 
-std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const std::string& path) {
-  RequireReadableInput(path);
+std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const CollectionSource& collection) {
+  collection.requireReadable();
   LoadDrumTable(state.drumTable);
   SongLibrary& library = state.library;
-  library.OpenLibrary(OpenCollectionFile(path));
+  library.OpenLibrary(collection.openCollection());
   library.LoadCollection();
   std::vector<IndexedSong> songs;
   for (std::int32_t song = 1; song <= SongLibrary::kMaxSongs; ++song) {
@@ -126,17 +125,17 @@ void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
   studio::PlayMusicLine(musicLine, tone, striker);
 }
 
-void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song) {
+void PlayStudioSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song) {
   SilentStriker striker;
   studio::MusicLinePlayer player(tone, striker);
-  std::unique_ptr<FileBytes> collection;
+  std::unique_ptr<ByteSource> bytes;
   try {
-    collection = std::make_unique<FileBytes>(collectionPath);
+    bytes = collection.openBytes();
   } catch (const RunTimeError&) {
     return;  // a file gone since it was indexed plays as no song
   }
   studio::ForEachSongLineInPieces(
-      *collection, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
+      *bytes, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
 }
 
 void PlayLineAsZzt(ToneOutput& tone, std::string_view musicLine) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "melotar/InputFile.h"
 #include "music/JukeboxSongWalk.h"
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
@@ -39,7 +40,7 @@ struct IndexedSong {
 // jukebox it also takes a collection whose numbers have gaps, and returns
 // the songs that exist in number order. Throws Refusal for what is not
 // a regular file with content, RunTimeError when the file cannot be read.
-std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const std::string& path);
+std::vector<IndexedSong> LoadCollectionAsJukebox(CollectionPlayState& state, const CollectionSource& collection);
 
 // The numbers from 1 up to the highest song that have no song.
 std::vector<std::int32_t> MissingSongNumbers(const std::vector<IndexedSong>& songs);
@@ -66,7 +67,7 @@ void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
 
 // Plays song `song` of the collection as notedesk finds and plays it, each
 // line read from the file in pieces as it plays, so no line is held whole.
-void PlayStudioSongInPieces(ToneOutput& tone, const std::string& collectionPath, std::int32_t song);
+void PlayStudioSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song);
 
 // Plays the game's notes of one line through a tone output (for the live
 // speaker): notes and rests in clock ticks, each drum value for one playback

@@ -12,43 +12,26 @@
 
 namespace melotar::cli {
 
-std::string ShownAs(std::string message, const RenderInput& input) {
-  if (input.collectionPath == input.shownAs) return message;
-  for (std::size_t at = message.find(input.collectionPath); at != std::string::npos;
-       at = message.find(input.collectionPath, at + input.shownAs.size()))
-    message.replace(at, input.collectionPath.size(), input.shownAs);
-  return message;
-}
-
 std::string SongCount(std::size_t songs) { return Counted(static_cast<long long>(songs), "song", "songs") + ", "; }
 
 int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const std::vector<RenderInput>& inputs,
                    std::ostream& out, std::ostream& err) {
   std::vector<SplitInput> collections;
   collections.reserve(inputs.size());
-  for (const RenderInput& input : inputs) collections.push_back({input.collectionPath, input.world});
-  // A message names an input as it was given, never the copy a reader opens.
-  std::size_t current = 0;
-  const auto shown = [&](const std::string& message) {
-    for (const RenderInput& input : inputs) {
-      if (message.find(input.collectionPath) != std::string::npos) return ShownAs(message, input);
-    }
-    return ShownAs(message, inputs[current]);
-  };
+  for (const RenderInput& input : inputs) collections.push_back({input.collection, input.world});
   SplitPlan plan;
   std::vector<SplitFile> files;
   try {
     plan = PlanSplit(request, collections, [&](std::size_t i) { return inputs[i].shownAs; });
     for (const std::string& clash : plan.clashes) err << "melotar: " << VisibleText(clash) << "\n";
     files = RenderSplit(request, collections, std::move(plan.files), [&](const SplitFile& file) {
-      current = file.input;
       if (args.verbosity.quiet) return;
       out << "Wrote " << VisibleText(file.output.string()) << ": " << SongCount(1)
           << FormatPlayingTime(file.report.seconds) << " of sound (" << TranslatorName(request.translator) << ")\n"
           << std::flush;
     });
   } catch (const std::exception&) {
-    throw CommandFailure(shown(CaughtFailureLine()));
+    throw CommandFailure(CaughtFailureLine());
   }
   const int status = plan.clashes.empty() ? 0 : kExitFailure;
   if (args.verbosity.quiet) return status;

@@ -566,7 +566,7 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
     if (info.songs.empty() || checkedRenders >= 3) continue;
     const auto wav = renders / "check.wav";
     cli::RenderRequest request;
-    request.collectionPath = entry.path().string();
+    request.collection = entry.path().string();
     request.songs = {1};
     request.output = wav;
     request.force = true;

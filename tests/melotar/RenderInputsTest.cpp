@@ -8,6 +8,7 @@
 
 #include "CliTestSupport.h"
 #include "melotar/RenderInputs.h"
+#include "melotar/render/Render.h"
 #include "support/WorldWriter.h"
 #include "support/ZipWriter.h"
 
@@ -45,6 +46,15 @@ std::map<std::string, std::string> FilesAndTags(const std::filesystem::path& fol
         InfoField(wav, "INAM") + " | " + InfoField(wav, "IPRD") + " | " + InfoField(wav, "ITRK");
   }
   return files;
+}
+
+// Every byte a collection reads.
+std::string BytesOf(const cli::CollectionSource& collection) {
+  std::string bytes;
+  const std::unique_ptr<ByteSource> source = collection.openBytes();
+  char block[4096];
+  for (std::size_t got; (got = source->read(block)) != 0;) bytes.append(block, got);
+  return bytes;
 }
 
 class RenderInputs : public ::testing::Test {
@@ -168,7 +178,7 @@ TEST_F(RenderInputs, AnArchiveIsWalkedOnceForAllItsWorlds) {
     ASSERT_EQ(inputs.size(), c.inputs);
     EXPECT_EQ(inputs.front().shownAs, (dir_ / "zips" / "five.zip").string() + "/W0.ZZT");
     EXPECT_EQ(inputs.front().world, "W0");
-    EXPECT_NE(readFile(inputs.front().collectionPath).find("Music Hall: piano"), std::string::npos);
+    EXPECT_NE(BytesOf(inputs.front().collection).find("Music Hall: piano"), std::string::npos);
   }
 }
 
@@ -219,6 +229,76 @@ TEST_F(RenderInputs, WhatCannotBeRenderedIsRefusedBeforeAnyFile) {
     EXPECT_EQ(run.exitCode, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A world's collection is made in memory and read from there: nothing is
+// put in the temporary folder while the inputs are held, and messages name
+// the input as given.
+TEST_F(RenderInputs, AWorldsCollectionIsHeldInMemoryUnderItsOwnName) {
+  TempDirectory temporary;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TMPDIR", temporary.path().c_str(), 1);
+  const std::vector<cli::RenderInput> inputs = cli::GatherRenderInputs(
+      {(dir_ / "HALL.ZZT").string(), (dir_ / "games.zip").string(), (dir_ / "live.tun").string()}, false);
+  const bool temporaryEmpty = std::filesystem::is_empty(temporary.path());
+  if (before != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_TRUE(temporaryEmpty);
+  ASSERT_EQ(inputs.size(), 4u);
+  const std::string shown[] = {(dir_ / "HALL.ZZT").string(), (dir_ / "games.zip").string() + "/one/ONE.ZZT",
+                               (dir_ / "games.zip").string() + "/two/TWO.SZT", (dir_ / "live.tun").string()};
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(shown[i]);
+    EXPECT_EQ(inputs[i].collection.name(), shown[i]);
+    EXPECT_EQ(inputs[i].collection.isFile(), i == 3);
+    EXPECT_EQ(inputs[i].madeOfWorld, i != 3);
+  }
+  cli::RenderRequest request;
+  request.collection = inputs[0].collection;
+  request.songs = {3};
+  request.output = (dir_ / "none.wav").string();
+  try {
+    cli::RenderSongs(request);
+    ADD_FAILURE() << "song 3 rendered";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_EQ(std::string(error.what()), shown[0] + ": there is no song 3 (2 songs)");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none.wav"));
+}
+
+// The same bytes held in memory render as the file does, by each translator,
+// one song or several (the reader kept from song to song), and a held
+// collection takes no title.
+TEST_F(RenderInputs, ACollectionInMemoryRendersAsItsFile) {
+  const cli::CollectionSource held = cli::CollectionSource::Held(kTun, "live in memory");
+  for (const cli::Translator translator : {cli::Translator::Jukebox, cli::Translator::Studio, cli::Translator::Zzt}) {
+    for (const std::vector<std::int32_t>& songs : {std::vector<std::int32_t>{2}, std::vector<std::int32_t>{}}) {
+      SCOPED_TRACE(std::string(cli::TranslatorName(translator)) + " songs " + std::to_string(songs.size()));
+      std::string rendered[2];
+      for (int k = 0; k < 2; ++k) {
+        cli::RenderRequest request;
+        request.collection = k == 0 ? cli::CollectionSource((dir_ / "live.tun").string()) : held;
+        request.songs = songs;
+        request.translator = translator;
+        request.output = dir_ / ("out-" + std::to_string(k) + ".wav");
+        request.force = true;
+        cli::RenderSongs(request);
+        rendered[k] = readFile(request.output);
+      }
+      EXPECT_GT(rendered[0].size(), 10000u);
+      EXPECT_EQ(rendered[0], rendered[1]);
+    }
+  }
+  try {
+    (void)held.openCollection()->beginAppend();
+    ADD_FAILURE() << "a held collection took an append";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), 70);
   }
 }
 

@@ -25,13 +25,13 @@ std::string FileText(const std::string& path) {
 const std::string kSamples = std::string(MELOTAR_SOURCE_DIR) + "/samples/";
 
 // The samples melotar render makes of one song, at full scale.
-std::vector<std::int16_t> RenderedSamples(const std::string& path, std::int32_t song, cli::Translator translator,
-                                          int rate, int volumePercent) {
+std::vector<std::int16_t> RenderedSamples(const cli::CollectionSource& collection, std::int32_t song,
+                                          cli::Translator translator, int rate, int volumePercent) {
   std::vector<std::int16_t> samples;
-  cli::JobCollection collection;
+  cli::JobCollection reader;
   const cli::JobSound sound{translator, rate, static_cast<float>(volumePercent) / 100.0f};
-  for (const cli::SongJob& job : SongJobsOf(path, {song}, translator)) {
-    cli::RenderJobSamples(job, sound, collection, [&](std::span<const std::int16_t> block) {
+  for (const cli::SongJob& job : SongJobsOf(collection, {song}, translator)) {
+    cli::RenderJobSamples(job, sound, reader, [&](std::span<const std::int16_t> block) {
       samples.insert(samples.end(), block.begin(), block.end());
     });
   }
@@ -60,9 +60,9 @@ TEST(WebSongStream, BlocksOfAnySizeAreTheSamplesOfTheRender) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.translator) + " song " + std::to_string(c.song) + " block " + std::to_string(c.block));
-    const std::vector<std::int16_t> expected = RenderedSamples(collection.path(), c.song, c.chosen, c.rate, c.volume);
+    const std::vector<std::int16_t> expected = RenderedSamples(collection.source(), c.song, c.chosen, c.rate, c.volume);
     ASSERT_GT(expected.size(), 1000u);
-    WebSongStream stream(collection.path(), "ballads.tun", c.song, c.translator, c.rate, c.volume);
+    WebSongStream stream(collection.source(), c.song, c.translator, c.rate, c.volume);
     EXPECT_EQ(stream.totalSamples(), static_cast<double>(expected.size()));
     std::vector<std::int16_t> streamed;
     while (!stream.ended()) {
@@ -84,7 +84,7 @@ TEST(WebSongStream, MarksEveryLineOfTheSongInOrderWithinItsLength) {
   ASSERT_EQ(collection.openFile("ballads.tun", FileText(kSamples + "ballads.tun")), "");
   for (const char* translator : {"jukebox", "studio"}) {
     SCOPED_TRACE(translator);
-    WebSongStream stream(collection.path(), "ballads.tun", 1, translator, 48000, 100);
+    WebSongStream stream(collection.source(), 1, translator, 48000, 100);
     const std::string marks = stream.lineMarksJson();
     // Song 1 has six lines, each starting where the one before it ended.
     std::vector<double> starts;

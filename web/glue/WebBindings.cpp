@@ -19,27 +19,27 @@ using emscripten::val;
 
 [[noreturn]] void ThrowToPage(const std::string& message) { val::global("Error").new_(message).throw_(); }
 
-// The call's result; an engine's exception becomes the page's Error, its
-// message naming the collection as the page does.
-template <class Names, class Call>
-auto Guarded(const Names& collection, Call call) {
+// The call's result; an engine's exception becomes the page's Error, with
+// the engine's message (which names the collection as the file opened).
+template <class Call>
+auto Guarded(Call call) {
   try {
     return call();
   } catch (const RunTimeError& error) {
-    ThrowToPage(collection.shown(cli::ErrorLine(error)));
+    ThrowToPage(cli::ErrorLine(error));
   } catch (const std::exception& error) {
-    ThrowToPage(collection.shown(error.what()));
+    ThrowToPage(error.what());
   }
 }
 
 std::vector<std::int32_t> SongNumbers(const val& numbers) { return emscripten::vecFromJSArray<std::int32_t>(numbers); }
 
 std::string Describe(const WebCollection& collection, const std::string& translator) {
-  return Guarded(collection, [&] { return collection.describeJson(translator); });
+  return Guarded([&] { return collection.describeJson(translator); });
 }
 
 val SongsFor(const WebCollection& collection, const std::string& translator) {
-  return Guarded(collection, [&] {
+  return Guarded([&] {
     val numbers = val::array();
     for (const std::int32_t song : collection.songsFor(translator)) numbers.call<void>("push", song);
     return numbers;
@@ -49,7 +49,7 @@ val SongsFor(const WebCollection& collection, const std::string& translator) {
 // A WAV file's bytes, copied out of the module's memory.
 val WavBytes(const WebCollection& collection, const val& songs, const std::string& translator, int sampleRate,
              int volumePercent) {
-  return Guarded(collection, [&] {
+  return Guarded([&] {
     const std::string wav = collection.renderWav(SongNumbers(songs), translator, sampleRate, volumePercent);
     val bytes = val::global("Uint8Array").new_(wav.size());
     bytes.call<void>("set",
@@ -60,21 +60,19 @@ val WavBytes(const WebCollection& collection, const val& songs, const std::strin
 
 WebSongStream* StartStream(const WebCollection& collection, std::int32_t song, const std::string& translator,
                            int sampleRate, int volumePercent) {
-  return Guarded(collection, [&] {
-    return new WebSongStream(collection.path(), collection.name(), song, translator, sampleRate, volumePercent);
-  });
+  return Guarded([&] { return new WebSongStream(collection.source(), song, translator, sampleRate, volumePercent); });
 }
 
 // A view of the stream's samples in the module's memory, valid until the next call.
 val NextSamples(WebSongStream& stream, int count) {
-  return Guarded(stream, [&] {
+  return Guarded([&] {
     const std::vector<float>& samples = stream.next(count);
     return val(emscripten::typed_memory_view(samples.size(), samples.data()));
   });
 }
 
 std::string LineMarks(const WebSongStream& stream) {
-  return Guarded(stream, [&] { return stream.lineMarksJson(); });
+  return Guarded([&] { return stream.lineMarksJson(); });
 }
 
 // The reader's message for a world too large to read, before its bytes are

@@ -1,10 +1,6 @@
 #include "WebCollection.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,14 +9,8 @@
 #include "melotar/CollectionInfo.h"
 #include "melotar/ErrorText.h"
 #include "melotar/SongPlayback.h"
-#include "melotar/render/SongJob.h"
-#include "melotar/render/SongTags.h"
-#include "melotar/render/SoundWriter.h"
-#include "music/SongData.h"
 #include "music/SongNavigation.h"
 #include "platform/LocalTime.h"
-#include "platform/TemporaryFolder.h"
-#include "platform/TextFile.h"
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
 #include "world/WorldReader.h"
@@ -44,30 +34,12 @@ std::string Prefixed(const std::string& name, const std::string& message) {
 
 }  // namespace
 
-WebCollection::WebCollection() {
-  // The process and the object's own address name its file: two collections
-  // never share one (natively, tests side by side neither).
-  path_ = (TemporaryFolder() / ("melotar-page-" + std::to_string(getpid()) + "-" +
-                                std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".tun"))
-              .string();
+void WebCollection::hold(std::string text) {
+  source_ = cli::CollectionSource::Held(std::move(text), name_);
+  // Read once here so that a file the reader refuses says so now.
+  CollectionPlayState state;
+  cli::LoadCollectionAsJukebox(state, source_);
 }
-
-WebCollection::~WebCollection() { std::remove(path_.c_str()); }
-
-void WebCollection::writeCollection(const std::string& text) {
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw std::runtime_error("the page has no room for the collection");
-}
-
-std::string ShownAs(std::string message, const std::string& path, const std::string& name) {
-  if (name.empty() || path.empty()) return message;
-  for (std::size_t at = message.find(path); at != std::string::npos; at = message.find(path, at + name.size()))
-    message.replace(at, path.size(), name);
-  return message;
-}
-
-std::string WebCollection::shown(std::string message) const { return ShownAs(std::move(message), path_, name_); }
 
 std::string WebCollection::openFile(const std::string& name, const std::string& bytes) {
   name_ = name;
@@ -84,18 +56,15 @@ std::string WebCollection::openFile(const std::string& name, const std::string& 
       const world::WorldTun tun =
           world::MakePlayerCollection(bytes, std::filesystem::path(name).stem().string(), date, time);
       note_ = world::DamageNote(tun);
-      writeCollection(tun.text);
+      hold(tun.text);
     } else {
-      writeCollection(bytes);
+      hold(bytes);
     }
-    // Read once here so that a file the reader refuses says so now.
-    CollectionPlayState state;
-    cli::LoadCollectionAsJukebox(state, path_);
     return {};
   } catch (const RunTimeError& error) {
-    return Prefixed(name, shown(cli::ErrorLine(error)));
+    return Prefixed(name, cli::ErrorLine(error));
   } catch (const std::exception& error) {
-    return Prefixed(name, shown(error.what()));
+    return Prefixed(name, error.what());
   }
 }
 
@@ -118,14 +87,12 @@ std::string WebCollection::finishArchive(const std::string& title) {
     }
     pendingWorlds_.clear();
     if (members_.empty()) return title + ": it holds no world that can be read";
-    writeCollection(collection.text());
-    CollectionPlayState state;
-    cli::LoadCollectionAsJukebox(state, path_);
+    hold(collection.text());
     return {};
   } catch (const RunTimeError& error) {
-    return Prefixed(title, shown(cli::ErrorLine(error)));
+    return Prefixed(title, cli::ErrorLine(error));
   } catch (const std::exception& error) {
-    return Prefixed(title, shown(error.what()));
+    return Prefixed(title, error.what());
   }
 }
 
@@ -133,7 +100,7 @@ std::string WebCollection::describeJson(const std::string& translator) const {
   const cli::Translator chosen = TranslatorOf(translator);
   // notedesk's times are jukebox's in the list, as melotar info gives them.
   const cli::CollectionInfo info =
-      cli::DescribeCollection(path_, chosen == cli::Translator::Zzt ? chosen : cli::Translator::Jukebox);
+      cli::DescribeCollection(source_, chosen == cli::Translator::Zzt ? chosen : cli::Translator::Jukebox);
   std::ostringstream out;
   cli::WriteCollectionJson(out, info);
   std::string json = out.str();
@@ -158,23 +125,13 @@ std::string WebCollection::describeJson(const std::string& translator) const {
 }
 
 std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator) const {
-  // notedesk finds its songs by its own rules, the others by jukebox's index.
-  if (TranslatorOf(translator) == cli::Translator::Studio) {
-    std::vector<std::int32_t> numbers;
-    FileBytes collection(path_);
-    for (const int song : studio::SongNumbersInFile(collection)) numbers.push_back(song);
-    return numbers;
-  }
-  CollectionPlayState state;
-  std::vector<std::int32_t> numbers;
-  for (const cli::IndexedSong& song : cli::LoadCollectionAsJukebox(state, path_)) numbers.push_back(song.number);
-  return numbers;
+  return SongsTheTranslatorPlays(source_, TranslatorOf(translator));
 }
 
 std::string WebCollection::renderWav(const std::vector<std::int32_t>& songs, const std::string& translator,
                                      int sampleRate, int volumePercent) const {
   const cli::JobSound sound{TranslatorOf(translator), sampleRate, static_cast<float>(volumePercent) / 100.0f};
-  return RenderWavFile(path_, songs, sound);
+  return RenderWavFile(source_, songs, sound);
 }
 
 }  // namespace melotar::web

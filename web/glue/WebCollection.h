@@ -1,25 +1,17 @@
 #pragma once
 // A collection opened on the web page: a TUN file, a world or the worlds of
-// an archive, held as a TUN file in the page's in-memory file system so the
-// engines read it as the programs read theirs. Each collection has its own
-// file, named after the object, and removes it when it goes.
+// an archive, held in memory as a TUN collection under the name of the file
+// opened, which melotar's own readers read as they read a file.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace melotar::web {
+#include "melotar/InputFile.h"
 
-// `message` with `name` wherever it names `path` (an engine's message names
-// the page's copy of a file; the page shows the file's own name).
-std::string ShownAs(std::string message, const std::string& path, const std::string& name);
+namespace melotar::web {
 
 class WebCollection {
  public:
-  WebCollection();
-  ~WebCollection();
-  WebCollection(const WebCollection&) = delete;
-  WebCollection& operator=(const WebCollection&) = delete;
-
   // Opens `bytes` as the file `name`: a world by its extension (.ZZT, .SZT,
   // .SAV), else a TUN file. Returns "" when it opened, else the message.
   std::string openFile(const std::string& name, const std::string& bytes);
@@ -41,17 +33,15 @@ class WebCollection {
   std::string renderWav(const std::vector<std::int32_t>& songs, const std::string& translator, int sampleRate,
                         int volumePercent) const;
 
-  const std::string& path() const { return path_; }
+  const cli::CollectionSource& source() const { return source_; }
   const std::string& name() const { return name_; }
-  // A message of the engines with the collection's own name (the file or
-  // archive opened) where they name the page's copy of it.
-  std::string shown(std::string message) const;
   const std::string& note() const { return note_; }
 
  private:
-  void writeCollection(const std::string& text);
+  // Holds `text` as the collection, named as the file opened.
+  void hold(std::string text);
 
-  std::string path_;
+  cli::CollectionSource source_;
   std::string name_;
   std::string note_;  // a line on damage that did not stop the opening
   // For an archive: each world read, by its member name, in archive order.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "WebCollection.h"
 #include "WebSongJobs.h"
 #include "common/Cp437.h"
 #include "melotar/CollectionInfo.h"
@@ -11,7 +10,6 @@
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
 #include "music/SongNavigation.h"
-#include "platform/TextFile.h"
 #include "sound/TimingToneOutput.h"
 
 namespace melotar::web {
@@ -21,25 +19,21 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 
 }  // namespace
 
-WebSongStream::WebSongStream(const std::string& collectionPath, const std::string& collectionName, std::int32_t song,
-                             const std::string& translator, int sampleRate, int volumePercent)
-    : translator_(TranslatorOf(translator)),
-      sampleRate_(sampleRate),
-      collectionPath_(collectionPath),
-      collectionName_(collectionName),
-      song_(song) {
-  const cli::SongJob job = SongJobsOf(collectionPath, {song}, translator_).front();
+WebSongStream::WebSongStream(const cli::CollectionSource& collection, std::int32_t song, const std::string& translator,
+                             int sampleRate, int volumePercent)
+    : translator_(TranslatorOf(translator)), sampleRate_(sampleRate), collection_(collection), song_(song) {
+  const cli::SongJob job = SongJobsOf(collection, {song}, translator_).front();
   const cli::JobSound sound{translator_, sampleRate, static_cast<float>(volumePercent) / 100.0f};
-  cli::JobCollection collection;
+  cli::JobCollection reader;
   const cli::SampleSink sink = [this](std::span<const std::int16_t> block) {
     pending_.insert(pending_.end(), block.begin(), block.end());
   };
   if (translator_ == cli::Translator::Zzt) {
-    cli::ForEachZztNotes(job, collection, [&](std::span<const zzt::ZztNote> notes) {
+    cli::ForEachZztNotes(job, reader, [&](std::span<const zzt::ZztNote> notes) {
       for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) zztSegments_.push_back(segment);
     });
   } else {
-    endTick_ = cli::PlayJobTimeline(job, translator_, collection,
+    endTick_ = cli::PlayJobTimeline(job, translator_, reader,
                                     [&](const ToneStretch& stretch) { segments_.push_back(cli::SegmentOf(stretch)); });
   }
   // The song's length is what the renderer makes of the timeline: counted
@@ -81,10 +75,6 @@ void WebSongStream::renderMore() {
   }
 }
 
-std::string WebSongStream::shown(std::string message) const {
-  return ShownAs(std::move(message), collectionPath_, collectionName_);
-}
-
 const std::vector<float>& WebSongStream::next(int count) {
   const auto wanted = static_cast<std::size_t>(std::max(count, 0));
   while (!finished_ && pending_.size() - pendingFrom_ < wanted) renderMore();
@@ -111,9 +101,10 @@ struct LineMarks {
 
 // jukebox's lines through its note-length timer, symbol by symbol as its
 // line loop goes.
-std::vector<LineMarks> JukeboxLineMarks(const std::string& path, std::int32_t song, std::int64_t& endTick) {
+std::vector<LineMarks> JukeboxLineMarks(const cli::CollectionSource& collection, std::int32_t song,
+                                        std::int64_t& endTick) {
   CollectionPlayState state;
-  cli::LoadCollectionAsJukebox(state, path);
+  cli::LoadCollectionAsJukebox(state, collection);
   JukeboxTimer timer;
   std::vector<LineMarks> lines;
   cli::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
@@ -140,18 +131,18 @@ class SilentStriker : public studio::NoteStriker {
 // line fed one character at a time, so that a symbol is acted on as the one
 // after it arrives, and starts where the sound before it ends (notedesk
 // plays in the foreground).
-std::vector<LineMarks> StudioLineMarks(const std::string& path, std::int32_t song) {
+std::vector<LineMarks> StudioLineMarks(const cli::CollectionSource& collection, std::int32_t song) {
   TimingToneOutput tone;
   SilentStriker striker;
   studio::MusicLinePlayer player(tone, striker);
-  FileBytes bytes(path);
+  const std::unique_ptr<ByteSource> bytes = collection.openBytes();
   std::vector<LineMarks> lines;
   LineMarks line;
   const auto markLast = [&] {
     if (!line.text.empty()) line.marks.emplace_back(static_cast<std::int32_t>(line.text.size()), tone.soundEndTick());
   };
   studio::ForEachSongLineInPieces(
-      bytes, song,
+      *bytes, song,
       [&](std::string_view piece) {
         for (const char symbol : piece) {
           if (line.text.empty()) line.start = tone.soundEndTick();
@@ -175,8 +166,8 @@ std::vector<LineMarks> StudioLineMarks(const std::string& path, std::int32_t son
 std::string WebSongStream::lineMarksJson() const {
   std::int64_t jukeboxEndTick = 0;
   const std::vector<LineMarks> lines = translator_ == cli::Translator::Studio
-                                           ? StudioLineMarks(collectionPath_, song_)
-                                           : JukeboxLineMarks(collectionPath_, song_, jukeboxEndTick);
+                                           ? StudioLineMarks(collection_, song_)
+                                           : JukeboxLineMarks(collection_, song_, jukeboxEndTick);
   // Ticks become samples; the game's timeline is jukebox's stretched to fit.
   const std::int64_t jukeboxTotal = samplesForTicks(jukeboxEndTick, sampleRate_);
   const double scale = translator_ != cli::Translator::Zzt || jukeboxTotal == 0

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "melotar/InputFile.h"
 #include "melotar/render/SampleStream.h"
 #include "melotar/render/SongJob.h"
 
@@ -15,9 +16,8 @@ namespace melotar::web {
 
 class WebSongStream {
  public:
-  // `collectionName` is what messages call the collection.
-  WebSongStream(const std::string& collectionPath, const std::string& collectionName, std::int32_t song,
-                const std::string& translator, int sampleRate, int volumePercent);
+  WebSongStream(const cli::CollectionSource& collection, std::int32_t song, const std::string& translator,
+                int sampleRate, int volumePercent);
 
   // Up to `count` next samples, scaled to -1..1; fewer only at the end.
   const std::vector<float>& next(int count);
@@ -30,16 +30,13 @@ class WebSongStream {
   // jukebox's from its note lengths, notedesk's from its own player on the
   // timing engine, the game's as jukebox's stretched to the song's length.
   std::string lineMarksJson() const;
-  // An engine's message with the collection's name for its path.
-  std::string shown(std::string message) const;
 
  private:
   void renderMore();
 
   cli::Translator translator_;
   int sampleRate_;
-  std::string collectionPath_;
-  std::string collectionName_;
+  cli::CollectionSource collection_;
   std::int32_t song_;
   std::vector<SoundSegment> segments_;
   std::vector<zzt::SpeakerSegment> zztSegments_;

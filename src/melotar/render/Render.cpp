@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 
-#include "common/HelpLayout.h"
 #include "melotar/render/MidiRender.h"
 #include "melotar/render/RenderOutput.h"
 #include "melotar/render/SongJob.h"
 #include "melotar/render/SongTags.h"
-#include "music/SongData.h"
 #include "music/SongNavigation.h"
-#include "platform/TextFile.h"
 
 namespace melotar::cli {
 namespace {
@@ -24,40 +20,14 @@ JobSound SoundOf(const RenderRequest& request) {
 
 }  // namespace
 
-std::vector<std::int32_t> SongsTheTranslatorFinds(const RenderRequest& request,
-                                                  const std::vector<IndexedSong>& indexed) {
-  std::vector<std::int32_t> present;
-  if (request.translator == Translator::Studio) {
-    FileBytes collection(request.collectionPath);
-    for (const int song : studio::SongNumbersInFile(collection)) present.push_back(song);
-  } else {
-    for (const IndexedSong& song : indexed) present.push_back(song.number);
-  }
-  return present;
-}
-
-std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request) {
-  if (request.songs.empty()) {
-    if (present.empty()) throw std::invalid_argument(request.collectionPath + ": the collection has no songs");
-    return present;
-  }
-  for (const std::int32_t song : request.songs) {
-    if (std::find(present.begin(), present.end(), song) == present.end()) {
-      throw std::invalid_argument(request.collectionPath + ": there is no song " + std::to_string(song) + " (" +
-                                  Counted(static_cast<long long>(present.size()), "song", "songs") + ")");
-    }
-  }
-  return request.songs;
-}
-
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress) {
   OutputTypeFor(request.output, request.type);  // a bad name is refused before any work
   CollectionPlayState state;
-  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collectionPath);
-  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(request, indexed);
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, request.collection);
+  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(request.collection, request.translator, indexed);
   RenderReport report;
-  report.songs = SongsToRender(present, request);
-  RefuseOwnInput(request.collectionPath, request.output);
+  report.songs = SongsToRender(present, request.songs, request.collection.name());
+  if (request.collection.isFile()) RefuseOwnInput(request.collection.name(), request.output);
 
   std::int64_t totalLines = 0;
   for (const std::int32_t song : report.songs) {
@@ -65,29 +35,12 @@ RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& pro
         std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == song; });
     totalLines += found != indexed.end() ? found->lines : 0;
   }
-  const auto loadJob = [&](std::size_t i) {
-    SongJob job;
-    job.song = report.songs[i];
-    // Every translator reads the song from the file as it plays; notedesk's
-    // finds it by its own rules, the line count is jukebox's for the progress.
-    const auto found =
-        std::find_if(indexed.begin(), indexed.end(), [&](const IndexedSong& s) { return s.number == job.song; });
-    job.collectionPath = request.collectionPath;
-    job.title = SongTitleOrFallback(state.library, job.song);
-    job.lineCount = found != indexed.end() ? found->lines : 0;
-    if (request.translator != Translator::Studio) job.startLine = state.library.songStartLine(job.song);
-    // Jukebox rests a half note before the next song.
-    job.restAfter = i + 1 < report.songs.size();
-    return job;
-  };
-
   std::int64_t linesDone = 0;
   const auto jobWritten = [&](const SongJob& job) {
     linesDone += job.linesToPlay();
     if (progress) progress(std::min(linesDone, totalLines), totalLines);
   };
-  std::vector<SongJob> jobs;
-  for (std::size_t i = 0; i < report.songs.size(); ++i) jobs.push_back(loadJob(i));
+  const std::vector<SongJob> jobs = SongJobsFor(request.collection, state, indexed, report.songs, request.translator);
   if (OutputTypeFor(request.output, request.type) == OutputType::Midi) {
     report.seconds = WriteMidi(jobs, request, jobWritten);
     return report;

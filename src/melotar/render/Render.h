@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "melotar/SongPlayback.h"
+#include "melotar/render/RenderJobs.h"
 #include "melotar/render/SampleStream.h"
 #include "melotar/render/SoundWriter.h"
 #include "music/ZztEngine.h"
@@ -23,7 +24,7 @@ namespace melotar::cli {
 inline constexpr int kDefaultSampleRate = 48000;
 
 struct RenderRequest {
-  std::string collectionPath;
+  CollectionSource collection;      // a file, or bytes held in memory
   std::vector<std::int32_t> songs;  // empty: every song
   Translator translator = Translator::Jukebox;
   std::filesystem::path output;  // "-": standard output
@@ -54,18 +55,9 @@ using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)
 // does not exist; nothing is left at the output name then.
 RenderReport RenderSongs(const RenderRequest& request, const RenderProgress& progress = {});
 
-// Renders one music line through the translator (request.collectionPath and
+// Renders one music line through the translator (request.collection and
 // songs unused).
 RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request);
-
-// The songs of the collection, in file order, as the request's translator
-// finds them: notedesk's by its own rules, the others by jukebox's index.
-std::vector<std::int32_t> SongsTheTranslatorFinds(const RenderRequest& request,
-                                                  const std::vector<IndexedSong>& indexed);
-
-// The song numbers a request renders, in order: the ones asked for (each must
-// exist), else every song the translator finds.
-std::vector<std::int32_t> SongsToRender(const std::vector<std::int32_t>& present, const RenderRequest& request);
 
 // The game engine's speaker segments as 16-bit samples, each segment's edges
 // on the nearest sample of its exact time.

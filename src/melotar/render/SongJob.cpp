@@ -4,7 +4,6 @@
 #include "music/JukeboxTimer.h"
 #include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
-#include "platform/TextFile.h"
 #include "sound/TimingToneOutput.h"
 
 namespace melotar::cli {
@@ -13,11 +12,11 @@ SoundSegment SegmentOf(const ToneStretch& stretch) {
   return SoundSegment{stretch.frequencyHz, stretch.startTick, stretch.durationTicks};
 }
 
-SongLibrary& JobCollection::openAt(const std::string& path, std::int32_t line) {
-  if (!library_ || path_ != path) {
+SongLibrary& JobCollection::openAt(const CollectionSource& collection, std::int32_t line) {
+  if (!library_ || !source_.sameAs(collection)) {
     library_ = std::make_unique<SongLibrary>();
-    library_->OpenLibrary(OpenCollectionFile(path));
-    path_ = path;
+    library_->OpenLibrary(collection.openCollection());
+    source_ = collection;
   }
   library_->GotoLine(line);
   return *library_;
@@ -32,9 +31,9 @@ void PlayJobAsJukebox(const SongJob& job, Player& player, JobCollection& collect
   TranslatorState state;
   LoadDrumTable(state.drumTable);
   for (const std::string& line : job.lines) PlayLineAsJukebox(state, player, line);
-  if (!job.collectionPath.empty() && job.lineCount > 0) {
+  if (!job.collection.empty() && job.lineCount > 0) {
     // The thread's own reader, so that songs on other threads read apart.
-    SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
+    SongLibrary& library = collection.openAt(job.collection, job.startLine);
     for (std::int32_t line = 0; line < job.lineCount; ++line) PlayLineAsJukebox(state, player, library);
   }
   if (job.restAfter) player.playMusic(kSongGapRest);
@@ -45,7 +44,7 @@ void PlayJobAsJukebox(const SongJob& job, Player& player, JobCollection& collect
 void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection) {
   if (translator == Translator::Studio) {
     for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
-    if (!job.collectionPath.empty()) PlayStudioSongInPieces(tone, job.collectionPath, job.song);
+    if (!job.collection.empty()) PlayStudioSongInPieces(tone, job.collection, job.song);
   } else {
     PlayJobAsJukebox(job, tone, collection);
   }
@@ -67,8 +66,8 @@ std::int64_t PlayJobTimeline(const SongJob& job, Translator translator, JobColle
 void ForEachZztNotes(const SongJob& job, JobCollection& collection,
                      const std::function<void(std::span<const zzt::ZztNote>)>& useNotes) {
   for (const std::string& line : job.lines) useNotes(zzt::ParseZztLine(line));
-  if (job.collectionPath.empty() || job.lineCount == 0) return;
-  SongLibrary& library = collection.openAt(job.collectionPath, job.startLine);
+  if (job.collection.empty() || job.lineCount == 0) return;
+  SongLibrary& library = collection.openAt(job.collection, job.startLine);
   for (std::int32_t line = 0; line < job.lineCount; ++line) ParseZztLineInPieces(library, useNotes);
 }
 

@@ -26,14 +26,12 @@ struct SongJob {
   // Songs of a collection are read from it as they play, so no line is held
   // whole: for jukebox's translator and the game's lineCount lines from
   // startLine, for notedesk's song `song` as notedesk finds it.
-  std::string collectionPath;
+  CollectionSource collection;
   std::int32_t startLine = 0;
   std::int32_t lineCount = 0;
   bool restAfter = false;
 
-  std::int64_t linesToPlay() const {
-    return collectionPath.empty() ? static_cast<std::int64_t>(lines.size()) : lineCount;
-  }
+  std::int64_t linesToPlay() const { return collection.empty() ? static_cast<std::int64_t>(lines.size()) : lineCount; }
 };
 
 // How the jobs of a render sound.
@@ -51,12 +49,12 @@ SoundSegment SegmentOf(const ToneStretch& stretch);
 // first line (the reader remembers where it has been).
 class JobCollection {
  public:
-  // The collection at `path`, positioned at line `line`.
-  SongLibrary& openAt(const std::string& path, std::int32_t line);
+  // The collection, positioned at line `line`.
+  SongLibrary& openAt(const CollectionSource& collection, std::int32_t line);
 
  private:
   std::unique_ptr<SongLibrary> library_;
-  std::string path_;
+  CollectionSource source_;
 };
 
 // The job's lines through notedesk's or jukebox's translator into the tone

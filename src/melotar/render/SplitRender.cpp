@@ -28,13 +28,11 @@ int DigitsOf(std::int32_t number) { return static_cast<int>(std::to_string(numbe
 // The files of one input's songs, named by the template.
 std::vector<SplitFile> PlanInput(const RenderRequest& request, const SplitInput& input, std::size_t index,
                                  bool skipEmpty) {
-  RenderRequest one = request;
-  one.collectionPath = input.collectionPath;
   CollectionPlayState state;
-  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, input.collectionPath);
-  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(one, indexed);
+  const std::vector<IndexedSong> indexed = LoadCollectionAsJukebox(state, input.collection);
+  const std::vector<std::int32_t> present = SongsTheTranslatorFinds(input.collection, request.translator, indexed);
   if (present.empty() && skipEmpty) return {};
-  const std::vector<std::int32_t> songs = SongsToRender(present, one);
+  const std::vector<std::int32_t> songs = SongsToRender(present, request.songs, input.collection.name());
   SplitFields fields;
   fields.album = std::string(trimBlanks(cp437ToUtf8(state.library.collectionTitle())));
   fields.world = input.world;
@@ -94,7 +92,8 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
   // Every name is checked before any file is written, so a refusal leaves
   // nothing half done.
   for (const SplitFile& file : files) {
-    RefuseOwnInput(inputs[file.input].collectionPath, file.output);
+    const CollectionSource& collection = inputs[file.input].collection;
+    if (collection.isFile()) RefuseOwnInput(collection.name(), file.output);
     CheckOutputTarget(file.output, request.force);
   }
   for (const SplitFile& file : files) MakeFoldersFor(file.output);
@@ -109,7 +108,7 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
   std::exception_ptr failure;
   const auto renderFile = [&](std::size_t i) {
     RenderRequest one = request;
-    one.collectionPath = inputs[files[i].input].collectionPath;
+    one.collection = inputs[files[i].input].collection;
     one.songs = {files[i].song};
     one.output = files[i].output;
     one.beforeCommit = [&order, i] { order.awaitTurn(i); };

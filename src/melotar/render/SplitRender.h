@@ -16,8 +16,8 @@ namespace melotar::cli {
 
 // One collection of the run.
 struct SplitInput {
-  std::string collectionPath;  // what the readers open
-  std::string world;           // {world}
+  CollectionSource collection;  // what the readers read
+  std::string world;            // {world}
 };
 
 struct SplitFile {
