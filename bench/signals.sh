@@ -2,10 +2,13 @@
 # How soon Ctrl+C (SIGINT), SIGTERM and SIGHUP end each program in the middle
 # of its work (goal: within 200 ms): notedesk playing the Test line wcccccc,
 # jukebox playing a line of repeated notes, tunemine converting a large
-# world. Each program runs in a tmux pane as the pane's own process; the time
-# is from kill(1) until the process is gone, polled every millisecond.
+# world, and notedesk and `melotar info` half a second into reading a ZIP of
+# 60,000 worlds (about 4 s to read whole). Each program runs in a tmux pane
+# as the pane's own process; the time is from kill(1) until the process is
+# gone, polled every millisecond.
 #
 #   bash bench/signals.sh [BIN-DIR]    (default: build/bin)   RUNS=N (default 3)
+#   PROGRAMS="notedesk-zip melotar-zip" (default: all the cases above)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build/bin}")
@@ -25,6 +28,20 @@ trap 'tmuxb kill-server >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   printf '; $SONG ENDS\r\n; $SONGS END\r\n; $EOF\r\n'
 } >"$work/set.tun"
 truncate -s 16G "$work/huge.zzt"
+python3 - "$(pwd)/tests/world" "$work/many.zip" <<'PY'
+import struct, sys
+sys.path.insert(0, sys.argv[1])
+import crafted_zips as cz
+def board(title, program):
+    body = bytes([len(title)]) + title + bytes(50 - len(title)) + bytes([250, 0, 0]) * 6 + bytes(86)
+    body += struct.pack("<h", 1)
+    for x, y, text in ((30, 12, b""), (10, 5, program)):
+        body += bytes([x, y]) + bytes(21) + struct.pack("<h", len(text)) + bytes(8) + text
+    return struct.pack("<H", len(body)) + body
+head = struct.pack("<hh", -1, 0) + bytes(25) + bytes([5]) + b"SMALL"
+small = head + bytes(512 - len(head)) + board(b"Hall", b"@organ\r" + b"#play cdefgab\r" * 500)
+cz.write_zip(sys.argv[2], [cz.Member("W%06d.ZZT" % i, small) for i in range(60000)])
+PY
 
 wait_for() {
   local deadline=$((SECONDS + 10))
@@ -36,7 +53,7 @@ wait_for() {
 
 start() {
   tmuxb kill-server >/dev/null 2>&1 || true
-  tmuxb new-session -d -s bench -x 80 -y 25 "cd '$work' && exec env TERM=xterm-256color MELOTAR_AUDIO=none '$bin/$1'"
+  tmuxb new-session -d -s bench -x 80 -y 25 "cd '$work' && exec env TERM=xterm-256color MELOTAR_AUDIO=none '$bin/$1' ${2:-}"
 }
 
 # Brings the program named by $1 to the middle of its work.
@@ -55,6 +72,8 @@ into_work() {
       tmuxb send-keys -t bench Down Enter
       wait_for "Song 1 of 1"
       ;;
+    notedesk-zip) start notedesk many.zip ;;
+    melotar-zip) start melotar "info many.zip" ;;
     tunemine)
       start tunemine
       wait_for "Enter to cancel"
@@ -87,7 +106,7 @@ end_ms() {
   echo $(((${EPOCHREALTIME/./} - started) / 1000))
 }
 
-for program in notedesk jukebox tunemine; do
+for program in ${PROGRAMS:-notedesk jukebox tunemine notedesk-zip melotar-zip}; do
   for sig in INT TERM HUP; do
     times=()
     for _ in $(seq "$runs"); do
