@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -56,31 +56,47 @@ ExtractionResult CountMusic(std::string_view bytes, const ExtractionSettings& se
 }
 
 // Each object holding kept lines, with its lines in file order.
-using ObjectLines = std::map<std::pair<int, int>, std::pair<MusicObject, std::vector<std::string>>>;
+// The objects that play, each timed as its lines come: lines come in file
+// order, so each object's lines come together, and objects in the order of
+// their boards and status elements, the order they are listed in. One
+// translator state runs through all of them, as when each object's lines
+// were played in turn; only the object being timed holds a timer.
+class ObjectTimes {
+ public:
+  ObjectTimes() { LoadDrumTable(state_.drumTable); }
 
-void AddObjectLine(ObjectLines& byObject, const world::LineSource& source, std::string&& music) {
-  auto& [object, lines] = byObject[{source.board, *source.statusElement}];
-  object.board = source.board;
-  object.boardTitle = source.boardTitle;
-  object.statusElement = *source.statusElement;
-  object.x = source.x;
-  object.y = source.y;
-  object.name = source.objectName;
-  ++object.playLines;
-  lines.push_back(std::move(music));
-}
-
-std::vector<MusicObject> MusicObjects(ObjectLines& byObject) {
-  CollectionPlayState state;
-  LoadDrumTable(state.drumTable);
-  std::vector<MusicObject> objects;
-  for (auto& [key, entry] : byObject) {
-    entry.first.playingSeconds = JukeboxLinesPlayingSeconds(state, entry.second);
-    entry.second = {};
-    objects.push_back(std::move(entry.first));
+  void add(const world::LineSource& source, std::string_view music) {
+    if (objects_.empty() || objects_.back().board != source.board ||
+        objects_.back().statusElement != *source.statusElement) {
+      finishObject();
+      MusicObject object;
+      object.board = source.board;
+      object.boardTitle = source.boardTitle;
+      object.statusElement = *source.statusElement;
+      object.x = source.x;
+      object.y = source.y;
+      object.name = source.objectName;
+      objects_.push_back(std::move(object));
+      timer_.emplace();
+    }
+    ++objects_.back().playLines;
+    PlayLineAsJukebox(state_, *timer_, music);
   }
-  return objects;
-}
+
+  std::vector<MusicObject> take() {
+    finishObject();
+    return std::move(objects_);
+  }
+
+ private:
+  void finishObject() {
+    if (!objects_.empty()) objects_.back().playingSeconds = PlaybackTicksToSeconds(timer_->soundEndTick());
+  }
+
+  CollectionPlayState state_;
+  std::optional<JukeboxTimer> timer_;
+  std::vector<MusicObject> objects_;
+};
 
 std::string ObjectText(const MusicObject& object) {
   return cp437ToUtf8(object.boardTitle) + (object.name.empty() ? "" : ": " + cp437ToUtf8(object.name));
@@ -112,29 +128,27 @@ WorldInfo DescribeWorld(const std::string& path, std::string_view bytes) {
   info.tunemineSongs = tunemine.songsFound;
   info.tunemineLines = tunemine.musicLines;
 
-  world::ScannedMusic scanned = world::ScanMusic(bytes, ScanSettings(path));
-  info.songs = scanned.result.songsFound;
-  info.musicLines = scanned.result.musicLines;
-  // One pass in file order: the lines outside programs, each object's lines
-  // (moved there), and the time of every kept line, those outside programs
-  // too; no list of placed lines is held.
+  // One pass in file order, each line handed over by the scan as it is
+  // found: the lines outside programs, each object's lines and the time of
+  // every kept line, those outside programs too; no line is held.
   CollectionPlayState state;
   LoadDrumTable(state.drumTable);
   JukeboxTimer timer;
-  ObjectLines byObject;
-  world::ForEachPlacedLine(world, scanned.lines,
-                           [&](world::KeptLine& line, const std::optional<world::LineSource>& source) {
-                             PlayLineAsJukebox(state, timer, line.music);
-                             if (source && source->statusElement) {
-                               AddObjectLine(byObject, *source, std::move(line.music));
-                               return;
-                             }
-                             StrayLine stray{line.virtualLine, line.offset, std::nullopt};
-                             if (source) stray.board = source->board;
-                             info.strayLines.push_back(stray);
-                           });
-  scanned = {};
-  info.objects = MusicObjects(byObject);
+  ObjectTimes objects;
+  const ExtractionResult scanned = world::ScanAndPlaceLines(
+      world, bytes, ScanSettings(path), [&](world::KeptLine& line, const std::optional<world::LineSource>& source) {
+        PlayLineAsJukebox(state, timer, line.music);
+        if (source && source->statusElement) {
+          objects.add(*source, line.music);
+          return;
+        }
+        StrayLine stray{line.virtualLine, line.offset, std::nullopt};
+        if (source) stray.board = source->board;
+        info.strayLines.push_back(stray);
+      });
+  info.songs = scanned.songsFound;
+  info.musicLines = scanned.musicLines;
+  info.objects = objects.take();
   info.totalSeconds = PlaybackTicksToSeconds(timer.soundEndTick());
   return info;
 }

@@ -16,18 +16,23 @@ namespace {
 // Records the TUN text and, per virtual line, the lines written while the
 // scan handled it. The scan writes nothing for a line it skips; for a kept
 // line it writes the song markers it needs and then the music line, so the
-// last line written in a virtual line's turn is its music.
+// last line written in a virtual line's turn is its music. With `use`, each
+// kept line is handed over as it is found and neither the lines nor the
+// text are held.
 class KeptLineRecorder : public TextSink, public ExtractionObserver {
  public:
-  KeptLineRecorder(ScannedMusic& scanned, ScanKeeps keeps) : scanned_(scanned), keeps_(keeps) {}
+  KeptLineRecorder(ScannedMusic& scanned, ScanKeeps keeps, const std::function<void(KeptLine&)>& use)
+      : scanned_(scanned), keeps_(keeps), use_(use) {}
 
   void write(std::string_view text) override {
-    scanned_.tun.append(text);
     if (text == tun::kLineEnd) {
-      recent_[lines_ % recent_.size()] = {nextLineStart_, scanned_.tun.size() - tun::kLineEnd.size()};
-      nextLineStart_ = scanned_.tun.size();
+      recent_[lines_ % recent_.size()].swap(line_);
+      line_.clear();
       ++lines_;
+    } else {
+      line_.append(text);
     }
+    if (!use_) scanned_.tun.append(text);
   }
 
   void lineStarted(const ExtractionProgress& progress) override {
@@ -40,9 +45,8 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
   // After the scan; its closing lines are no part of the last virtual line.
   void finish(std::size_t closingLines) { finishVirtualLine(lines_ - closingLines); }
 
-  // Where each of the last lines written starts and ends: enough to find a
-  // virtual line's music behind the closing lines, without a record of
-  // every line of the text.
+  // The last lines written: enough to find a virtual line's music behind
+  // the closing lines, without a record of every line of the text.
   static constexpr std::size_t kRecentLines = 4;
 
  private:
@@ -51,20 +55,24 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
     const bool songStarts = linesNow - linesAtStart_ >= 2;  // a song start marker came first
     if (songStarts) ++song_;
     if (keeps_ == ScanKeeps::FirstLineOfEachSong && !songStarts) return;
-    const auto [start, end] = recent_[(linesNow - 1) % recent_.size()];
     KeptLine line;
     line.virtualLine = virtualLine_;
     line.offset = lineOffset_;
     line.song = song_;
-    line.music = scanned_.tun.substr(start, end - start);
-    scanned_.lines.push_back(std::move(line));
+    line.music = recent_[(linesNow - 1) % recent_.size()];
+    if (use_) {
+      use_(line);
+    } else {
+      scanned_.lines.push_back(std::move(line));
+    }
   }
 
   ScannedMusic& scanned_;
   ScanKeeps keeps_;
+  const std::function<void(KeptLine&)>& use_;
   std::size_t lines_ = 0;  // the text's lines written so far
-  std::array<std::pair<std::size_t, std::size_t>, kRecentLines> recent_{};
-  std::size_t nextLineStart_ = 0;
+  std::string line_;       // the line being written
+  std::array<std::string, kRecentLines> recent_{};
   std::int64_t virtualLine_ = 0;
   std::uint64_t lineOffset_ = 0;
   std::size_t linesAtStart_ = 0;
@@ -77,7 +85,8 @@ static_assert(tun::kClosingLines.size() < KeptLineRecorder::kRecentLines);
 
 ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings, ScanKeeps keeps) {
   ScannedMusic scanned;
-  KeptLineRecorder recorder(scanned, keeps);
+  const std::function<void(KeptLine&)> none;
+  KeptLineRecorder recorder(scanned, keeps, none);
   MemoryByteSource source(worldBytes);
   scanned.result = ExtractMusic(source, recorder, settings, &recorder);
   recorder.finish(tun::kClosingLines.size());
@@ -150,6 +159,19 @@ void ForEachPlacedLine(const World& world, std::vector<KeptLine>& lines,
                        const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use) {
   LineFinder finder(world);
   for (KeptLine& line : lines) use(line, finder.find(line.offset));
+}
+
+ExtractionResult ScanAndPlaceLines(
+    const World& world, std::string_view worldBytes, const ExtractionSettings& settings,
+    const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use) {
+  LineFinder finder(world);
+  const std::function<void(KeptLine&)> place = [&](KeptLine& line) { use(line, finder.find(line.offset)); };
+  ScannedMusic scanned;
+  KeptLineRecorder recorder(scanned, ScanKeeps::EveryLine, place);
+  MemoryByteSource source(worldBytes);
+  scanned.result = ExtractMusic(source, recorder, settings, &recorder);
+  recorder.finish(tun::kClosingLines.size());
+  return scanned.result;
 }
 
 std::optional<LineSource> FindLineSource(const World& world, std::uint64_t offset) {

@@ -71,6 +71,12 @@ std::vector<PlacedLine> PlaceLines(const World& world, std::vector<KeptLine>&& l
 // of placed lines: for callers that only sum or group them.
 void ForEachPlacedLine(const World& world, std::vector<KeptLine>& lines,
                        const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use);
+// The scan of `worldBytes` (the world's own bytes), each kept line placed
+// and handed over as it is found, in file order: neither the lines nor the
+// TUN text are held. Returns the scan's result.
+ExtractionResult ScanAndPlaceLines(
+    const World& world, std::string_view worldBytes, const ExtractionSettings& settings,
+    const std::function<void(KeptLine& line, const std::optional<LineSource>& source)>& use);
 // The sources look into the world: never one that is about to go.
 std::vector<PlacedLine> PlaceLines(World&& world, const std::vector<KeptLine>& lines) = delete;
 std::vector<PlacedLine> PlaceLines(World&& world, std::vector<KeptLine>&& lines) = delete;
