@@ -125,7 +125,7 @@ class LineFinder {
       source.statusElement = stat->index;
       source.x = stat->x;
       source.y = stat->y;
-      source.objectName = ObjectName(stat->program);
+      source.objectName = ObjectName(board.programOf(*stat));
     }
     return source;
   }

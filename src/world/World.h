@@ -31,6 +31,8 @@ struct BoardInfo {
   std::int16_t timeLimitSeconds = 0;
 };
 
+// One record per element, kept small: a world at the size limit may hold
+// two million of them, most bound to another element's program.
 struct StatusElement {
   int index = 0;       // 0 is the player
   std::uint8_t x = 0;  // 1-based board column
@@ -46,10 +48,10 @@ struct StatusElement {
   // is the one of status element -programLength ("bound").
   std::int16_t programLength = 0;
   std::optional<int> boundTo;  // the element whose program this one runs
-  // Its own program text; a bound element holds none (Board::programOf
-  // gives the one it runs), so a world of many bound copies costs no more
-  // than its bytes.
-  std::string program;
+  // Its own program, as a place in its board's `programs`, or -1; a bound
+  // element has none (Board::programOf gives the one it runs), so a world
+  // of many bound copies costs no more than its bytes.
+  std::int32_t ownProgram = -1;
   std::uint64_t programOffset = 0;  // file offset of its own program text
 };
 
@@ -68,8 +70,9 @@ struct Board {
   std::vector<TileRun> tileRuns;  // row by row, widthTiles * heightTiles tiles in all
   BoardInfo info;
   std::vector<StatusElement> statusElements;
-  std::uint64_t offset = 0;     // file offset of the board's size field
-  std::uint16_t sizeBytes = 0;  // the bytes after the size field
+  std::vector<std::string> programs;  // the texts of the elements' own programs, in their order
+  std::uint64_t offset = 0;           // file offset of the board's size field
+  std::uint16_t sizeBytes = 0;        // the bytes after the size field
   // The bytes of the stated size past the board's last element: a sound
   // board has none.
   std::uint16_t unreadBytes = 0;

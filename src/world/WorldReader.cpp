@@ -108,7 +108,7 @@ BoardInfo ReadBoardInfo(Cursor& in, WorldKind kind) {
   return info;
 }
 
-StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index) {
+StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index, std::vector<std::string>& programs) {
   const char* what = "a status element";
   const std::size_t start = in.pos();
   StatusElement stat;
@@ -133,7 +133,8 @@ StatusElement ReadStatusElement(Cursor& in, const WorldLayout& layout, int index
     if (!in.holds(length))
       throw Damage{in.pos(), "a program of " + std::to_string(length) + " bytes runs past its board"};
     const char* text = in.take(length, "a program");
-    stat.program.assign(text, static_cast<std::size_t>(stat.programLength));
+    stat.ownProgram = static_cast<std::int32_t>(programs.size());
+    programs.emplace_back(text, length);
   } else if (stat.programLength < 0) {
     stat.boundTo = -static_cast<int>(stat.programLength);
   }
@@ -170,7 +171,8 @@ Board ReadBoard(std::span<const char> bytes, const BoardExtent& extent, const Wo
   // The game loads elements 0 to the stored count: below -1 that loop, and
   // so the board, holds none.
   const int statCount = std::max(0, in.int16("the status element count") + 1);
-  for (int index = 0; index < statCount; ++index) board.statusElements.push_back(ReadStatusElement(in, layout, index));
+  for (int index = 0; index < statCount; ++index)
+    board.statusElements.push_back(ReadStatusElement(in, layout, index, board.programs));
   board.unreadBytes = static_cast<std::uint16_t>(extent.end() - in.pos());
   const StatusElement* player = board.statusElements.empty() ? nullptr : &board.statusElements.front();
   const bool playerOff = player != nullptr && (player->x < 1 || player->y < 1 || player->x > layout.widthTiles ||
@@ -208,11 +210,15 @@ int Board::tileCount() const {
 
 const std::string& Board::programOf(const StatusElement& stat) const {
   static const std::string kNone;
-  if (!stat.boundTo) return stat.program;
-  // A target that is itself bound, or missing, gives no program.
-  const auto target = static_cast<std::size_t>(*stat.boundTo);
-  if (target >= statusElements.size() || statusElements[target].boundTo) return kNone;
-  return statusElements[target].program;
+  const StatusElement* runs = &stat;
+  if (stat.boundTo) {
+    // A target that is itself bound, or missing, gives no program.
+    const auto target = static_cast<std::size_t>(*stat.boundTo);
+    if (target >= statusElements.size() || statusElements[target].boundTo) return kNone;
+    runs = &statusElements[target];
+  }
+  if (runs->ownProgram < 0 || static_cast<std::size_t>(runs->ownProgram) >= programs.size()) return kNone;
+  return programs[static_cast<std::size_t>(runs->ownProgram)];
 }
 
 const WorldLayout& LayoutFor(WorldKind kind) { return kind == WorldKind::Zzt ? kZztLayout : kSuperZztLayout; }

@@ -51,7 +51,7 @@ TEST(BoardFiles, ABoardOfEitherFormatReadsAsAWorldOfOneBoard) {
     EXPECT_EQ(read.boards[0].title, "Hall");
     EXPECT_EQ(read.boards[0].unreadBytes, 0);
     ASSERT_EQ(read.boards[0].statusElements.size(), 2u);
-    EXPECT_EQ(read.boards[0].statusElements[1].program, "@piano\r#play cdefgab\r");
+    EXPECT_EQ(read.boards[0].programOf(read.boards[0].statusElements[1]), "@piano\r#play cdefgab\r");
     // Its songs are titled by the board and object, the collection by the file.
     const WorldTun tun = MakePlayerCollection(board, "ROOM", "", "");
     EXPECT_NE(tun.text.find("; $TITLE ROOM\r\n"), std::string::npos) << tun.text;

@@ -90,14 +90,14 @@ TEST_P(WorldReaderFormats, ReadsHeaderBoardsTilesAndPrograms) {
   EXPECT_EQ(piano.x, 10);
   EXPECT_EQ(piano.y, 5);
   EXPECT_EQ(piano.cycle, 3);
-  EXPECT_EQ(piano.program, "@piano\r#play cdefgab\r#end\r");
-  EXPECT_EQ(bytes.substr(piano.programOffset, piano.program.size()), piano.program);
+  EXPECT_EQ(hall.programOf(piano), "@piano\r#play cdefgab\r#end\r");
+  EXPECT_EQ(bytes.substr(piano.programOffset, hall.programOf(piano).size()), hall.programOf(piano));
   const StatusElement& drum = hall.statusElements[2];
   EXPECT_EQ(drum.index, 2);
   EXPECT_EQ(drum.x, 20);
   EXPECT_EQ(drum.y, 7);
-  EXPECT_EQ(drum.program, "#play tcdc\r");
-  EXPECT_EQ(bytes.substr(drum.programOffset, drum.program.size()), drum.program);
+  EXPECT_EQ(hall.programOf(drum), "#play tcdc\r");
+  EXPECT_EQ(bytes.substr(drum.programOffset, hall.programOf(drum).size()), hall.programOf(drum));
 
   const std::vector<std::size_t> offsets = writer.boardOffsets(SmallWorldBoards());
   EXPECT_EQ(world.boards[0].offset, offsets[0]);
@@ -230,7 +230,8 @@ TEST(WorldReader, ALastRunOvershootingTheBoardIsCutAtItsEnd) {
   ASSERT_TRUE(world.damage.empty());
   ASSERT_EQ(world.boards.size(), 2u);
   EXPECT_EQ(world.boards[1].tileCount(), 60 * 25);
-  EXPECT_EQ(world.boards[1].statusElements[1].program, whole.boards[1].statusElements[1].program);
+  EXPECT_EQ(world.boards[1].programOf(world.boards[1].statusElements[1]),
+            whole.boards[1].programOf(whole.boards[1].statusElements[1]));
 }
 
 TEST(WorldReader, BoundObjectsRunTheProgramTheyPointAt) {
@@ -246,8 +247,9 @@ TEST(WorldReader, BoundObjectsRunTheProgramTheyPointAt) {
   EXPECT_EQ(stats[2].boundTo, 1);
   EXPECT_EQ(world.boards[0].programOf(stats[2]), "@leader\r#play cde\r");
   // The copy holds no text of its own: it shares its target's.
-  EXPECT_TRUE(stats[2].program.empty());
-  EXPECT_EQ(&world.boards[0].programOf(stats[2]), &stats[1].program);
+  EXPECT_EQ(stats[2].ownProgram, -1);
+  EXPECT_EQ(world.boards[0].programs.size(), 1u);
+  EXPECT_EQ(&world.boards[0].programOf(stats[2]), &world.boards[0].programOf(stats[1]));
   EXPECT_EQ(stats[3].boundTo, 9);
   EXPECT_EQ(world.boards[0].programOf(stats[3]), "");
 }
