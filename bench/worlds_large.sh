@@ -9,10 +9,8 @@
 #  3. `info` and `extract` with -j 1 and one job per core on a ZIP64 archive
 #     of MEMBERS members (100,000 unless set), each a small world: time
 #     linear in the members, memory flat.
-#  4. `render --split` of every world of an archive of 1,000 members to
-#     MIDI files: one walk over the archive for all its worlds. (Render holds
-#     each world's collection in a registered temporary file until it ends,
-#     and the table of those holds 1,040, so 1,000 is near the most today.)
+#  4. `render --split` of every world of an archive of 10,000 members to
+#     MIDI files: one walk over the archive for all its worlds.
 #  5. `info` on an archive of 65,535 directory entries sharing one local
 #     header of 1 MB of music: read once.
 #
@@ -67,7 +65,7 @@ with open(os.path.join(work, "BOUND.ZZT"), "wb") as f:
     f.write(world(b"BOUND", [one] * ((64 << 20) // len(one) - 1)))
 
 small = world(b"SMALL", [board(b"Hall", [(30, 12, 0), (10, 5, 40)], [b"", b"@organ\r#play cdefgab\r#play gfedcba\r\r\r\r"])])
-cz.write_zip(os.path.join(work, "render.zip"), [cz.Member("R%05d.ZZT" % i, small) for i in range(1000)])
+cz.write_zip(os.path.join(work, "render.zip"), [cz.Member("R%05d.ZZT" % i, small) for i in range(10000)])
 cz.write_zip(os.path.join(work, "many.zip"), [cz.Member("W%06d.ZZT" % i, small) for i in range(members)],
              zip64_end=True)
 loud = world(b"LOUD", [board(b"Hall", [(30, 12, 0), (10, 5, 30000)], [b"", leader])])
@@ -94,6 +92,6 @@ for jobs in 1 "$cores"; do
 done
 echo "  (files written: $(find "$work/out" -name '*.tun' | wc -l))"
 rm -rf "$work/out" && mkdir "$work/out"
-echo "render --split of 1,000 worlds ($(size "$work/render.zip")) to MIDI: $(peak "$melotar" render -q --split -o "$work/out/{world}-{n}.mid" "$work/render.zip")"
+echo "render --split of 10,000 worlds ($(size "$work/render.zip")) to MIDI: $(peak "$melotar" render -q --split -o "$work/out/{world}-{n}.mid" "$work/render.zip")"
 echo "  (files written: $(find "$work/out" -name '*.mid' | wc -l))"
 echo "65,535 entries on one local header ($(size "$work/shared.zip")): $(peak "$melotar" info "$work/shared.zip")"
