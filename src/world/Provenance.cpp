@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <iterator>
 #include <utility>
 
 #include "common/AsciiText.h"
 #include "common/ByteSource.h"
 #include "common/TunMarkers.h"
+#include "world/ArchiveWorlds.h"
 
 namespace melotar::world {
 
@@ -21,8 +23,9 @@ namespace {
 // text are held.
 class KeptLineRecorder : public TextSink, public ExtractionObserver {
  public:
-  KeptLineRecorder(ScannedMusic& scanned, ScanKeeps keeps, const std::function<void(KeptLine&)>& use)
-      : scanned_(scanned), keeps_(keeps), use_(use) {}
+  KeptLineRecorder(ScannedMusic& scanned, ScanKeeps keeps, const std::function<void(KeptLine&)>& use,
+                   const std::function<void()>& heartbeat)
+      : scanned_(scanned), keeps_(keeps), use_(use), heartbeat_(heartbeat) {}
 
   void write(std::string_view text) override {
     if (text == tun::kLineEnd) {
@@ -36,6 +39,7 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
   }
 
   void lineStarted(const ExtractionProgress& progress) override {
+    beat();
     finishVirtualLine(lines_);
     virtualLine_ = progress.virtualLine;
     lineOffset_ = progress.bytesRead;
@@ -67,9 +71,25 @@ class KeptLineRecorder : public TextSink, public ExtractionObserver {
     }
   }
 
+  // The clock is looked at every kLinesPerLook lines, the heartbeat called
+  // when kHeartbeatEvery has passed since it last was.
+  void beat() {
+    if (!heartbeat_ || linesSinceLook_++ % kLinesPerLook != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (beaten_ && now - lastBeat_ < kHeartbeatEvery) return;
+    beaten_ = true;
+    lastBeat_ = now;
+    heartbeat_();
+  }
+  static constexpr std::size_t kLinesPerLook = 1024;
+
   ScannedMusic& scanned_;
   ScanKeeps keeps_;
   const std::function<void(KeptLine&)>& use_;
+  const std::function<void()>& heartbeat_;
+  std::size_t linesSinceLook_ = 0;
+  bool beaten_ = false;
+  std::chrono::steady_clock::time_point lastBeat_;
   std::size_t lines_ = 0;  // the text's lines written so far
   std::string line_;       // the line being written
   std::array<std::string, kRecentLines> recent_{};
@@ -83,10 +103,11 @@ static_assert(tun::kClosingLines.size() < KeptLineRecorder::kRecentLines);
 
 }  // namespace
 
-ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings, ScanKeeps keeps) {
+ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings, ScanKeeps keeps,
+                       const std::function<void()>& heartbeat) {
   ScannedMusic scanned;
   const std::function<void(KeptLine&)> none;
-  KeptLineRecorder recorder(scanned, keeps, none);
+  KeptLineRecorder recorder(scanned, keeps, none, heartbeat);
   MemoryByteSource source(worldBytes);
   scanned.result = ExtractMusic(source, recorder, settings, &recorder);
   recorder.finish(tun::kClosingLines.size());
@@ -167,7 +188,8 @@ ExtractionResult ScanAndPlaceLines(
   LineFinder finder(world);
   const std::function<void(KeptLine&)> place = [&](KeptLine& line) { use(line, finder.find(line.offset)); };
   ScannedMusic scanned;
-  KeptLineRecorder recorder(scanned, ScanKeeps::EveryLine, place);
+  const std::function<void()> noHeartbeat;
+  KeptLineRecorder recorder(scanned, ScanKeeps::EveryLine, place, noHeartbeat);
   MemoryByteSource source(worldBytes);
   scanned.result = ExtractMusic(source, recorder, settings, &recorder);
   recorder.finish(tun::kClosingLines.size());

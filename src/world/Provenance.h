@@ -35,8 +35,10 @@ struct ScannedMusic {
 // lines).
 enum class ScanKeeps { EveryLine, FirstLineOfEachSong };
 
+// `heartbeat`, when given, is called at the first line and then about every
+// kHeartbeatEvery while the scan runs (see ArchiveVisitor::heartbeat).
 ScannedMusic ScanMusic(std::string_view worldBytes, const ExtractionSettings& settings,
-                       ScanKeeps keeps = ScanKeeps::EveryLine);
+                       ScanKeeps keeps = ScanKeeps::EveryLine, const std::function<void()>& heartbeat = {});
 
 // Its texts are views into the World it was found in, which must outlive it.
 struct LineSource {

@@ -26,9 +26,10 @@ std::optional<ArchivePath> SplitArchivePath(const std::filesystem::path& path) {
 bool IsPlayableWorldPath(const std::filesystem::path& path) { return IsWorldFileName(path) || IsArchiveFileName(path); }
 
 std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_view fileTitle,
-                                      const std::string& dateText, const std::string& timeText) {
+                                      const std::string& dateText, const std::string& timeText,
+                                      const std::function<void()>& heartbeat) {
   if (worldBytes.empty()) throw WorldNotPlayable("it is empty");
-  return MakePlayerCollection(worldBytes, fileTitle, dateText, timeText).text;
+  return MakePlayerCollection(worldBytes, fileTitle, dateText, timeText, heartbeat).text;
 }
 
 namespace {
@@ -52,7 +53,8 @@ std::string PlayerCollectionText(const ArchivePath& member, const std::string& d
   } catch (const std::runtime_error& error) {
     throw WorldNotPlayable(error.what());
   }
-  return PlayerCollectionFromBytes(bytes, std::filesystem::path(member.member).stem().string(), dateText, timeText);
+  return PlayerCollectionFromBytes(bytes, std::filesystem::path(member.member).stem().string(), dateText, timeText,
+                                   heartbeat);
 }
 
 std::string PlayerCollectionText(const std::filesystem::path& path, const std::string& dateText,
@@ -70,7 +72,7 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
       int worlds = 0;
       std::string firstProblem;
       visitor.world = [&](const ArchiveMember& member, std::string_view worldBytes) {
-        collection.addWorld(member.name, worldBytes);
+        collection.addWorld(member.name, worldBytes, heartbeat);
         ++worlds;
       };
       visitor.problem = [&](const std::string& member, const std::string& problem) {
@@ -94,7 +96,7 @@ std::string PlayerCollectionText(const std::filesystem::path& path, const std::s
   } catch (const std::runtime_error& error) {
     throw WorldNotPlayable(error.what());
   }
-  return PlayerCollectionFromBytes(bytes, path.stem().string(), dateText, timeText);
+  return PlayerCollectionFromBytes(bytes, path.stem().string(), dateText, timeText, heartbeat);
 }
 
 }  // namespace melotar::world

@@ -47,7 +47,8 @@ bool IsPlayableWorldPath(const std::filesystem::path& path);
 // without the extension) is the title when the world has none. Throws
 // WorldNotPlayable.
 std::string PlayerCollectionFromBytes(std::string_view worldBytes, std::string_view fileTitle,
-                                      const std::string& dateText, const std::string& timeText);
+                                      const std::string& dateText, const std::string& timeText,
+                                      const std::function<void()>& heartbeat = {});
 
 // Opens a world file that is neither an archive nor in one for reading
 // (platform's OpenWorldIfRegular): nullptr when the name holds no regular

@@ -23,9 +23,10 @@ World ReadWorldOrNothing(std::string_view bytes) {
   }
 }
 
-WorldTun MakeTun(const World& world, std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles) {
+WorldTun MakeTun(const World& world, std::string_view worldBytes, const ExtractionSettings& settings, bool withTitles,
+                 const std::function<void()>& heartbeat = {}) {
   // Only the first line of each song is placed: its title needs no more.
-  ScannedMusic scanned = ScanMusic(worldBytes, settings, ScanKeeps::FirstLineOfEachSong);
+  ScannedMusic scanned = ScanMusic(worldBytes, settings, ScanKeeps::FirstLineOfEachSong, heartbeat);
   WorldTun tun;
   tun.result = scanned.result;
   tun.text = std::move(scanned.tun);
@@ -59,7 +60,7 @@ WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& set
 }
 
 WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view fileTitle, const std::string& dateText,
-                              const std::string& timeText) {
+                              const std::string& timeText, const std::function<void()>& heartbeat) {
   const World world = ReadWorldOrNothing(worldBytes);
   ExtractionSettings settings;
   // A file name stands in the collection's CP437 text as the screen shows names.
@@ -69,7 +70,7 @@ WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view file
   settings.minimumLineLength = kDefaultMinimumLineLength;
   settings.songLineProximity = kSongLineProximity;
   settings.playInAnyCase = true;
-  return MakeTun(world, worldBytes, settings, true);
+  return MakeTun(world, worldBytes, settings, true, heartbeat);
 }
 
 namespace {
@@ -84,7 +85,8 @@ void AppendLine(std::string& text, std::string_view line) {
 ArchiveCollection::ArchiveCollection(std::string_view title, std::string dateText, std::string timeText)
     : title_(TitleText(title)), dateText_(std::move(dateText)), timeText_(std::move(timeText)) {}
 
-void ArchiveCollection::addWorld(std::string_view member, std::string_view worldBytes) {
+void ArchiveCollection::addWorld(std::string_view member, std::string_view worldBytes,
+                                 const std::function<void()>& heartbeat) {
   const World world = ReadWorldOrNothing(worldBytes);
   // A member's name stands in the collection's CP437 text as the screen
   // shows names: a UTF-8 name in the glyphs of its characters.
@@ -92,7 +94,7 @@ void ArchiveCollection::addWorld(std::string_view member, std::string_view world
   ExtractionSettings settings;
   settings.title = worldTitle;
   settings.playInAnyCase = true;
-  ScannedMusic scanned = ScanMusic(worldBytes, settings);
+  ScannedMusic scanned = ScanMusic(worldBytes, settings, ScanKeeps::EveryLine, heartbeat);
   const std::string fallback = world.name.empty() ? worldTitle : world.name;
   std::int64_t songOfWorld = 0;
   for (const PlacedLine& line : PlaceLines(world, std::move(scanned.lines))) {

@@ -4,6 +4,7 @@
 // song by the board and object of its first line as a jukebox user would.
 // The players make the same file in memory to play a world straight away.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,8 +42,9 @@ WorldTun MakeWorldTun(std::string_view worldBytes, const ExtractionSettings& set
 // The collection a player makes of a world: tunemine's rules at the default
 // minimum line length, "#play" matched in any case, a title line per song,
 // and the world's name (or `fileTitle` without one) as the collection title.
+// `heartbeat` is called while the world's music is scanned (ScanMusic).
 WorldTun MakePlayerCollection(std::string_view worldBytes, std::string_view fileTitle, const std::string& dateText,
-                              const std::string& timeText);
+                              const std::string& timeText, const std::function<void()>& heartbeat = {});
 
 // The collection a player makes of every world in an archive, one after the
 // other, by MakePlayerCollection's rules: the songs numbered on from world to
@@ -52,7 +54,7 @@ class ArchiveCollection {
  public:
   ArchiveCollection(std::string_view title, std::string dateText, std::string timeText);
   // Adds the songs of one world, its path in the archive naming it.
-  void addWorld(std::string_view member, std::string_view worldBytes);
+  void addWorld(std::string_view member, std::string_view worldBytes, const std::function<void()>& heartbeat = {});
   // The whole TUN text.
   std::string text() const;
 

@@ -189,8 +189,9 @@ TEST(Archives, NamesStoredAsUtf8AreReadAndACutArchiveIsReadUpToItsCut) {
   EXPECT_FALSE(problems.empty());
 }
 
-// A caller that must answer signals is called back while an archive is
-// read: at the first member at least, whichever way the archive is opened.
+// A caller that must answer signals is called back while an archive or a
+// world is read: at the first member, or the scan's first line, at least,
+// whichever way it is opened.
 TEST(Archives, TheHeartbeatIsCalledWhileAnArchiveIsRead) {
   TempDirectory dir;
   WriteZip(dir / "games.zip", {{"ONE.ZZT", HallWorld("ONE")}, {"TWO.ZZT", HallWorld("TWO")}});
@@ -206,6 +207,10 @@ TEST(Archives, TheHeartbeatIsCalledWhileAnArchiveIsRead) {
   EXPECT_GE(beats, 1);
   beats = 0;
   EXPECT_EQ(ReadArchiveWorld((dir / "games.zip").string(), "TWO.ZZT", [&] { ++beats; }), HallWorld("TWO"));
+  EXPECT_GE(beats, 1);
+  writeFile(dir / "HALL.ZZT", HallWorld("HALL"));
+  beats = 0;
+  PlayerCollectionText(dir / "HALL.ZZT", "", "", melotar::OpenWorldIfRegular, nullptr, [&] { ++beats; });
   EXPECT_GE(beats, 1);
 }
 
