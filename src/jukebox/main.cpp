@@ -96,8 +96,20 @@ bool FavouritesOperand(std::string& operand) {
   return true;
 }
 
+// True when --favourites comes with other arguments (before any "--"), which
+// would otherwise be refused as an unknown option.
+bool FavouritesWithOthers(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "--favourites") return argc > 2;
+  return false;
+}
+
 int RunProgram(int argc, char** argv) {
   using namespace melotar;
+  if (FavouritesWithOthers(argc, argv)) {
+    melotar::PrintVisibleLine(stderr, "jukebox: --favourites takes no other argument (see jukebox --help)");
+    return kExitUsage;
+  }
   std::vector<char*> given(argv, argv + argc);
   const bool favourites = argc == 2 && std::string_view(argv[1]) == "--favourites";
   if (favourites) given.pop_back();

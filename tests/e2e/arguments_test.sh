@@ -59,6 +59,15 @@ for program in jukebox notedesk; do
   [ $? = 2 ] || fail "$program a b: not exit status 2"
   grep -qx "$program: too many arguments, from 'b' on (see $program --help)" "$work/err" || fail "$program a b: $(cat "$work/err")"
 done
+# --favourites stands alone; with another argument it is a usage error that
+# names it, not an unknown option.
+for args in "--favourites x.tun" "x.tun --favourites" "--favourites --favourites"; do
+  # shellcheck disable=SC2086
+  "$BIN/jukebox" $args </dev/null >"$work/out" 2>"$work/err"
+  [ $? = 2 ] || fail "jukebox $args: not exit status 2"
+  grep -qx "jukebox: --favourites takes no other argument (see jukebox --help)" "$work/err" ||
+    fail "jukebox $args: $(cat "$work/err")"
+done
 "$BIN/jukebox" "$work/none.tun" </dev/null >"$work/out" 2>"$work/err"
 [ $? = 1 ] || fail "jukebox with a missing file: not exit status 1"
 grep -qx "jukebox: $work/none.tun: No such file or directory" "$work/err" || fail "jukebox missing file: $(cat "$work/err")"
