@@ -29,11 +29,14 @@ void CheckBoard(const Board& board, std::string_view bytes, const WorldLayout& l
     if (stat.programLength > 0) {
       fuzz::check(stat.programOffset >= start && stat.programOffset + stat.programLength <= end,
                   "program inside its board");
-      fuzz::check(stat.program == bytes.substr(stat.programOffset, stat.programLength), "program is its bytes");
+      fuzz::check(stat.ownProgram >= 0 && static_cast<std::size_t>(stat.ownProgram) < board.programs.size(),
+                  "a program of its own is one of its board's");
+      fuzz::check(board.programOf(stat) == bytes.substr(stat.programOffset, stat.programLength),
+                  "program is its bytes");
     } else if (stat.programLength < 0) {
       fuzz::check(stat.boundTo == -static_cast<int>(stat.programLength), "bound to the element it names");
     } else {
-      fuzz::check(stat.program.empty(), "no program without a length");
+      fuzz::check(stat.ownProgram == -1 && board.programOf(stat).empty(), "no program without a length");
     }
   }
 }
