@@ -8,6 +8,7 @@
 #include "common/Cp437.h"
 #include "common/HelpLayout.h"
 #include "common/RunTimeError.h"
+#include "common/TunMarkers.h"
 #include "common/VisibleText.h"
 #include "melotar/CliCommands.h"
 #include "melotar/CliNumbers.h"
@@ -88,6 +89,14 @@ int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& /*err*/) {
         songs.push_back(std::move(copy));
       }
     }
+  }
+  // An empty collection, or one past what the players can hold, would be
+  // written as success and lose songs unseen.
+  if (songs.empty()) throw CommandFailure("the files given hold no songs: nothing to join, nothing written");
+  if (songs.size() > static_cast<std::size_t>(tun::kMaxSongs)) {
+    throw CommandFailure(Counted(static_cast<long long>(songs.size()), "song", "songs") +
+                         " to join, but a collection holds at most " + std::to_string(tun::kMaxSongs) +
+                         " (the players play numbers 1 to " + std::to_string(tun::kMaxSongs) + "): nothing written");
   }
   const std::string title = args.title.empty() ? std::filesystem::path(args.output).stem().string() : args.title;
   const auto [dateText, timeText] = LocalDateAndTime();

@@ -97,6 +97,11 @@ TEST_F(Join, SongsOfEveryKindOfFileInTheOrderGiven) {
 
 TEST_F(Join, WhatCannotBeJoinedIsRefusedAndNothingIsWritten) {
   writeFile(dir_ / "kept.tun", "precious");
+  writeFile(dir_ / "QUIET.ZZT", WorldWriter(WorldFormat::Zzt).write("Quiet", {BoardSpec{"Title screen", {}, "", 0}}));
+  // 300 songs: given twice they pass the 500 a collection holds.
+  std::string many = TunText({"; Melotar File v1.0", "; $TITLE Many", "; $SONGS BEGIN"});
+  for (int song = 1; song <= 300; ++song) many += TunText({"; $SONG " + std::to_string(song), "c", "; $SONG ENDS"});
+  writeFile(dir_ / "many.tun", many + TunText({"; $SONGS END", "; $EOF"}));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -109,6 +114,8 @@ TEST_F(Join, WhatCannotBeJoinedIsRefusedAndNothingIsWritten) {
       {{"-o", at("a.tun"), "-f", at("a.tun:1")}, 1, "is the input file itself"},
       {{"-o", at("kept.tun"), at("a.tun:1")}, 1, "kept.tun: file already exists"},
       {{"-o", at("x.tun"), at("a.tun:0")}, 2, "a.tun:0: songs are whole numbers from 1"},
+      {{"-o", at("x.tun"), at("QUIET.ZZT")}, 1, "the files given hold no songs"},
+      {{"-o", at("x.tun"), at("many.tun"), at("many.tun")}, 1, "600 songs to join, but a collection holds at most 500"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
