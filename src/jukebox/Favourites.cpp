@@ -1,8 +1,11 @@
 #include "jukebox/Favourites.h"
 
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "common/RunTimeError.h"
+#include "common/TunMarkers.h"
 #include "platform/LocalTime.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
@@ -46,6 +49,10 @@ void WriteFavourites(const std::filesystem::path& file, const std::vector<SongCo
 
 std::int32_t AddFavourite(const std::filesystem::path& file, SongCopy song) {
   std::vector<SongCopy> songs = JustTheSongs(ReadSongCopies(file));
+  // A song past what a collection holds would not play, and the next
+  // rewrite (which reads songs 1 to 500) would drop it.
+  if (songs.size() >= static_cast<std::size_t>(tun::kMaxSongs))
+    throw std::length_error("the favourites are full (" + std::to_string(tun::kMaxSongs) + " songs)");
   songs.push_back(std::move(song));
   WriteFavourites(file, songs);
   return static_cast<std::int32_t>(songs.size());

@@ -21,7 +21,8 @@ std::vector<NumberedCopy> ReadSongCopies(const std::filesystem::path& file);
 // Throws RunTimeError or TargetRefused.
 void WriteFavourites(const std::filesystem::path& file, const std::vector<SongCopy>& songs);
 
-// Adds `song` at the end; returns its number there.
+// Adds `song` at the end; returns its number there. Throws std::length_error
+// when the file already holds as many songs as a collection can (500).
 std::int32_t AddFavourite(const std::filesystem::path& file, SongCopy song);
 
 // Takes song `number` out (the songs after it move up one); false when the

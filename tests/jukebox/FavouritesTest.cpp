@@ -73,5 +73,18 @@ TEST_F(FavouritesTest, AFolderThatCannotBeMadeIsSaidAndNothingChanges) {
   EXPECT_EQ(state->library.lineCounter(), next);
 }
 
+TEST_F(FavouritesTest, FullFavouritesAreSaidAndKeptWhole) {
+  std::vector<SongCopy> full;
+  for (int song = 1; song <= 500; ++song) full.push_back(SongCopy{"Song " + std::to_string(song), {"c"}});
+  WriteFavourites(favourites, full);
+  Load({Song{{"cde"}}});
+  state->currentSong = 1;
+  PressF();
+  EXPECT_NE(Shown(10).find("No favourite: the favourites are full (500 songs)"), std::string::npos) << Shown(10);
+  const std::vector<std::string> kept = Favourites();
+  ASSERT_EQ(kept.size(), 500U);
+  EXPECT_EQ(kept.back(), "Song 500|c");
+}
+
 }  // namespace
 }  // namespace melotar::testing
