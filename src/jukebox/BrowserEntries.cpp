@@ -115,7 +115,8 @@ std::string ParentArchiveFolder(const std::string& folder) {
 }
 
 std::string TunCountText(int tunCount, int otherFiles) {
-  const std::string others = otherFiles > 0 ? ", " + std::to_string(otherFiles) + " worlds/ZIPs" : "";
+  const std::string others =
+      otherFiles > 0 ? ", " + std::to_string(otherFiles) + (otherFiles == 1 ? " world/ZIP" : " worlds/ZIPs") : "";
   return (tunCount == 0 ? std::string("No") : std::to_string(tunCount)) + " TUNs" + others;
 }
 

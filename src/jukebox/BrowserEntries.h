@@ -58,7 +58,8 @@ ArchiveFolder ListArchiveFolder(const std::vector<world::ArchiveMember>& members
 std::string ParentArchiveFolder(const std::string& folder);
 
 // The count row of a directory's listing: "No TUNs", "3 TUNs", and the
-// worlds and archives beside them where there are any ("1 TUNs, 2 worlds/ZIPs").
+// worlds and archives beside them where there are any ("1 TUNs, 2 worlds/ZIPs",
+// "3 TUNs, 1 world/ZIP": "TUNs" is the player's own wording at any count).
 std::string TunCountText(int tunCount, int otherFiles);
 
 // The count row inside an archive: "2 worlds in GAME.ZIP/folder", the

@@ -267,6 +267,12 @@ TEST_F(BrowserWorldsTest, AMemberPlaysItsOwnBytesWhateverItsName) {
   EXPECT_EQ(testing::readFile(onDisk), world("disk"));
 }
 
+TEST(BrowserCountRowTest, WorldsBesideTheTunFilesAreCountedInTheRightNumber) {
+  EXPECT_EQ(TunCountText(3, 1), "3 TUNs, 1 world/ZIP");
+  EXPECT_EQ(TunCountText(0, 2), "No TUNs, 2 worlds/ZIPs");
+  EXPECT_EQ(TunCountText(1, 0), "1 TUNs");
+}
+
 TEST(ArchiveFolderTest, FoldersAndWorldsOfOneFolder) {
   std::vector<world::ArchiveMember> members;
   for (const char* name : {"b/x.zzt", "A.ZZT", "b/c/y.zzt", "a/z.zzt", "A.ZZT"}) members.push_back({name, 1, {}});
