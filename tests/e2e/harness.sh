@@ -49,6 +49,12 @@
 # Each script has its own tmux server (socket name from the process id), so tests
 # run in parallel and never touch the user's tmux.
 
+# The pane's text is UTF-8; the harness and its scripts read it with grep,
+# sed and awk, which count characters only in a UTF-8 locale (without one,
+# a pattern's "." is a byte of a line drawing character). A machine without
+# a locale set (a fresh install, a CI job) runs them in C otherwise.
+export LC_ALL=C.UTF-8
+
 E2E_SOCKET="melotar-e2e-$$"
 E2E_SESSION="e2e"
 E2E_NORMAL_MARK="E2E normal screen"
