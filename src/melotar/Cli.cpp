@@ -265,10 +265,16 @@ std::string ParseErrorLine(const CLI::ParseError& error) {
 // too many.
 void RefuseExtras(const CLI::App& command, bool isLine) {
   std::vector<std::string> extras = command.remaining();
-  // The "--" that ends the options stays among them.
+  // The "--" that ends the options stays among them: what comes after it is
+  // never an option, only a name too many.
+  const bool afterDashes = !extras.empty() && extras.front() == "--";
   std::erase(extras, "--");
   if (extras.empty()) return;
   const std::string& first = extras.front();
+  if (afterDashes) {
+    throw UsageError("unexpected argument '" + first + "' after -- (options go before --" +
+                     (isLine ? ", as in melotar line -o OUT.wav -- -cde)" : ")"));
+  }
   if (first.size() > 1 && first.front() == '-') {
     std::string line = "unknown option '" + first + "'";
     if (isLine) line += " (a music line that begins with '-' goes after --: melotar line -- " + first + ")";

@@ -151,6 +151,8 @@ TEST(CliUsage, EveryCommandsUsageErrorsExitTwoInOwnWords) {
       // line
       {{"line"}, "line needs a MUSIC line"},
       {{"line", "-cde"}, "goes after --: melotar line -- -cde"},
+      {{"line", "--", "-cde", "-o", wav}, "unexpected argument '-o' after -- (options go before --, as in"},
+      {{"line", "-o", wav, "--", "-cde", "efg"}, "unexpected argument 'efg' after --"},
       {{"line", "cde", "-o", (dir / "a.mid").string(), "--volume", "50"}, "--volume is for sound files"},
       {{"line", "cde", "-o", (dir / "a.mid").string(), "--rate", "8000"}, "--rate is for sound files"},
       {{"line", "cde", "-o", (dir / "a.aac").string()}, "a.aac: unknown sound format"},
