@@ -22,6 +22,7 @@
 #include "melotar/render/SongTags.h"
 #include "melotar/render/SplitNames.h"
 #include "music/Drums.h"
+#include "music/SongLibrary.h"
 #include "music/SongNavigation.h"
 #include "platform/StreamTarget.h"
 #include "sound/QueuedToneOutput.h"
@@ -52,6 +53,28 @@ void CheckSplitRequest(const std::string& output, std::vector<std::int32_t> song
 std::string FirstInputs(const std::vector<RenderInput>& inputs) {
   std::string shown = VisibleText(inputs[0].shownAs) + ", " + VisibleText(inputs[1].shownAs);
   return inputs.size() > 2 ? shown + ", ..." : shown;
+}
+
+// A collection of more songs than jukebox holds renders songs 1 to 500 by
+// its rules, as it plays it; when every song is asked for, say so, as info
+// does, rather than drop the rest unseen (-s names songs itself, and
+// notedesk's rules find songs past 500). A file that cannot be read is left
+// to the render, which reports it.
+void WarnOfSongsPastTheTables(const RenderRequest& request, const std::vector<RenderInput>& inputs, std::ostream& err) {
+  if (!request.songs.empty() || request.translator == Translator::Studio) return;
+  for (const RenderInput& input : inputs) {
+    if (input.madeOfWorld) continue;
+    CollectionPlayState state;
+    try {
+      LoadCollectionAsJukebox(state, input.collection);
+    } catch (const std::exception&) {
+      continue;
+    }
+    const std::int64_t held = state.library.CountSongsHeld();
+    if (held <= SongLibrary::kMaxSongs) continue;
+    err << "melotar: warning: " << VisibleText(input.shownAs) << " holds " << held << " songs; only songs 1 to "
+        << SongLibrary::kMaxSongs << " are rendered, as jukebox plays only those\n";
+  }
 }
 
 }  // namespace
@@ -98,11 +121,15 @@ int RunRender(const RenderArgs& args, std::ostream& out, std::ostream& err) {
     throw UsageError("-s picks songs of one collection, and " + std::to_string(inputs.size()) + " were given (" +
                      FirstInputs(inputs) + ")");
   }
-  if (args.split) return RunSplitRender(args, request, inputs, out, err);
+  if (args.split) {
+    if (!args.verbosity.quiet) WarnOfSongsPastTheTables(request, inputs, err);
+    return RunSplitRender(args, request, inputs, out, err);
+  }
   if (inputs.size() > 1) {
     throw UsageError(std::to_string(inputs.size()) + " collections were given (" + FirstInputs(inputs) +
                      "): render them with --split, one file per song, such as -o 'DIR/{album}/{n} {title}.ogg'");
   }
+  if (!args.verbosity.quiet) WarnOfSongsPastTheTables(request, inputs, err);
   const RenderInput& input = inputs.front();
   request.collection = input.collection;
   std::unique_ptr<ProgressBar> bar;

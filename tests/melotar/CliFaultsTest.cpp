@@ -240,6 +240,35 @@ TEST(CliFaults, ACollectionWithAGapIsDescribedAndRendered) {
   }
 }
 
+TEST(CliFaults, SongsPastWhatThePlayersHoldAreNotDroppedUnseen) {
+  TempDirectory dir;
+  std::string text = TunText({"; Melotar File v1.0", "; $TITLE Many", "; $SONGS BEGIN"});
+  for (int song = 1; song <= 502; ++song) text += TunText({"; $SONG " + std::to_string(song), "t", "; $SONG ENDS"});
+  const auto file = dir.write("many.tun", text + TunText({"; $SONGS END", "; $EOF"}));
+  const std::string says = "many.tun holds 502 songs; only songs 1 to 500 are rendered";
+  const struct {
+    std::vector<std::string> args;
+    bool warned;
+  } cases[] = {
+      {{"-o", (dir / "all.wav").string()}, true},
+      {{"--split", "-o", (dir / "split/{n}.wav").string()}, true},
+      {{"-q", "-f", "-o", (dir / "all.wav").string()}, false},
+      {{"-s", "7", "-f", "-o", (dir / "all.wav").string()}, false},
+      {{"--translator", "studio", "-f", "-o", (dir / "all.wav").string()}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", file.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find(says) != std::string::npos, c.warned) << run.err;
+  }
+  // A collection within the limit renders without a word on stderr.
+  const CliRun two = RunCli({"render", dir.write("two.tun", kTwoSongs).string(), "-o", (dir / "two.wav").string()});
+  EXPECT_EQ(two.exitCode, 0) << two.err;
+  EXPECT_EQ(two.err, "");
+}
+
 // notedesk finds a song by its marker in any case, with one or two blanks.
 TEST(CliFaults, StudioFindsSongsByNotedesksRules) {
   TempDirectory dir;
