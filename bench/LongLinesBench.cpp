@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using melotar::cli::Translator;
+using melotar::Translator;
 
 constexpr std::size_t kLineBytes = 8 << 20;
 
@@ -55,7 +55,7 @@ std::string LongMusicLine() {
 void BM_InfoOfAnEightMegabyteLine(benchmark::State& state) {
   const OneLineCollection collection(LongMusicLine());
   const auto translator = static_cast<Translator>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(melotar::cli::DescribeCollection(collection.path(), translator));
+  for (auto _ : state) benchmark::DoNotOptimize(melotar::DescribeCollection(collection.path(), translator));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLineBytes));
 }
 BENCHMARK(BM_InfoOfAnEightMegabyteLine)
@@ -64,21 +64,21 @@ BENCHMARK(BM_InfoOfAnEightMegabyteLine)
     ->Arg(static_cast<int>(Translator::Zzt))
     ->Unit(benchmark::kMillisecond);
 
-void BM_StudioRenderOfAnEightMegabyteLine(benchmark::State& state) {
+void BM_NotedeskRenderOfAnEightMegabyteLine(benchmark::State& state) {
   const OneLineCollection collection(LongMusicLine());
   const fs::path output = fs::temp_directory_path() / ("melotar-long-line-" + std::to_string(::getpid()) + ".wav");
-  melotar::cli::RenderRequest request;
+  melotar::RenderRequest request;
   request.collection = collection.path();
-  request.translator = Translator::Studio;
+  request.translator = Translator::Notedesk;
   request.output = output;
   request.sampleRate = 8000;
   request.force = true;
-  for (auto _ : state) benchmark::DoNotOptimize(melotar::cli::RenderSongs(request));
+  for (auto _ : state) benchmark::DoNotOptimize(melotar::RenderSongs(request));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLineBytes));
   std::error_code ignored;
   fs::remove(output, ignored);
 }
-BENCHMARK(BM_StudioRenderOfAnEightMegabyteLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotedeskRenderOfAnEightMegabyteLine)->Unit(benchmark::kMillisecond);
 
 void BM_BlankLineInPieces(benchmark::State& state) {
   const OneLineCollection collection(std::string(100000, ' '));
@@ -86,7 +86,7 @@ void BM_BlankLineInPieces(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t handedOn = 0;
     melotar::FileBytes file(collection.path());
-    melotar::studio::ForEachSongLineInPieces(
+    melotar::notedesk::ForEachSongLineInPieces(
         file, 1, [&](std::string_view piece) { handedOn += piece.size(); }, [] {}, pieceBytes);
     benchmark::DoNotOptimize(handedOn);
   }

@@ -44,7 +44,7 @@ std::vector<std::chrono::microseconds> PlaySong(ToneOutput& tone) {
   LoadDrumTable(state.drumTable);
   std::vector<std::chrono::microseconds> lineEnds;
   for (const std::string& line : SongWithDrums()) {
-    cli::PlayLineAsJukebox(state, tone, line);
+    melotar::PlayLineAsJukebox(state, tone, line);
     lineEnds.push_back(tone.now());
   }
   return lineEnds;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone(speaker);
   TextScreen screen;
-  PlayerState state;
+  JukeboxState state;
   LoadMeterTables(state.meterTables);
   LoadDrumTable(state.drumTable);
   state.meterStyle = size > 0 ? data[0] % 4 : 0;

@@ -1,2 +1,2 @@
-melotar_add_fuzzer(fuzz_studio_collection SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_studio_collection.cpp LIBS melotar_notedesk)
-melotar_add_fuzzer(fuzz_studio_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_studio_line.cpp LIBS melotar_notedesk)
+melotar_add_fuzzer(fuzz_notedesk_collection SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_notedesk_collection.cpp LIBS melotar_notedesk)
+melotar_add_fuzzer(fuzz_notedesk_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_notedesk_line.cpp LIBS melotar_notedesk)

@@ -37,36 +37,36 @@ const std::string kBlankTextRow(kTextRowWidth, ' ');
 
 constexpr std::string_view kNameSongPrefix{"\0\xFE", 2};
 
-void ChangeToStartDirectory(const PlayerState& state) {
+void ChangeToStartDirectory(const JukeboxState& state) {
   std::error_code ec;
   std::filesystem::current_path(state.startDirectory, ec);
 }
 
-void NextSong(PlayerState& state, TextScreen& screen) {
+void NextSong(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   ++state.currentSong;
   if (state.currentSong > state.library.songCount()) state.currentSong = 1;
 }
 
-void PreviousSong(PlayerState& state, TextScreen& screen) {
+void PreviousSong(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   --state.currentSong;
   if (state.currentSong < 1) state.currentSong = state.library.songCount();
 }
 
-void SongsBack(PlayerState& state, TextScreen& screen) {
+void SongsBack(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   state.currentSong = std::max<std::int32_t>(1, state.currentSong - kSongsPerGridRow);
 }
 
-void SongsOn(PlayerState& state, TextScreen& screen) {
+void SongsOn(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   state.currentSong = std::min<std::int32_t>(state.library.songCount(), state.currentSong + kSongsPerGridRow);
 }
 
 // A click on a song number: that song plays from its start, also when it
 // is the one playing or the player was stopped or paused.
-CommandOutcome PlaySongClicked(PlayerState& state, TextScreen& screen, std::int32_t song) {
+CommandOutcome PlaySongClicked(JukeboxState& state, TextScreen& screen, std::int32_t song) {
   if (song < 1 || song > state.library.songCount()) return CommandOutcome::Continue;
   if (state.playMode != PlayMode::Play) {
     state.playMode = PlayMode::Play;
@@ -83,35 +83,35 @@ CommandOutcome PlaySongClicked(PlayerState& state, TextScreen& screen, std::int3
 
 // PgUp and PgDn: the songs of six grid rows back or on, stopping at the
 // first and the last song; Home and End go to them.
-void SongsPageBack(PlayerState& state, TextScreen& screen) {
+void SongsPageBack(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   const std::int32_t page = kSongGridWindowRows * SongGridRowSongs(state.library.songCount());
   state.currentSong = std::max<std::int32_t>(1, state.currentSong - page);
 }
 
-void SongsPageOn(PlayerState& state, TextScreen& screen) {
+void SongsPageOn(JukeboxState& state, TextScreen& screen) {
   ClearSongRow(screen);
   const std::int32_t page = kSongGridWindowRows * SongGridRowSongs(state.library.songCount());
   state.currentSong = std::min<std::int32_t>(state.library.songCount(), state.currentSong + page);
 }
 
-void GoToSong(PlayerState& state, TextScreen& screen, std::int32_t song) {
+void GoToSong(JukeboxState& state, TextScreen& screen, std::int32_t song) {
   ClearSongRow(screen);
   state.currentSong = song;
 }
 
-void FlipRepeatMode(PlayerState& state, TextScreen& screen) {
+void FlipRepeatMode(JukeboxState& state, TextScreen& screen) {
   state.repeatMode = state.repeatMode == RepeatMode::All ? RepeatMode::One : RepeatMode::All;
   DrawRepeatLabel(screen, static_cast<int>(state.repeatMode));
 }
 
-void Stop(PlayerState& state) {
+void Stop(JukeboxState& state) {
   state.currentSong = 1;
   GoToSongStart(state, 1);
   state.playMode = PlayMode::Stop;
 }
 
-void NextMeterStyle(PlayerState& state, TextScreen& screen) {
+void NextMeterStyle(JukeboxState& state, TextScreen& screen) {
   ++state.meterStyle;
   if (state.meterStyle >= 4) {
     state.meterStyle = 0;
@@ -123,14 +123,14 @@ void NextMeterStyle(PlayerState& state, TextScreen& screen) {
   screen.printLine();
 }
 
-void SeekBack(PlayerState& state) {
+void SeekBack(JukeboxState& state) {
   const std::int32_t start = state.library.songStartLine(state.currentSong);
   if (start <= 0) return;  // a song without lines has nothing to go back to
   const std::int32_t line = std::max(start, state.library.lineCounter() - 2);
   state.library.GotoLine(line);
 }
 
-void Quit(PlayerState& state, TextScreen& screen) {
+void Quit(JukeboxState& state, TextScreen& screen) {
   screen.restoreFromPage(2);
   screen.locate(state.savedCursorRow, state.savedCursorCol);
   ChangeToStartDirectory(state);
@@ -149,7 +149,7 @@ void ClearSongRow(TextScreen& screen) {
   screen.printLine(std::string(55, ' '));
 }
 
-CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io) {
+CommandOutcome DispatchCommand(std::string_view key, JukeboxState& state, JukeboxIo& io) {
   TextScreen& screen = io.screen;
   if (key.empty()) return CommandOutcome::Continue;
   if (io.keyHelpShown) {
@@ -229,9 +229,9 @@ std::optional<std::int32_t> SongOfNameKey(std::string_view key) {
 
 bool OpensNamingPrompt(std::string_view key) { return UpperCaseKey(key) == "N" || SongOfNameKey(key).has_value(); }
 
-void NameThisSong(PlayerState& state, PlayerIo& io) { NameThisSong(state, io, state.currentSong); }
+void NameThisSong(JukeboxState& state, JukeboxIo& io) { NameThisSong(state, io, state.currentSong); }
 
-void NameThisSong(PlayerState& state, PlayerIo& io, std::int32_t song) {
+void NameThisSong(JukeboxState& state, JukeboxIo& io, std::int32_t song) {
   TextScreen& screen = io.screen;
   if (song < 1 || song > state.library.songCount()) return;
   if (state.worldCollection) {

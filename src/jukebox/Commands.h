@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/TunMarkers.h"
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 
 namespace melotar {
 
@@ -30,7 +30,7 @@ std::string UpperCaseKey(std::string_view key);
 // directory, N names the song, F adds it to the favourites (or takes it out of
 // them), + and - change the level, Esc quits; F1 and "?" show the key help box,
 // and while it shows a key only closes it.
-CommandOutcome DispatchCommand(std::string_view key, PlayerState& state, PlayerIo& io);
+CommandOutcome DispatchCommand(std::string_view key, JukeboxState& state, JukeboxIo& io);
 
 // Blanks the row of the song counter and the progress bar (row 6, columns 5
 // to 59) in foreground 7, then a line break.
@@ -39,8 +39,8 @@ void ClearSongRow(TextScreen& screen);
 // The N command: asks for a name on text rows 10 and 11 and appends it as the
 // title line of `song` (the current song when not given). A file that cannot
 // be written gets a message and is left as it was; playback goes on.
-void NameThisSong(PlayerState& state, PlayerIo& io);
-void NameThisSong(PlayerState& state, PlayerIo& io, std::int32_t song);
+void NameThisSong(JukeboxState& state, JukeboxIo& io);
+void NameThisSong(JukeboxState& state, JukeboxIo& io, std::int32_t song);
 
 // The key an N stands for once the song it was pressed in has ended: "name
 // song k", byte 0 and 0xFE (a scan code no keyboard sends), then k in decimal.

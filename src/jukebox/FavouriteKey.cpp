@@ -15,7 +15,7 @@ constexpr int kPromptTextRow = 10;
 constexpr int kMessageTextRow = 11;
 constexpr std::size_t kTextRowWidth = 50;
 
-bool IsFavouritesFile(const PlayerState& state, const std::filesystem::path& favourites) {
+bool IsFavouritesFile(const JukeboxState& state, const std::filesystem::path& favourites) {
   if (state.worldCollection) return false;
   std::error_code error;
   return std::filesystem::equivalent(state.library.fileName(), favourites, error) && !error;
@@ -23,7 +23,7 @@ bool IsFavouritesFile(const PlayerState& state, const std::filesystem::path& fav
 
 // The song playing, copied from the library without moving the line the
 // player reads next.
-SongCopy CopyPlayingSong(PlayerState& state) {
+SongCopy CopyPlayingSong(JukeboxState& state) {
   const std::int32_t next = state.library.lineCounter();
   SongCopy copy = CopySong(state, state.currentSong);
   copy.title = CopyTitle(state.library, state.currentSong, state.worldCollection);
@@ -31,7 +31,7 @@ SongCopy CopyPlayingSong(PlayerState& state) {
   return copy;
 }
 
-void ShowUntilKey(PlayerIo& io, const std::string& first, const std::string& second) {
+void ShowUntilKey(JukeboxIo& io, const std::string& first, const std::string& second) {
   ShowBoxTextRow(io.screen, kPromptTextRow, first);
   ShowBoxTextRow(io.screen, kMessageTextRow, second.empty() ? "Press a key." : second + " Press a key.");
   io.present();
@@ -42,7 +42,7 @@ void ShowUntilKey(PlayerIo& io, const std::string& first, const std::string& sec
 
 }  // namespace
 
-void ToggleFavourite(PlayerState& state, PlayerIo& io, const std::filesystem::path& favourites) {
+void ToggleFavourite(JukeboxState& state, JukeboxIo& io, const std::filesystem::path& favourites) {
   if (state.currentSong < 1 || state.currentSong > state.library.songCount()) return;
   if (state.library.InLine()) {
     ShowUntilKey(io, "This line is too long to copy while it plays:", "press F again at the next line.");

@@ -5,11 +5,11 @@
 // on the text rows says what was done, or why not, until a key is pressed.
 #include <filesystem>
 
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 
 namespace melotar {
 
-void ToggleFavourite(PlayerState& state, PlayerIo& io, const std::filesystem::path& favourites);
+void ToggleFavourite(JukeboxState& state, JukeboxIo& io, const std::filesystem::path& favourites);
 
 }  // namespace melotar

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "jukebox/ErrorPolicy.h"
+#include "jukebox/JukeboxState.h"
 #include "jukebox/MainLoop.h"
-#include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
 #include "world/WorldCollection.h"
 
@@ -20,7 +20,7 @@ std::string FullPath(const std::string& fileName) {
 
 }  // namespace
 
-JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed,
+JukeboxEnd RunJukebox(JukeboxIo& io, const std::function<std::uint32_t()>& randomSeed,
                       const std::string& firstCollection) {
   // Where the browser opens: a ZIP given at the start, and after the Load key
   // the ZIP the last world came from.
@@ -28,7 +28,7 @@ JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& random
   try {
     for (bool firstStart = true;; firstStart = false) {
       // A restart clears the whole state and closes the collection file.
-      auto state = std::make_unique<PlayerState>();
+      auto state = std::make_unique<JukeboxState>();
       StartUpOutcome outcome = StartUpOutcome::Ready;
       try {
         outcome = StartUp(*state, io, randomSeed(), firstStart ? firstCollection : std::string(), place);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jukebox/PlayerIo.h"
+#include "jukebox/JukeboxIo.h"
 
 namespace melotar {
 
@@ -22,7 +22,7 @@ struct JukeboxEnd {
 // or a run-time error. `randomSeed` is asked at every (re)start. A
 // `firstCollection` is played at once instead of asking the browser at the
 // first start; the Load key still shows the browser.
-JukeboxEnd RunJukebox(PlayerIo& io, const std::function<std::uint32_t()>& randomSeed,
+JukeboxEnd RunJukebox(JukeboxIo& io, const std::function<std::uint32_t()>& randomSeed,
                       const std::string& firstCollection = {});
 
 }  // namespace melotar

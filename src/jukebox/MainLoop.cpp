@@ -37,7 +37,7 @@ std::vector<std::string> KeysKeptAtLineStart(std::vector<std::string> pressed) {
   return kept;
 }
 
-LineLoop::LineLoop(PlayerState& state, PlayerIo& io) : state_(state), io_(io) {
+LineLoop::LineLoop(JukeboxState& state, JukeboxIo& io) : state_(state), io_(io) {
   // Clicks on the button bar and the song numbers act as their keys.
   io_.clickKey = [&state](const MouseClick& click) { return PlayerClickKey(state, click); };
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "jukebox/Commands.h"
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 
 namespace melotar {
 
@@ -36,7 +36,7 @@ class LineLoop {
 
   // Expects the state as the start-up leaves it: the first music line of the
   // current song read.
-  LineLoop(PlayerState& state, PlayerIo& io);
+  LineLoop(JukeboxState& state, JukeboxIo& io);
   ~LineLoop();
   LineLoop(const LineLoop&) = delete;
   LineLoop& operator=(const LineLoop&) = delete;
@@ -69,8 +69,8 @@ class LineLoop {
   static bool IsEnd(PassEnd end) { return end == PassEnd::Quit || end == PassEnd::Restart; }
   static LoopExit ExitOf(PassEnd end) { return end == PassEnd::Quit ? LoopExit::Quit : LoopExit::Restart; }
 
-  PlayerState& state_;
-  PlayerIo& io_;
+  JukeboxState& state_;
+  JukeboxIo& io_;
   bool inLine_ = false;          // StartLine done for the current line
   std::int32_t lineLength_ = 0;  // taken once when the line starts, or the window's
   // Whether the line has a symbol at the position, moving a long line's window on.

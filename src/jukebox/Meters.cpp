@@ -15,7 +15,7 @@ std::string glyph(std::int16_t code) { return std::string(1, static_cast<char>(s
 
 int column(int meter) { return meter + kMeterColumnOffset; }
 
-std::int16_t randomSparkRow(PlayerState& state) {
+std::int16_t randomSparkRow(JukeboxState& state) {
   return static_cast<std::int16_t>(static_cast<int>(state.NextRandom() * kSparkRowChoices) + kMeterTopRow);
 }
 
@@ -26,7 +26,7 @@ void writeColumn(TextScreen& screen, int meter, const std::string& text) {
   }
 }
 
-void drawBar(PlayerState& state, TextScreen& screen, int meter) {
+void drawBar(JukeboxState& state, TextScreen& screen, int meter) {
   const MeterTables& t = state.meterTables;
   auto& level = state.meterLevels[static_cast<std::size_t>(meter)];
   int v = level;
@@ -46,7 +46,7 @@ void drawBar(PlayerState& state, TextScreen& screen, int meter) {
   screen.print(" ");
 }
 
-void drawColumn(PlayerState& state, TextScreen& screen, int meter) {
+void drawColumn(JukeboxState& state, TextScreen& screen, int meter) {
   const MeterTables& t = state.meterTables;
   auto& level = state.meterLevels[static_cast<std::size_t>(meter)];
   int v = level;
@@ -57,7 +57,7 @@ void drawColumn(PlayerState& state, TextScreen& screen, int meter) {
   writeColumn(screen, meter, glyph(t.barGlyphs[static_cast<std::size_t>(lowered)]));
 }
 
-void drawSpark(PlayerState& state, TextScreen& screen, int meter) {
+void drawSpark(JukeboxState& state, TextScreen& screen, int meter) {
   const MeterTables& t = state.meterTables;
   auto& level = state.meterLevels[static_cast<std::size_t>(meter)];
   auto& sparkRow = state.sparkRows[static_cast<std::size_t>(meter)];
@@ -84,7 +84,7 @@ void LoadMeterTables(MeterTables& tables) {
   tables.sparkGlyphs = kSparkGlyphs;
 }
 
-void UpdateMeters(PlayerState& state, TextScreen& screen) {
+void UpdateMeters(JukeboxState& state, TextScreen& screen) {
   screen.setBackground(kBlack);
   int style = state.meterStyle;
   if (style >= 1 && style <= 3) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 #include "terminal/TextScreen.h"
 
 namespace melotar {
@@ -36,7 +36,7 @@ void LoadMeterTables(MeterTables& tables);
 // level by one (styles 1-3); style 0 draws nothing and lowers nothing. Sets
 // the background to 0 first and leaves colours 0 on 7. Style 3 takes new
 // spark rows from state.random.
-void UpdateMeters(PlayerState& state, TextScreen& screen);
+void UpdateMeters(JukeboxState& state, TextScreen& screen);
 
 // "Inactive-Press V" for style 0, "VUs - style 2" and so on otherwise.
 std::string MeterPanelTitle(int meterStyle);

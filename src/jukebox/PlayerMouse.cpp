@@ -49,7 +49,7 @@ std::optional<std::int32_t> SongNumberAt(std::int32_t songCount, std::int32_t cu
   return shown;
 }
 
-std::string PlayerClickKey(const PlayerState& state, const MouseClick& click) {
+std::string PlayerClickKey(const JukeboxState& state, const MouseClick& click) {
   if (click.button != MouseClick::Button::Left) return {};
   const std::int32_t songCount = state.library.songCount();
   if (const auto song = SongNumberAt(songCount, state.currentSong, click.row, click.col)) return SongClickKey(*song);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 #include "terminal/Terminal.h"
 
 namespace melotar {
@@ -16,7 +16,7 @@ namespace melotar {
 // Right, < or > on the button bar (the left half of "< Seek >" seeks back),
 // SongClickKey(k) on song number k of the grid; "" anywhere else and for
 // the wheel.
-std::string PlayerClickKey(const PlayerState& state, const MouseClick& click);
+std::string PlayerClickKey(const JukeboxState& state, const MouseClick& click);
 
 // The key for "play song k": byte 0 and 0xFF (a scan code no keyboard
 // sends), then k in decimal.

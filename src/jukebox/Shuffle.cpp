@@ -10,7 +10,7 @@ constexpr int kLabelRow = 4;
 constexpr int kLabelColumn = 48;
 
 // A new order of every song; `first`, when given, is put first.
-void NewOrder(PlayerState& state, std::int32_t first, std::int32_t notFirst) {
+void NewOrder(JukeboxState& state, std::int32_t first, std::int32_t notFirst) {
   const std::int32_t count = state.library.songCount();
   state.shuffleOrder.resize(static_cast<std::size_t>(std::max(count, 0)));
   std::iota(state.shuffleOrder.begin(), state.shuffleOrder.end(), 1);
@@ -42,13 +42,13 @@ void DrawLabel(TextScreen& screen, bool on) {
 
 }  // namespace
 
-void ToggleShuffle(PlayerState& state, TextScreen& screen) {
+void ToggleShuffle(JukeboxState& state, TextScreen& screen) {
   state.shuffle = !state.shuffle;
   if (state.shuffle) NewOrder(state, state.currentSong, 0);
   DrawLabel(screen, state.shuffle);
 }
 
-std::int32_t NextShuffledSong(PlayerState& state) {
+std::int32_t NextShuffledSong(JukeboxState& state) {
   if (state.shuffleOrder.size() != static_cast<std::size_t>(std::max(state.library.songCount(), 0))) {
     NewOrder(state, state.currentSong, 0);
   }

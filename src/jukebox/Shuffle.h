@@ -5,19 +5,19 @@
 // column 48, above the repeat label, while it is on.
 #include <cstdint>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 #include "terminal/TextScreen.h"
 
 namespace melotar {
 
 // Turns shuffle on (a new order in which the current song counts as played)
 // or off, and shows or clears its label.
-void ToggleShuffle(PlayerState& state, TextScreen& screen);
+void ToggleShuffle(JukeboxState& state, TextScreen& screen);
 
 // The song that follows the current one at a song end in Repeat All with
 // shuffle on: the next of the order; after the last, the first of a new
 // order, which never starts with the song that just ended when there are two
 // or more.
-std::int32_t NextShuffledSong(PlayerState& state);
+std::int32_t NextShuffledSong(JukeboxState& state);
 
 }  // namespace melotar

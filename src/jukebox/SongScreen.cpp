@@ -80,7 +80,7 @@ std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength)
   return numberText(percent).substr(0, kPercentChars);
 }
 
-void ShowSongRowAndProgress(const PlayerState& state, TextScreen& screen) {
+void ShowSongRowAndProgress(const JukeboxState& state, TextScreen& screen) {
   const SongLibrary& library = state.library;
   const std::int32_t song = state.currentSong;
   ShowTextRow(screen, kSongTextRow, std::string(kStatusRowWidth, ' '));
@@ -109,7 +109,7 @@ void ShowSongRowAndProgress(const PlayerState& state, TextScreen& screen) {
   screen.printLine("%");
 }
 
-void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen) {
+void ShowLineRowsWithoutMusic(const JukeboxState& state, TextScreen& screen) {
   const std::int32_t lineInSong = state.library.lineCounter() - state.library.songStartLine(state.currentSong);
   ShowTextRow(screen, kLineTextRow,
               "Line:" + numberText(lineInSong) + "  Octave:" + numberText(state.octaveCounter) +
@@ -117,7 +117,7 @@ void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen) {
   ShowTextRow(screen, kMusicTextRow, std::string(kMusicRowWidth, ' '));
 }
 
-void ShowLineRows(const PlayerState& state, TextScreen& screen) {
+void ShowLineRows(const JukeboxState& state, TextScreen& screen) {
   ShowLineRowsWithoutMusic(state, screen);
 
   // A long line held as a moving window shows its start, and the position
@@ -165,7 +165,7 @@ void ShowTimeRow(TextScreen& screen, double elapsedSeconds, double totalSeconds)
   ShowTextRow(screen, 1, text);
 }
 
-void DrawSongGrid(const PlayerState& state, TextScreen& screen) {
+void DrawSongGrid(const JukeboxState& state, TextScreen& screen) {
   const SongGridView view = SongGridLayout(state.library.songCount(), state.currentSong);
   if (view.windowed) {
     // The rows of the window, from the first number's column to the box's edge.
@@ -191,7 +191,7 @@ void DrawSongGrid(const PlayerState& state, TextScreen& screen) {
   }
 }
 
-void DrawSongTitleRow(const PlayerState& state, TextScreen& screen) {
+void DrawSongTitleRow(const JukeboxState& state, TextScreen& screen) {
   // The title's own cells, columns 19 to 57, so that no character of a
   // longer earlier title stays behind a shorter or empty one.
   screen.locate(kTitleRow, 19);

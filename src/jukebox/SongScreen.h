@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 #include "terminal/TextScreen.h"
 
 namespace melotar {
@@ -18,21 +18,21 @@ std::string ProgressPercentText(std::int32_t doneLines, std::int32_t songLength)
 int ProgressDivisor(std::int32_t songLength);
 
 // Text row 3 and the progress display (bar, title-bar percentage).
-void ShowSongRowAndProgress(const PlayerState& state, TextScreen& screen);
+void ShowSongRowAndProgress(const JukeboxState& state, TextScreen& screen);
 // Text row 7 ("Line:", "Octave:", "Speed:") and text row 8 (the music line in
 // the colours of the play mode).
-void ShowLineRows(const PlayerState& state, TextScreen& screen);
+void ShowLineRows(const JukeboxState& state, TextScreen& screen);
 // Text row 7 as ShowLineRows draws it, and text row 8 blank: for a pass with
 // no music line to show (a song end is not music).
-void ShowLineRowsWithoutMusic(const PlayerState& state, TextScreen& screen);
+void ShowLineRowsWithoutMusic(const JukeboxState& state, TextScreen& screen);
 // The time row, text row 1 (screen row 4) from column 7: "0:12 / 3:45",
 // how far the song has played and how long it plays.
 void ShowTimeRow(TextScreen& screen, double elapsedSeconds, double totalSeconds);
 
 // The song numbers where SongGridLayout puts them, the current one white;
 // a window of a larger grid is drawn on blank rows, with its marks.
-void DrawSongGrid(const PlayerState& state, TextScreen& screen);
+void DrawSongGrid(const JukeboxState& state, TextScreen& screen);
 // "Song Title: " and the current song's title on row 22.
-void DrawSongTitleRow(const PlayerState& state, TextScreen& screen);
+void DrawSongTitleRow(const JukeboxState& state, TextScreen& screen);
 
 }  // namespace melotar

@@ -11,7 +11,7 @@ constexpr std::int64_t kMostLinesTimed = 1'000'000;
 
 }  // namespace
 
-void TimeSongs(PlayerState& state) {
+void TimeSongs(JukeboxState& state) {
   state.songLineEndTicks.clear();
   const std::int32_t count = state.library.songCount();
   std::int64_t lines = 0;
@@ -31,7 +31,7 @@ void TimeSongs(PlayerState& state) {
   state.currentSong = current;
 }
 
-const std::vector<std::int64_t>& SongLineEndTicks(const PlayerState& state, std::int32_t song) {
+const std::vector<std::int64_t>& SongLineEndTicks(const JukeboxState& state, std::int32_t song) {
   static const std::vector<std::int64_t> kNone;
   if (song < 1 || static_cast<std::size_t>(song) >= state.songLineEndTicks.size()) return kNone;
   return state.songLineEndTicks[static_cast<std::size_t>(song)];

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 
 namespace melotar {
 
 // Times every song of the loaded collection, line by line, unless it has
 // more lines than a load should take to time (then no song shows a time);
 // the library is left at the start of song 1.
-void TimeSongs(PlayerState& state);
+void TimeSongs(JukeboxState& state);
 
 // When each line of `song` ends, in playback ticks; empty when not timed.
-const std::vector<std::int64_t>& SongLineEndTicks(const PlayerState& state, std::int32_t song);
+const std::vector<std::int64_t>& SongLineEndTicks(const JukeboxState& state, std::int32_t song);
 
 }  // namespace melotar

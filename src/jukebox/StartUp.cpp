@@ -27,7 +27,7 @@ constexpr int kShadeCount = 3;
 
 }  // namespace
 
-void PaintBackground(PlayerState& state, TextScreen& screen) {
+void PaintBackground(JukeboxState& state, TextScreen& screen) {
   screen.setColor(0, 1);
   screen.locate(1, 1);
   std::string shades(kBackgroundCells, ' ');
@@ -50,7 +50,7 @@ void PaintBackground(PlayerState& state, TextScreen& screen) {
 // Cells of "Title: " and the collection title: columns 7 to 46.
 constexpr std::size_t kCollectionTitleWidth = 40;
 
-StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName,
+StartUpOutcome LoadCollectionForPlayback(JukeboxState& state, JukeboxIo& io, const std::string& fileName,
                                          const std::optional<world::ArchivePath>& member) {
   TextScreen& screen = io.screen;
   SongLibrary& library = state.library;
@@ -101,7 +101,7 @@ void DrawMainBox(TextScreen& screen) {
 
 // Loads a file the browser chose; when it cannot be played, says why in
 // `notice` (the browser shows it) and returns false.
-bool LoadChosenFile(PlayerState& state, PlayerIo& io, const std::string& chosen, BrowserPlace& place) {
+bool LoadChosenFile(JukeboxState& state, JukeboxIo& io, const std::string& chosen, BrowserPlace& place) {
   std::string& notice = place.notice;
   const std::string name = fileNameForScreen(std::filesystem::path(chosen).filename().string());
   try {
@@ -123,12 +123,12 @@ bool LoadChosenFile(PlayerState& state, PlayerIo& io, const std::string& chosen,
 
 }  // namespace
 
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile) {
+StartUpOutcome StartUp(JukeboxState& state, JukeboxIo& io, std::uint32_t randomSeed, const std::string& givenFile) {
   BrowserPlace place;
   return StartUp(state, io, randomSeed, givenFile, place);
 }
 
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile,
+StartUpOutcome StartUp(JukeboxState& state, JukeboxIo& io, std::uint32_t randomSeed, const std::string& givenFile,
                        BrowserPlace& place) {
   TextScreen& screen = io.screen;
   state.random.seed(randomSeed);

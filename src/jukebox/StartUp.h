@@ -6,8 +6,8 @@
 #include <string>
 
 #include "jukebox/FileBrowser.h"
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 #include "world/WorldCollection.h"
 
 namespace melotar {
@@ -26,13 +26,13 @@ enum class StartUpOutcome {
 // and leaves there where the chosen file was; a file chosen there that
 // cannot be played (no songs, unreadable, too long) opens the browser again
 // at it, saying why, so only Escape leaves it without a collection.
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile,
+StartUpOutcome StartUp(JukeboxState& state, JukeboxIo& io, std::uint32_t randomSeed, const std::string& givenFile,
                        BrowserPlace& place);
-StartUpOutcome StartUp(PlayerState& state, PlayerIo& io, std::uint32_t randomSeed, const std::string& givenFile = {});
+StartUpOutcome StartUp(JukeboxState& state, JukeboxIo& io, std::uint32_t randomSeed, const std::string& givenFile = {});
 
 // The shaded background in 0 on 1: random shade glyphs, then the grid of
 // full blocks (columns 1, 11 ... 71) and half blocks (rows 1, 6 ... 21).
-void PaintBackground(PlayerState& state, TextScreen& screen);
+void PaintBackground(JukeboxState& state, TextScreen& screen);
 
 // Loads `fileName` as the collection once the browser has chosen it: reads
 // its headers, indexes and measures the songs, shows the title, song count
@@ -40,7 +40,7 @@ void PaintBackground(PlayerState& state, TextScreen& screen);
 // index finds no song start.
 // With `member`, the collection is that archive member's, `fileName` only
 // naming it.
-StartUpOutcome LoadCollectionForPlayback(PlayerState& state, PlayerIo& io, const std::string& fileName,
+StartUpOutcome LoadCollectionForPlayback(JukeboxState& state, JukeboxIo& io, const std::string& fileName,
                                          const std::optional<world::ArchivePath>& member = std::nullopt);
 
 }  // namespace melotar

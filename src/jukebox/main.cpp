@@ -18,7 +18,7 @@
 #include "common/VisibleText.h"
 #include "jukebox/ErrorPolicy.h"
 #include "jukebox/Jukebox.h"
-#include "jukebox/PlayerIo.h"
+#include "jukebox/JukeboxIo.h"
 #include "platform/StandardOutput.h"
 #include "platform/UserDataFolder.h"
 #include "sound/QueuedToneOutput.h"
@@ -134,7 +134,7 @@ int RunProgram(int argc, char** argv) {
     QueuedToneOutput tones(*speaker.speaker);
     NcursesTerminal terminal;
     TextScreen screen;
-    PlayerIo io{screen, terminal, tones};
+    JukeboxIo io{screen, terminal, tones};
     io.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
     io.soundTrouble = [&speaker] { return speaker.soundTrouble(); };
     end = RunJukebox(io, SeedFromTimeOfDay, firstCollection);

@@ -9,7 +9,7 @@
 #include "world/ArchiveWorlds.h"
 #include "world/WorldMusic.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,
                            std::vector<ArchiveProblem>& problems) {
@@ -34,4 +34,4 @@ bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<Wor
   return problems.size() == problemsBefore;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

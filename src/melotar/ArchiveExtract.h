@@ -10,7 +10,7 @@
 #include "melotar/BatchExtract.h"
 #include "melotar/WorldInfo.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // A world, member or archive that could not be read: what it is called
 // ("game.zip:TOWN.ZZT", or the archive) and the line that says why.
@@ -40,4 +40,4 @@ class ArchiveDamageLines {
 bool DescribeArchiveWorlds(const std::filesystem::path& archive, std::vector<WorldInfo>& infos,
                            std::vector<ArchiveProblem>& problems);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -22,7 +22,7 @@
 #include "world/WorldFileNames.h"
 #include "world/WorldMusic.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -306,4 +306,4 @@ void CountOutcomes(BatchSummary& summary) {
   }
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -14,7 +14,7 @@
 
 #include "music/Extractor.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 struct BatchOptions {
   std::vector<std::filesystem::path> worlds;
@@ -72,4 +72,4 @@ BatchSummary ExtractWorlds(const BatchOptions& options, const std::function<void
 // Sets the summary's failures, songs and lines from its outcomes.
 void CountOutcomes(BatchSummary& summary);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -19,7 +19,7 @@
 #include "music/SongLibrary.h"
 #include "sound/SpeakerFactory.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 constexpr std::int64_t kMostJobs = 1024;
@@ -349,4 +349,4 @@ int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostrea
   return kExitUsage;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -4,14 +4,16 @@
 // non-zero exit code.
 #include <ostream>
 
-namespace melotar::cli {
+#include "common/ProgramArguments.h"
 
-// Exit codes: 0 done, 1 a command failed (or some worlds did), 2 a usage error.
+namespace melotar {
+
+// Exit codes: 0 done, 1 a command failed (or some worlds did), 2 a usage
+// error (kExitUsage, shared with the other programs' arguments).
 inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
 
 // Parses and runs one command line. `out` and `err` stand for stdout and
 // stderr; progress bars appear only when stderr is a terminal.
 int RunMelotar(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -3,7 +3,7 @@
 #include "melotar/ProgressBar.h"
 #include "platform/StandardStreams.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 Translator TranslatorChoice::resolve() const {
   if (engine == "zzt") return Translator::Zzt;
@@ -12,4 +12,4 @@ Translator TranslatorChoice::resolve() const {
 
 bool StderrIsTerminal() { return IsTerminal(StandardStream::Error); }
 
-}  // namespace melotar::cli
+}  // namespace melotar

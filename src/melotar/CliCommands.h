@@ -14,7 +14,7 @@
 #include "melotar/render/Render.h"
 #include "music/Extractor.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // A failure the user can act on, already worded as its one line.
 struct CommandFailure : std::runtime_error {
@@ -121,4 +121,4 @@ struct JoinArgs {
 
 int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& err);
 
-}  // namespace melotar::cli
+}  // namespace melotar

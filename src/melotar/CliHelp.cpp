@@ -4,7 +4,7 @@
 
 #include "common/HelpLayout.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // "-o, --output FILE", and "    --rate HZ" where there is no short name, so
@@ -44,4 +44,4 @@ std::string CommandHelp(CLI::App& command, const std::string& usage) {
   return HelpText(page);
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

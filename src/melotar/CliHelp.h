@@ -4,10 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-namespace melotar::cli {
+namespace melotar {
 
 // The help of `command`, or of the whole program for the top-level app.
 // `usage` is what follows the program's name on the usage line.
 std::string CommandHelp(CLI::App& command, const std::string& usage);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -6,7 +6,7 @@
 
 #include "melotar/CliCommands.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // A range of -s may name at most this many songs: far more than a collection
@@ -97,4 +97,4 @@ std::vector<std::int32_t> SongSelection(const std::vector<std::string>& values) 
   return songs;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

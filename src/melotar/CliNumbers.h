@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace melotar::cli {
+namespace melotar {
 
 // A whole number from `least` to `most`. Throws UsageError.
 std::int64_t WholeOption(const std::string& option, const std::string& text, std::int64_t least, std::int64_t most);
@@ -19,4 +19,4 @@ double DecimalOption(const std::string& option, const std::string& text, double 
 // ("1-3,7"), in the order given; a range runs upwards. Throws UsageError.
 std::vector<std::int32_t> SongSelection(const std::vector<std::string>& values);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -5,7 +5,7 @@
 #include "melotar/CliCommands.h"
 #include "melotar/CliNumbers.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 std::string ChoiceList(const std::vector<std::string>& choices) {
@@ -73,4 +73,4 @@ void OptionChecks::check(const CLI::App& command) const {
   for (const auto& check : found->second) check();
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace melotar::cli {
+namespace melotar {
 
 class OptionChecks {
  public:
@@ -59,4 +59,4 @@ class OptionChecks {
   std::map<const CLI::App*, std::vector<std::function<void()>>> checks_;
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -15,7 +15,7 @@
 #include "melotar/ErrorText.h"
 #include "music/SongNavigation.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 constexpr std::int64_t kLinesPerProgress = 4096;
@@ -233,4 +233,4 @@ void WriteCollectionJson(std::ostream& out, const CollectionInfo& info) {
   out << "]}";
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

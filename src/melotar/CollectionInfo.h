@@ -13,7 +13,7 @@
 
 #include "melotar/SongPlayback.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 struct SongInfo {
   std::int32_t number = 0;
@@ -67,4 +67,4 @@ std::string JsonSeconds(double seconds);
 // name in another encoding) each become U+FFFD, so the output is always valid.
 std::string JsonString(std::string_view text);
 
-}  // namespace melotar::cli
+}  // namespace melotar

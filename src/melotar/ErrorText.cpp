@@ -5,7 +5,7 @@
 #include "common/AsciiText.h"
 #include "platform/ReadOnlyMount.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 std::string ErrorLine(const RunTimeError& error) {
   std::string message = error.what();
@@ -30,4 +30,4 @@ std::string CaughtFailureLine() {
   }
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

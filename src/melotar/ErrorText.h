@@ -5,7 +5,7 @@
 
 #include "common/RunTimeError.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // A failure worded as its whole line, "<path>: <what was wrong>".
 struct Refusal : std::runtime_error {
@@ -21,4 +21,4 @@ std::string ErrorLine(const RunTimeError& error);
 // other exception goes on as it was. Only for use inside a catch block.
 std::string CaughtFailureLine();
 
-}  // namespace melotar::cli
+}  // namespace melotar

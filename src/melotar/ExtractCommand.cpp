@@ -12,7 +12,7 @@
 #include "platform/LocalTime.h"
 #include "world/WorldFileNames.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   if (!std::filesystem::is_directory(args.directory)) {
@@ -56,4 +56,4 @@ int RunExtract(const ExtractArgs& args, std::ostream& out, std::ostream& err) {
   return summary.failures == 0 ? 0 : kExitFailure;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

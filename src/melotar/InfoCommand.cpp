@@ -19,7 +19,7 @@
 #include "music/SongLibrary.h"
 #include "world/WorldFileNames.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // A world file's kind by its name: a board file or a world.
@@ -142,4 +142,4 @@ int RunInfo(const InfoArgs& args, std::ostream& out, std::ostream& err) {
   return problems.empty() ? 0 : kExitFailure;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -8,7 +8,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/TextFile.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // A held block read as a collection: a view of the shared bytes, read only
@@ -88,4 +88,4 @@ std::unique_ptr<ByteSource> CollectionSource::openBytes() const {
   return std::make_unique<HeldBytes>(bytes_);
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

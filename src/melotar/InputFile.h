@@ -9,7 +9,7 @@
 #include "common/ByteSource.h"
 #include "melotar/ErrorText.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // Throws Refusal ("is a directory", "is not a regular file", "is empty")
 // or RunTimeError (53 file not found, 70 permission denied ...).
@@ -51,4 +51,4 @@ class CollectionSource {
   std::shared_ptr<const std::string> bytes_;  // null: the file at name_
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

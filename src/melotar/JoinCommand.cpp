@@ -19,7 +19,7 @@
 #include "music/SongCopies.h"
 #include "platform/LocalTime.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 struct JoinPart {
@@ -110,4 +110,4 @@ int RunJoin(const JoinArgs& args, std::ostream& out, std::ostream& /*err*/) {
   return 0;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -5,7 +5,7 @@
 #include "common/RunTimeError.h"
 #include "melotar/ErrorText.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 WholeFileRules RulesFor(bool force) {
@@ -60,4 +60,4 @@ void OutputFile::commit() {
   }
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

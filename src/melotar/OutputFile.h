@@ -10,7 +10,7 @@
 #include "music/Extractor.h"
 #include "platform/WholeFile.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 class OutputFile {
  public:
@@ -54,4 +54,4 @@ class OutputFileSink : public TextSink {
   OutputFile& file_;
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 constexpr int kBarCells = 30;
@@ -56,4 +56,4 @@ void ProgressBar::draw(std::int64_t done) {
   out_ << "\r" << Line(label_, done, total_, kBarCells) << "\x1b[K" << std::flush;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-namespace melotar::cli {
+namespace melotar {
 
 class ProgressBar {
  public:
@@ -40,4 +40,4 @@ class ProgressBar {
   std::mutex mutex_;
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

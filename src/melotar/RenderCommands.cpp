@@ -28,7 +28,7 @@
 #include "sound/QueuedToneOutput.h"
 #include "sound/SpeakerFactory.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // A device plays the blocks it was handed after the tick has stopped.
@@ -163,7 +163,7 @@ void PlayLineThrough(Speaker& speaker, std::string_view musicLine, Translator tr
   LoadDrumTable(state.drumTable);
   switch (translator) {
     case Translator::Jukebox: PlayLineAsJukebox(state, tone, musicLine); break;
-    case Translator::Studio: PlayLineAsStudio(tone, musicLine); break;
+    case Translator::Notedesk: PlayLineAsNotedesk(tone, musicLine); break;
     case Translator::Zzt: PlayLineAsZzt(tone, musicLine); break;
   }
   // A silent tick after the line starts only when everything before it has
@@ -213,4 +213,4 @@ int RunLine(const LineArgs& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -16,7 +16,7 @@
 #include "world/WorldCollection.h"
 #include "world/WorldFileNames.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 bool IsTunFileName(const std::filesystem::path& path) {
@@ -165,4 +165,4 @@ std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& give
   return inputs;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -13,7 +13,7 @@
 #include "melotar/InputFile.h"
 #include "world/ArchiveWorlds.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 struct RenderInput {
   std::string shownAs;  // in messages: the path, "game.zip/TOWN.ZZT"
@@ -34,4 +34,4 @@ using ArchiveWalker = std::function<int(const std::string& archivePath, const wo
 std::vector<RenderInput> GatherRenderInputs(const std::vector<std::string>& given, bool recursive,
                                             const ArchiveWalker& walkArchive = world::ReadArchiveWorlds);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -15,10 +15,10 @@
 #include "music/SongNavigation.h"
 #include "music/ZztEngine.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
-class SilentStriker : public studio::NoteStriker {
+class SilentStriker : public notedesk::NoteStriker {
  public:
   void strike(std::string_view) override {}
 };
@@ -31,7 +31,7 @@ constexpr float kOnePlaybackTickInClockTicks = 0.03f;
 
 std::optional<Translator> TranslatorNamed(std::string_view name) {
   if (name == "jukebox" || name == "player") return Translator::Jukebox;
-  if (name == "studio" || name == "notedesk") return Translator::Studio;
+  if (name == "studio" || name == "notedesk") return Translator::Notedesk;
   if (name == "zzt") return Translator::Zzt;
   return std::nullopt;
 }
@@ -39,7 +39,7 @@ std::optional<Translator> TranslatorNamed(std::string_view name) {
 std::string_view TranslatorName(Translator translator) {
   switch (translator) {
     case Translator::Jukebox: return "jukebox";
-    case Translator::Studio: return "studio";
+    case Translator::Notedesk: return "studio";
     case Translator::Zzt: return "zzt";
   }
   return "jukebox";
@@ -120,21 +120,21 @@ void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary&
   TimeLineAsJukebox(state, timer, library);
 }
 
-void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine) {
+void PlayLineAsNotedesk(ToneOutput& tone, std::string_view musicLine) {
   SilentStriker striker;
-  studio::PlayMusicLine(musicLine, tone, striker);
+  notedesk::PlayMusicLine(musicLine, tone, striker);
 }
 
-void PlayStudioSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song) {
+void PlayNotedeskSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song) {
   SilentStriker striker;
-  studio::MusicLinePlayer player(tone, striker);
+  notedesk::MusicLinePlayer player(tone, striker);
   std::unique_ptr<ByteSource> bytes;
   try {
     bytes = collection.openBytes();
   } catch (const RunTimeError&) {
     return;  // a file gone since it was indexed plays as no song
   }
-  studio::ForEachSongLineInPieces(
+  notedesk::ForEachSongLineInPieces(
       *bytes, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
 }
 
@@ -208,4 +208,4 @@ double PlaybackTicksToSeconds(std::int64_t ticks) {
   return static_cast<double>(ticks) * static_cast<double>(kTickDivisor) / static_cast<double>(kTimerInputHz);
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

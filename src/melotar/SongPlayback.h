@@ -22,9 +22,9 @@ class JukeboxTimer;
 class VirtualClockSpeaker;
 }  // namespace melotar
 
-namespace melotar::cli {
+namespace melotar {
 
-enum class Translator { Jukebox, Studio, Zzt };
+enum class Translator { Jukebox, Notedesk, Zzt };
 
 // "jukebox" (also "player"), "studio" (also "notedesk"), "zzt".
 std::optional<Translator> TranslatorNamed(std::string_view name);
@@ -63,11 +63,11 @@ void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, std::string_
 void PlayLineAsJukebox(TranslatorState& state, JukeboxTimer& timer, SongLibrary& library);
 
 // Plays one music line as notedesk does.
-void PlayLineAsStudio(ToneOutput& tone, std::string_view musicLine);
+void PlayLineAsNotedesk(ToneOutput& tone, std::string_view musicLine);
 
 // Plays song `song` of the collection as notedesk finds and plays it, each
 // line read from the file in pieces as it plays, so no line is held whole.
-void PlayStudioSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song);
+void PlayNotedeskSongInPieces(ToneOutput& tone, const CollectionSource& collection, std::int32_t song);
 
 // Plays the game's notes of one line through a tone output (for the live
 // speaker): notes and rests in clock ticks, each drum value for one playback
@@ -95,4 +95,4 @@ double ZztPlayingSeconds(CollectionPlayState& state, std::int32_t song, const Li
 // Seconds of `ticks` playback ticks.
 double PlaybackTicksToSeconds(std::int64_t ticks);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -10,7 +10,7 @@
 #include "melotar/RenderInputs.h"
 #include "melotar/render/SplitRender.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 std::string SongCount(std::size_t songs) { return Counted(static_cast<long long>(songs), "song", "songs") + ", "; }
 
@@ -44,4 +44,4 @@ int RunSplitRender(const RenderArgs& args, const RenderRequest& request, const s
   return status;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

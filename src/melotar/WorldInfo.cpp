@@ -22,7 +22,7 @@
 #include "world/WorldMusic.h"
 #include "world/WorldReader.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 namespace {
 
@@ -242,4 +242,4 @@ void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info) {
   out << "]}";
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -14,7 +14,7 @@
 
 #include "world/World.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 struct BoardSummary {
   int number = 0;
@@ -70,4 +70,4 @@ void WriteWorldInfoText(std::ostream& out, const WorldInfo& info);
 // One JSON object, texts in UTF-8.
 void WriteWorldInfoJson(std::ostream& out, const WorldInfo& info);
 
-}  // namespace melotar::cli
+}  // namespace melotar

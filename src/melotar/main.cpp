@@ -7,6 +7,6 @@
 int main(int argc, char** argv) {
   melotar::CheckedStandardOutput standardOutput;
   melotar::InstallTemporaryFileCleanup();
-  const int status = melotar::cli::RunMelotar(argc, argv, std::cout, std::cerr);
+  const int status = melotar::RunMelotar(argc, argv, std::cout, std::cerr);
   return standardOutput.Finish("melotar", status, std::cerr);
 }

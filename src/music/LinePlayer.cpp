@@ -10,7 +10,7 @@
 #include "sound/DrumSounds.h"
 #include "sound/ToneOutput.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 using LengthChange = std::pair<std::string_view, std::string_view>;
@@ -141,4 +141,4 @@ void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& strike
   player.finish();
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

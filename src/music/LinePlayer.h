@@ -10,7 +10,7 @@ namespace melotar {
 class ToneOutput;
 }
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // What the line player strikes: the note display, or a recorder in tests.
 class NoteStriker {
@@ -50,4 +50,4 @@ void PlayMusicLine(std::string_view line, ToneOutput& tones, NoteStriker& strike
 // The rest that follows a drum: the length divided by 0.7, rounded.
 int DrumRestNumber(int length);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

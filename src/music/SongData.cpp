@@ -10,7 +10,7 @@
 #include "common/TextLineReader.h"
 #include "common/TunMarkers.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 constexpr std::string_view kTunEnding = ".tun";
@@ -210,4 +210,4 @@ void ForEachSongLineInPieces(ByteSource& collection, int songNumber,
   }
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -12,7 +12,7 @@
 
 #include "common/ByteSource.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // One entry of the song list: the text shown (" 1. Town theme") and the song
 // that its title line names, which is the song it plays.
@@ -65,4 +65,4 @@ void ForEachSongLineInPieces(ByteSource& collection, int songNumber,
                              const std::function<void(std::string_view)>& linePiece,
                              const std::function<void()>& lineEnd, std::size_t pieceBytes = kSongLinePieceBytes);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -26,7 +26,7 @@ inline constexpr std::int32_t kNoTripletPending = -1;
 
 // The notation state of the line being played (reset at every music line),
 // the level meters and the drum table, and nothing more. melotar translates
-// lines with one of these alone; the jukebox's PlayerState is one too.
+// lines with one of these alone; the jukebox's JukeboxState is one too.
 struct TranslatorState {
   std::int32_t noteLengthValue = kLineStartLengthValue;  // length number in force (L)
   std::int32_t octaveCounter = kLineStartOctave;         // 0..7, shown only

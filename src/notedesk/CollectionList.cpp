@@ -9,14 +9,14 @@
 #include "forms/Forms.h"
 #include "music/SongData.h"
 #include "notedesk/LoadMessages.h"
-#include "notedesk/Studio.h"
+#include "notedesk/NotedeskState.h"
 #include "notedesk/frmMain.h"
 #include "platform/LocalTime.h"
 #include "platform/TextFile.h"
 #include "platform/WorldFile.h"
 #include "world/WorldCollection.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 using namespace melotar::forms;
 
@@ -35,9 +35,9 @@ std::string WorldEntryText(const std::string& text) {
 
 }  // namespace
 
-void LoadCollectionIntoList(Studio& studio, std::string_view path) {
-  ListBox& lstSongs = *studio.forms.lstSongs;
-  Label& lblMusicTitle = *studio.forms.lblMusicTitle;
+void LoadCollectionIntoList(NotedeskState& desk, std::string_view path) {
+  ListBox& lstSongs = *desk.forms.lstSongs;
+  Label& lblMusicTitle = *desk.forms.lblMusicTitle;
   // A world keeps its name; only a collection gets ".tun" added.
   const bool isWorld = world::IsPlayableWorldPath(std::string(path));
   const std::string collectionPath = isWorld ? std::string(path) : CollectionPathFor(path);
@@ -54,7 +54,7 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
       const auto [dateText, timeText] = LocalDateAndTime();
       // Looking at the terminal while an archive is read answers a signal
       // then; keys typed meanwhile wait for the form.
-      const auto heartbeat = [&studio] { studio.app.takeInputWhileBusy([](const InputEvent&) { return false; }); };
+      const auto heartbeat = [&desk] { desk.app.takeInputWhileBusy([](const InputEvent&) { return false; }); };
       worldCollection =
           world::PlayerCollectionText(collectionPath, dateText, timeText, OpenWorldIfRegular, &skipped, heartbeat);
       MemoryByteSource bytes(*worldCollection);
@@ -63,23 +63,23 @@ void LoadCollectionIntoList(Studio& studio, std::string_view path) {
       FileBytes file(collectionPath);
       collection = ReadCollectionEntries(file);
     }
-    studio.worldCollection = std::move(worldCollection);
-    studio.collectionPath = collectionPath;
+    desk.worldCollection = std::move(worldCollection);
+    desk.collectionPath = collectionPath;
     const int oldCount = SongCountFromTag(lstSongs.tag());
     for (int i = 0; i < oldCount; ++i) lstSongs.removeItem(0);
-    studio.entrySongNumbers.clear();
+    desk.entrySongNumbers.clear();
     if (collection.title) lblMusicTitle.setCaption(*collection.title);
     for (const SongEntry& entry : collection.entries) {
       lstSongs.addItem(isWorld ? WorldEntryText(entry.text) : entry.text);
-      studio.entrySongNumbers.push_back(entry.songNumber);
+      desk.entrySongNumbers.push_back(entry.songNumber);
     }
     lstSongs.setTag(SongCountTag(static_cast<int>(collection.entries.size())));
-    if (isWorld) ShowLoadNotes(studio.app, collectionPath, collection.entries.empty(), skipped);
+    if (isWorld) ShowLoadNotes(desk.app, collectionPath, collection.entries.empty(), skipped);
   } catch (const RunTimeError& error) {
-    ShowLoadError(studio.app, collectionPath, error.what());
+    ShowLoadError(desk.app, collectionPath, error.what());
   } catch (const world::WorldNotPlayable& error) {
-    ShowLoadError(studio.app, collectionPath, error.what());
+    ShowLoadError(desk.app, collectionPath, error.what());
   }
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -8,7 +8,7 @@
 #include "platform/FileAccess.h"
 #include "platform/TemporaryFolder.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 // One item of a line as BASIC's INPUT # reads it: a quoted text up to its
@@ -161,4 +161,4 @@ std::optional<std::string> HandOffPlace::take() {
   return TakeHandOffFile(from);
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 inline constexpr std::string_view kHandOffFileName = "lala.tmp";
 
@@ -63,4 +63,4 @@ class HandOffPlace {
   std::optional<std::filesystem::path> written_;
 };
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -6,7 +6,7 @@
 #include "common/Cp437.h"
 #include "forms/MessageBox.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 // Rows of the box start at a CR; a name that holds control bytes shows them
@@ -42,4 +42,4 @@ void ShowLoadNotes(forms::Application& app, const std::string& path, bool noMusi
   }
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -8,7 +8,7 @@
 
 #include "forms/Application.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // "Error in program!", then "NAME: reason" (NAME the file's name, without
 // its folders, as the screen shows names).
@@ -20,4 +20,4 @@ void ShowLoadError(forms::Application& app, const std::string& path, const std::
 void ShowLoadNotes(forms::Application& app, const std::string& path, bool noMusic,
                    const std::vector<std::string>& skipped);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -8,7 +8,7 @@
 #include "sound/TimerClock.h"
 #include "sound/TimingToneOutput.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 class NoStriker : public NoteStriker {
@@ -18,7 +18,7 @@ class NoStriker : public NoteStriker {
 
 }  // namespace
 
-double StudioSongSeconds(ByteSource& collection, int songNumber) {
+double NotedeskSongSeconds(ByteSource& collection, int songNumber) {
   TimingToneOutput timing;
   NoStriker striker;
   std::optional<MusicLinePlayer> player;
@@ -47,4 +47,4 @@ double StudioSongSeconds(ByteSource& collection, int songNumber) {
   return static_cast<double>(timing.soundEndTick()) * kPlaybackTickSeconds;
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -4,10 +4,10 @@
 // main form plays it (a line the tone output refuses ends there).
 #include "common/ByteSource.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // Seconds from the first note of song `songNumber` of the collection to the
 // end of its last sound; 0 for a song without lines.
-double StudioSongSeconds(ByteSource& collection, int songNumber);
+double NotedeskSongSeconds(ByteSource& collection, int songNumber);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

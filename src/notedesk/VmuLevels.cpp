@@ -1,6 +1,6 @@
 #include "notedesk/VmuLevels.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 constexpr std::array<std::string_view, kVmuBars> kBarNames{"a", "b", "c", "d", "e", "f", "g", "0",
@@ -32,4 +32,4 @@ void StrikeVmuBuffers(VmuBuffers& buffers, std::string_view value) {
   }
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

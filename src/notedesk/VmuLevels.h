@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 inline constexpr int kVmuBars = 16;
 
@@ -20,4 +20,4 @@ std::string_view VmuBarName(int bar);
 // gets four blocks, then every bar loses one block.
 void StrikeVmuBuffers(VmuBuffers& buffers, std::string_view value);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -2,7 +2,7 @@
 
 #include "forms/Forms.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 using namespace melotar::forms;
 
@@ -29,4 +29,4 @@ Form& BuildFrmAbout(Application& app) {
   return frmAbout;
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -5,8 +5,8 @@ class Application;
 class Form;
 }  // namespace melotar::forms
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 forms::Form& BuildFrmAbout(forms::Application& app);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

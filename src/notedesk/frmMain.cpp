@@ -15,8 +15,8 @@
 #include "forms/Forms.h"
 #include "music/LinePlayer.h"
 #include "music/SongData.h"
+#include "notedesk/NotedeskState.h"
 #include "notedesk/SongTime.h"
-#include "notedesk/Studio.h"
 #include "notedesk/frmAbout.h"
 #include "notedesk/frmOpen.h"
 #include "notedesk/frmVmu.h"
@@ -25,7 +25,7 @@
 #include "sound/ToneOutput.h"
 #include "terminal/Keys.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 using namespace melotar::forms;
 
@@ -44,29 +44,29 @@ constexpr int kVolumeShownMs = 2000;
 // + (or =) and - step the level and show it for a moment in the empty
 // stretch of frmMain between the Play button and the test field; false for
 // any other key.
-bool changeVolume(Studio& studio, std::string_view key) {
+bool changeVolume(NotedeskState& desk, std::string_view key) {
   if (key == "+" || key == "=") {
-    studio.volume.raise();
+    desk.volume.raise();
   } else if (key == "-") {
-    studio.volume.lower();
+    desk.volume.lower();
   } else {
     return false;
   }
-  studio.forms.lblVolume->setCaption("Volume " + std::to_string(studio.volume.percent()) + "%");
-  studio.forms.timerVolume->setTimerEnabled(true);
+  desk.forms.lblVolume->setCaption("Volume " + std::to_string(desk.volume.percent()) + "%");
+  desk.forms.timerVolume->setTimerEnabled(true);
   return true;
 }
 
 // The sound trouble under the list, as it is now.
-void showSoundTrouble(Studio& studio) {
-  if (!studio.soundTrouble || studio.forms.lblSound == nullptr) return;
-  const std::string trouble = studio.soundTrouble();
-  if (studio.forms.lblSound->caption() != trouble) studio.forms.lblSound->setCaption(trouble);
+void showSoundTrouble(NotedeskState& desk) {
+  if (!desk.soundTrouble || desk.forms.lblSound == nullptr) return;
+  const std::string trouble = desk.soundTrouble();
+  if (desk.forms.lblSound->caption() != trouble) desk.forms.lblSound->setCaption(trouble);
 }
 
-void hideVolume(Studio& studio) {
-  studio.forms.timerVolume->setTimerEnabled(false);
-  studio.forms.lblVolume->setCaption("");
+void hideVolume(NotedeskState& desk) {
+  desk.forms.timerVolume->setTimerEnabled(false);
+  desk.forms.lblVolume->setCaption("");
 }
 
 // Thrown from the tone output's wait when Esc stops the song.
@@ -80,13 +80,13 @@ class PlaybackWatch {
  public:
   // With `songTime`, also shows on it how long the playing has gone on, and
   // `totalSeconds` (when above 0) how long it plays.
-  explicit PlaybackWatch(Studio& studio, Label* songTime = nullptr, double totalSeconds = 0)
-      : studio_(studio), songTime_(songTime), totalSeconds_(totalSeconds), startedAt_(studio.tones.now()) {
-    studio_.tones.setWaitWatch([this] { look(); }, kPlaybackWatchInterval);
+  explicit PlaybackWatch(NotedeskState& desk, Label* songTime = nullptr, double totalSeconds = 0)
+      : desk_(desk), songTime_(songTime), totalSeconds_(totalSeconds), startedAt_(desk.tones.now()) {
+    desk_.tones.setWaitWatch([this] { look(); }, kPlaybackWatchInterval);
     showTime();
   }
   ~PlaybackWatch() {
-    studio_.tones.setWaitWatch({}, kPlaybackWatchInterval);
+    desk_.tones.setWaitWatch({}, kPlaybackWatchInterval);
     showTime();
   }
   PlaybackWatch(const PlaybackWatch&) = delete;
@@ -95,18 +95,18 @@ class PlaybackWatch {
  private:
   void look() {
     bool stop = false;
-    studio_.app.takeInputWhileBusy([&](const InputEvent& event) {
+    desk_.app.takeInputWhileBusy([&](const InputEvent& event) {
       if (event.kind != InputEvent::Kind::Key) return false;
       if (event.key == keys::kEsc && !stop) {
         stop = true;
         return true;
       }
-      return changeVolume(studio_, event.key);
+      return changeVolume(desk_, event.key);
     });
     // The timer cannot fire while the song holds the event loop.
-    const Timer& timerVolume = *studio_.forms.timerVolume;
-    if (timerVolume.running() && timerVolume.dueAt() <= studio_.app.now()) hideVolume(studio_);
-    showSoundTrouble(studio_);
+    const Timer& timerVolume = *desk_.forms.timerVolume;
+    if (timerVolume.running() && timerVolume.dueAt() <= desk_.app.now()) hideVolume(desk_);
+    showSoundTrouble(desk_);
     showTime();
     if (stop) throw PlaybackStopped{};
   }
@@ -114,32 +114,32 @@ class PlaybackWatch {
   // Redrawn only when the second it shows changes.
   void showTime() {
     if (songTime_ == nullptr) return;
-    const double seconds = std::chrono::duration<double>(studio_.tones.now() - startedAt_).count();
+    const double seconds = std::chrono::duration<double>(desk_.tones.now() - startedAt_).count();
     std::string text = "Time " + MinutesAndSeconds(seconds);
     if (totalSeconds_ > 0) text += " / " + MinutesAndSeconds(totalSeconds_);
     if (songTime_->caption() != text) songTime_->setCaption(text);
   }
 
-  Studio& studio_;
+  NotedeskState& desk_;
   Label* songTime_;
   double totalSeconds_;
   std::chrono::microseconds startedAt_;
 };
 
 // After Esc: the queue emptied and silent, the bars down, the line gone.
-void endStoppedPlayback(Studio& studio) {
-  studio.tones.playTone(0, 0.0f);
-  ClearVmu(studio.app, studio.forms.frmVmu);
-  studio.forms.lblPlaying->setCaption("");
+void endStoppedPlayback(NotedeskState& desk) {
+  desk.tones.playTone(0, 0.0f);
+  ClearVmu(desk.app, desk.forms.frmVmu);
+  desk.forms.lblPlaying->setCaption("");
 }
 
 // Plays one line, showing nothing else. A string the tone output refuses
 // (an illegal function call) ends the line there and the next line plays;
 // any other run-time error goes on to the caller.
-void playLine(Studio& studio, std::string_view line) {
-  VmuStriker striker(studio.app, studio.forms.frmVmu);
+void playLine(NotedeskState& desk, std::string_view line) {
+  VmuStriker striker(desk.app, desk.forms.frmVmu);
   try {
-    PlayMusicLine(line, studio.tones, striker);
+    PlayMusicLine(line, desk.tones, striker);
   } catch (const RunTimeError& error) {
     if (error.number() != err::kIllegalFunctionCall) throw;
   }
@@ -151,7 +151,7 @@ void playLine(Studio& studio, std::string_view line) {
 // ends the line there, as in playLine.
 class PlayingLine {
  public:
-  PlayingLine(Studio& studio, Label& lblPlaying) : studio_(studio), lblPlaying_(lblPlaying) {}
+  PlayingLine(NotedeskState& desk, Label& lblPlaying) : desk_(desk), lblPlaying_(lblPlaying) {}
 
   void piece(std::string_view text) {
     if (refused_) return;
@@ -175,7 +175,7 @@ class PlayingLine {
   void begin() {
     started_ = true;
     lblPlaying_.setCaption(start_);
-    player_.emplace(studio_.tones, striker_);
+    player_.emplace(desk_.tones, striker_);
     play([&] { player_->feed(start_); });
     start_.clear();
   }
@@ -190,9 +190,9 @@ class PlayingLine {
     }
   }
 
-  Studio& studio_;
+  NotedeskState& desk_;
   Label& lblPlaying_;
-  VmuStriker striker_{studio_.app, studio_.forms.frmVmu};
+  VmuStriker striker_{desk_.app, desk_.forms.frmVmu};
   std::optional<MusicLinePlayer> player_;
   std::string start_;
   bool started_ = false;
@@ -201,83 +201,83 @@ class PlayingLine {
 
 // How long the song plays, read from its own opening of the collection; 0
 // when the file cannot be read again.
-double SongSeconds(const Studio& studio, int songNumber) {
+double SongSeconds(const NotedeskState& desk, int songNumber) {
   try {
-    if (studio.worldCollection) {
-      MemoryByteSource bytes(*studio.worldCollection);
-      return StudioSongSeconds(bytes, songNumber);
+    if (desk.worldCollection) {
+      MemoryByteSource bytes(*desk.worldCollection);
+      return NotedeskSongSeconds(bytes, songNumber);
     }
-    FileBytes file(studio.collectionPath);
-    return StudioSongSeconds(file, songNumber);
+    FileBytes file(desk.collectionPath);
+    return NotedeskSongSeconds(file, songNumber);
   } catch (const RunTimeError&) {
     return 0;
   }
 }
 
-void playSelectedSong(Studio& studio) {
-  const ListBox& lstSongs = *studio.forms.lstSongs;
-  Label& lblPlaying = *studio.forms.lblPlaying;
+void playSelectedSong(NotedeskState& desk) {
+  const ListBox& lstSongs = *desk.forms.lstSongs;
+  Label& lblPlaying = *desk.forms.lblPlaying;
   const int entry = lstSongs.selectedIndex();
-  if (entry < 0 || entry >= static_cast<int>(studio.entrySongNumbers.size())) return;
-  if (studio.collectionPath.empty()) return;
-  const int songNumber = studio.entrySongNumbers[static_cast<std::size_t>(entry)];
+  if (entry < 0 || entry >= static_cast<int>(desk.entrySongNumbers.size())) return;
+  if (desk.collectionPath.empty()) return;
+  const int songNumber = desk.entrySongNumbers[static_cast<std::size_t>(entry)];
   int errorNumber = 0;
   bool opened = true;
   try {
     // The file is opened again for every song: it may have changed since.
     std::unique_ptr<ByteSource> collection;
-    if (studio.worldCollection) {
-      collection = std::make_unique<MemoryByteSource>(*studio.worldCollection);
+    if (desk.worldCollection) {
+      collection = std::make_unique<MemoryByteSource>(*desk.worldCollection);
     } else {
       try {
-        collection = std::make_unique<FileBytes>(studio.collectionPath);
+        collection = std::make_unique<FileBytes>(desk.collectionPath);
       } catch (const RunTimeError& error) {
         errorNumber = error.number();
         opened = false;
       }
     }
-    const PlaybackWatch watch(studio, studio.forms.lblSongTime, collection ? SongSeconds(studio, songNumber) : 0);
-    PlayingLine playing(studio, lblPlaying);
+    const PlaybackWatch watch(desk, desk.forms.lblSongTime, collection ? SongSeconds(desk, songNumber) : 0);
+    PlayingLine playing(desk, lblPlaying);
     if (collection) {
       ForEachSongLineInPieces(
           *collection, songNumber, [&](std::string_view piece) { playing.piece(piece); }, [&] { playing.end(); });
     }
   } catch (const PlaybackStopped&) {
-    endStoppedPlayback(studio);
+    endStoppedPlayback(desk);
     return;
   }
   // The file went away or changed into something else since it was loaded.
   if (!opened) {
-    const std::string name = fileNameForScreen(std::filesystem::path(studio.collectionPath).filename().string());
-    messageBox(studio.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".", "",
+    const std::string name = fileNameForScreen(std::filesystem::path(desk.collectionPath).filename().string());
+    messageBox(desk.app, "Can't play " + name + ": " + std::string(standardMessage(errorNumber)) + ".", "",
                MessageText::AllGlyphs);
   }
 }
 
-void testLine(Studio& studio) {
-  Label& lblPlaying = *studio.forms.lblPlaying;
-  lblPlaying.setCaption(studio.forms.txtPlayLine->text());
+void testLine(NotedeskState& desk) {
+  Label& lblPlaying = *desk.forms.lblPlaying;
+  lblPlaying.setCaption(desk.forms.txtPlayLine->text());
   try {
-    const PlaybackWatch watch(studio);
-    playLine(studio, lblPlaying.caption());
+    const PlaybackWatch watch(desk);
+    playLine(desk, lblPlaying.caption());
   } catch (const PlaybackStopped&) {
-    endStoppedPlayback(studio);
+    endStoppedPlayback(desk);
   }
 }
 
-void openCollection(Studio& studio) {
+void openCollection(NotedeskState& desk) {
   std::string path;
-  ShowFrmOpen(studio.forms.frmOpen);
-  if (studio.app.quitting()) return;
-  if (auto handedOver = studio.handOff.take()) path = *handedOver;
-  if (!path.empty()) LoadCollectionIntoList(studio, path);
+  ShowFrmOpen(desk.forms.frmOpen);
+  if (desk.app.quitting()) return;
+  if (auto handedOver = desk.handOff.take()) path = *handedOver;
+  if (!path.empty()) LoadCollectionIntoList(desk, path);
 }
 
-void showClock(Studio& studio) {
-  if (Label* lblTime = studio.forms.frmVmu.lblTime) lblTime->setCaption(FormatTimeOfDay(studio.secondsSinceMidnight()));
+void showClock(NotedeskState& desk) {
+  if (Label* lblTime = desk.forms.frmVmu.lblTime) lblTime->setCaption(FormatTimeOfDay(desk.secondsSinceMidnight()));
 }
 
-void addMenus(Studio& studio, Form& frmMain) {
+void addMenus(NotedeskState& desk, Form& frmMain) {
   MenuBar& bar = frmMain.menuBar();
   Menu& mnuFile = bar.addMenu("mnuFile", "&File");
   MenuItem& mnuFileOpen = mnuFile.addItem("mnuFileOpen", "&Open");
@@ -290,9 +290,9 @@ void addMenus(Studio& studio, Form& frmMain) {
   Menu& mnuHelp = bar.addMenu("mnuHelp", "&Help");
   MenuItem& mnuHelpAbout = mnuHelp.addItem("mnuHelpAbout", "&About...");
 
-  mnuFileOpen.onClick = [&studio] { openCollection(studio); };
-  mnuFileExit.onClick = [&studio] { studio.app.quit(); };
-  mnuHelpAbout.onClick = [&studio] { studio.forms.frmAbout->showModal(); };
+  mnuFileOpen.onClick = [&desk] { openCollection(desk); };
+  mnuFileExit.onClick = [&desk] { desk.app.quit(); };
+  mnuHelpAbout.onClick = [&desk] { desk.forms.frmAbout->showModal(); };
 }
 
 template <class T>
@@ -322,14 +322,14 @@ double LocalSecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::chrono::duration<double>(fraction).count();
 }
 
-Form& BuildFrmMain(Studio& studio) {
-  Form& frmMain = studio.app.addForm("frmMain");
+Form& BuildFrmMain(NotedeskState& desk) {
+  Form& frmMain = desk.app.addForm("frmMain");
   frmMain.setCaption("Notedesk");
   frmMain.setRect({0, 0, 21, 56});
   frmMain.setBorderStyle(kBorderFixedSingle);
   frmMain.setMinButton(true);
   frmMain.setColors({0, 7});
-  addMenus(studio, frmMain);
+  addMenus(desk, frmMain);
 
   addControl<Label>(frmMain, "lblName", {0, 0, 1, 6}, 7, "Title:");
   // Labels that show data (a title, a music line) show an "&" as typed,
@@ -358,41 +358,41 @@ Form& BuildFrmMain(Studio& studio) {
   timerUpdateTime.setIntervalMs(kClockIntervalMs);
   timerUpdateTime.setTimerEnabled(true);
 
-  cmdPlay.onClick = [&studio] { playSelectedSong(studio); };
+  cmdPlay.onClick = [&desk] { playSelectedSong(desk); };
   lstSongs.onDoubleClick = [&cmdPlay] { cmdPlay.click(); };
-  cmdTestLine.onClick = [&studio] { testLine(studio); };
-  timerUpdateTime.onTimer = [&studio] {
-    showClock(studio);
-    showSoundTrouble(studio);
+  cmdTestLine.onClick = [&desk] { testLine(desk); };
+  timerUpdateTime.onTimer = [&desk] {
+    showClock(desk);
+    showSoundTrouble(desk);
   };
-  timerVolume.onTimer = [&studio] { hideVolume(studio); };
+  timerVolume.onTimer = [&desk] { hideVolume(desk); };
   // + and - where the focused control has no use for them (a list, a
   // button); in the test field they are typed.
-  frmMain.onOtherKey = [&studio](const std::string& key) { return changeVolume(studio, key); };
-  frmMain.onLoad = [&studio, &lstSongs] {
-    showSoundTrouble(studio);
+  frmMain.onOtherKey = [&desk](const std::string& key) { return changeVolume(desk, key); };
+  frmMain.onLoad = [&desk, &lstSongs] {
+    showSoundTrouble(desk);
     lstSongs.setTag(SongCountTag(0));
-    studio.forms.frmVmu.form->show();
-    studio.app.setScreenFill(kScreenFill);
+    desk.forms.frmVmu.form->show();
+    desk.app.setScreenFill(kScreenFill);
   };
-  studio.forms.frmMain = &frmMain;
-  studio.forms.lstSongs = &lstSongs;
-  studio.forms.lblMusicTitle = &lblMusicTitle;
-  studio.forms.lblPlaying = &lblPlaying;
-  studio.forms.txtPlayLine = &txtPlayLine;
-  studio.forms.lblVolume = &lblVolume;
-  studio.forms.timerVolume = &timerVolume;
-  studio.forms.lblSound = &lblSound;
-  studio.forms.lblSongTime = &lblSongTime;
+  desk.forms.frmMain = &frmMain;
+  desk.forms.lstSongs = &lstSongs;
+  desk.forms.lblMusicTitle = &lblMusicTitle;
+  desk.forms.lblPlaying = &lblPlaying;
+  desk.forms.txtPlayLine = &txtPlayLine;
+  desk.forms.lblVolume = &lblVolume;
+  desk.forms.timerVolume = &timerVolume;
+  desk.forms.lblSound = &lblSound;
+  desk.forms.lblSongTime = &lblSongTime;
   return frmMain;
 }
 
-Form& BuildNotedesk(Studio& studio) {
-  Form& frmMain = BuildFrmMain(studio);
-  studio.forms.frmVmu = BuildFrmVmu(studio.app);
-  studio.forms.frmOpen = BuildFrmOpen(studio.app, studio.handOff);
-  studio.forms.frmAbout = &BuildFrmAbout(studio.app);
+Form& BuildNotedesk(NotedeskState& desk) {
+  Form& frmMain = BuildFrmMain(desk);
+  desk.forms.frmVmu = BuildFrmVmu(desk.app);
+  desk.forms.frmOpen = BuildFrmOpen(desk.app, desk.handOff);
+  desk.forms.frmAbout = &BuildFrmAbout(desk.app);
   return frmMain;
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

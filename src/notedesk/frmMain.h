@@ -8,18 +8,18 @@ namespace melotar::forms {
 class Form;
 }  // namespace melotar::forms
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
-struct Studio;
+struct NotedeskState;
 
-forms::Form& BuildFrmMain(Studio& studio);
+forms::Form& BuildFrmMain(NotedeskState& desk);
 
 // load collection: fills lstSongs and lblMusicTitle of frmMain from the TUN
 // file at `path` (".tun" appended unless it ends so), or shows "Error in
 // program!" and leaves the list and title as they were.
-void LoadCollectionIntoList(Studio& studio, std::string_view path);
+void LoadCollectionIntoList(NotedeskState& desk, std::string_view path);
 
 // The time of day as "hh:mm:ss", the seconds rounded to the nearest second.
 std::string FormatTimeOfDay(double secondsSinceMidnight);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

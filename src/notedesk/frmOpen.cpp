@@ -4,7 +4,7 @@
 #include "forms/Forms.h"
 #include "notedesk/HandOffFile.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 using namespace melotar::forms;
 
@@ -90,4 +90,4 @@ void ShowFrmOpen(const FrmOpen& frmOpen) {
   frmOpen.form->showModal();
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

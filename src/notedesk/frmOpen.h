@@ -8,7 +8,7 @@ class FileList;
 class Form;
 }  // namespace melotar::forms
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 class HandOffPlace;
 
@@ -26,4 +26,4 @@ FrmOpen BuildFrmOpen(forms::Application& app, HandOffPlace& handOff);
 // stay.
 void ShowFrmOpen(const FrmOpen& frmOpen);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -2,7 +2,7 @@
 
 #include "forms/Forms.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 using namespace melotar::forms;
 
@@ -66,4 +66,4 @@ void VmuStriker::strike(std::string_view value) {
   app_.endUpdate();
 }
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -14,7 +14,7 @@ class Form;
 class Label;
 }  // namespace melotar::forms
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // Adds frmVmu (hidden; frmMain shows it when it loads).
 // The form and the controls the program writes to, as built.
@@ -40,4 +40,4 @@ class VmuStriker : public NoteStriker {
   const FrmVmu& vmu_;
 };
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -14,7 +14,7 @@
 #include "common/RunTimeError.h"
 #include "common/VisibleText.h"
 #include "forms/Forms.h"
-#include "notedesk/Studio.h"
+#include "notedesk/NotedeskState.h"
 #include "notedesk/frmMain.h"
 #include "platform/StandardOutput.h"
 #include "sound/QueuedToneOutput.h"
@@ -64,15 +64,15 @@ int RunProgram(int argc, char** argv) {
     NcursesTerminal terminal;
     TextScreen screen;
     forms::Application app(terminal, screen);
-    studio::Studio studio(app, tones);
-    studio.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
-    studio.soundTrouble = [&speaker] { return speaker.soundTrouble(); };
-    studio.handOff = studio::HandOffPlace(std::filesystem::path(studio::kHandOffFileName),
-                                          studio::HandOffFallbackFolders(std::getenv("XDG_RUNTIME_DIR")));
-    forms::Form& frmMain = studio::BuildNotedesk(studio);
+    notedesk::NotedeskState desk(app, tones);
+    desk.volume = SoundLevel(speaker.speaker.get(), speaker.volumePercent);
+    desk.soundTrouble = [&speaker] { return speaker.soundTrouble(); };
+    desk.handOff = notedesk::HandOffPlace(std::filesystem::path(notedesk::kHandOffFileName),
+                                          notedesk::HandOffFallbackFolders(std::getenv("XDG_RUNTIME_DIR")));
+    forms::Form& frmMain = notedesk::BuildNotedesk(desk);
     if (!arguments.operands.empty()) {
       frmMain.show();
-      studio::LoadCollectionIntoList(studio, OpenFormPath(arguments.operands.front()));
+      notedesk::LoadCollectionIntoList(desk, OpenFormPath(arguments.operands.front()));
     }
     // Ctrl+C in the message of a failed first load ends the program.
     if (!app.quitting()) app.run(frmMain);

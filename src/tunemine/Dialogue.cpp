@@ -9,7 +9,7 @@
 #include "common/VisibleText.h"
 #include "music/Extractor.h"
 #include "tunemine/ErrorRoutine.h"
-#include "tunemine/RipperFiles.h"
+#include "tunemine/TunFile.h"
 
 namespace melotar {
 
@@ -212,9 +212,9 @@ int RunTunemine(Console& console, const TunemineEnvironment& environment, const 
   try {
     status = runDialogue(console, environment, given);
   } catch (const RunTimeError& error) {
-    ReportRipperError(console, error.number());
+    ReportTunemineError(console, error.number());
   } catch (const std::exception&) {
-    ReportRipperError(console, kInternalErrorNumber);
+    ReportTunemineError(console, kInternalErrorNumber);
   }
   console.flush();
   return status;

@@ -5,7 +5,7 @@
 
 namespace melotar {
 
-std::string RipperErrorMessage(int errorNumber) {
+std::string TunemineErrorMessage(int errorNumber) {
   switch (errorNumber) {
     case kInternalErrorNumber: return "Internal error, can't continue.";
     case err::kBadFileNameOrNumber: return "Error: Bad filename.";
@@ -13,7 +13,7 @@ std::string RipperErrorMessage(int errorNumber) {
     case err::kBadFileMode: return "Error: Bad file mode.";
     // Kept from the program's design: the output naming the world itself
     // (error 55, file already open) is reported as a device error. Pinned by
-    // RipperErrorMessage.ChosenByErrorNumber and
+    // TunemineErrorMessage.ChosenByErrorNumber and
     // TunemineBinary.AbortAndMissingWorldCreateNothing.
     case err::kFileAlreadyOpen: return "Error: Device I/O error.";
     case err::kDiskFull: return "Disk full, can't continue.";
@@ -21,9 +21,9 @@ std::string RipperErrorMessage(int errorNumber) {
   }
 }
 
-void ReportRipperError(Console& console, int errorNumber) {
+void ReportTunemineError(Console& console, int errorNumber) {
   console.writeLine();
-  console.writeLine(RipperErrorMessage(errorNumber));
+  console.writeLine(TunemineErrorMessage(errorNumber));
   console.setForeground(7);
   console.flush();
 }

@@ -11,8 +11,8 @@ inline constexpr int kInternalErrorNumber = 51;
 
 // "Error: Bad filename." for 52 ... "Internal error 70 " for a number
 // without a message of its own.
-std::string RipperErrorMessage(int errorNumber);
+std::string TunemineErrorMessage(int errorNumber);
 
-void ReportRipperError(Console& console, int errorNumber);
+void ReportTunemineError(Console& console, int errorNumber);
 
 }  // namespace melotar

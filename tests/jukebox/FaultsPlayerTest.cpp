@@ -49,7 +49,7 @@ class ProgramRun : public ::testing::Test {
   TextScreen screen;
   MemoryTerminal terminal;
   testing::RecordingToneOutput tone;
-  PlayerIo io{screen, terminal, tone};
+  JukeboxIo io{screen, terminal, tone};
 };
 
 // An empty file is a collection without songs, not input past its end.
@@ -142,7 +142,7 @@ TEST_F(ChangedUnderThePlayer, TruncatedOrOverwrittenFilesLeaveTheLoopRunning) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    state = std::make_unique<PlayerState>();
+    state = std::make_unique<JukeboxState>();
     Load(ThreeLongSongs());
     ASSERT_EQ(Passes(50), LoopExit::PassLimit);
     const std::string original = testing::readFile("songs.tun");
@@ -161,7 +161,7 @@ TEST_F(ChangedUnderThePlayer, TruncatedOrOverwrittenFilesLeaveTheLoopRunning) {
 TEST(HugeMusicLine, OneMegabyteLinePlaysToItsEndOnTheVirtualClock) {
   VirtualClockSpeaker speaker;
   QueuedToneOutput tones(speaker);
-  PlayerState state;
+  JukeboxState state;
   const std::string line = SparseNotation(1 << 20, 11);
   std::int32_t position = 1;
   std::int64_t symbols = 0;
@@ -204,7 +204,7 @@ TEST_F(ChangedUnderThePlayer, MegabyteLineInACollectionPlaysAndTheKeysWork) {
 TEST_F(ProgramRun, ScriptedSessionOnTheRealToneOutputEndsCleanly) {
   VirtualClockSpeaker speaker;
   QueuedToneOutput tones(speaker);
-  PlayerIo realIo{screen, terminal, tones};
+  JukeboxIo realIo{screen, terminal, tones};
   fs::create_directory("music");
   testing::writeFile("music/set.tun",
                      Collection({Song{{"tcdefg", "x1x2x3", "i.c#d!e3f"}}, Song{{"q+c-d>e<f", "hcw9"}}}));

@@ -29,8 +29,8 @@ TEST(FaultsThreads, PassLoopOnAToneOutputTickingOnItsOwnThread) {
   TextScreen screen;
   MemoryTerminal terminal;
   QueuedToneOutput tones(speaker);
-  PlayerIo io{screen, terminal, tones};
-  PlayerState state;
+  JukeboxIo io{screen, terminal, tones};
+  JukeboxState state;
   state.startDirectory = dir.path().string();
   ASSERT_EQ(LoadCollectionForPlayback(state, io, "songs.tun"), StartUpOutcome::Ready);
   LineLoop loop(state, io);

@@ -138,7 +138,7 @@ TEST_F(NamingTest, RefusedNamesAndFilesGetAMessageAndNothingIsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    state = std::make_unique<PlayerState>();
+    state = std::make_unique<JukeboxState>();
     LoadAndGoToSongTwelve();
     testing::writeFile("other.tun", "; another collection\r\n");
     if (c.replaceByLink) {
@@ -164,7 +164,7 @@ class ProgramTest : public ::testing::Test {
   TextScreen screen;
   MemoryTerminal terminal;
   testing::RecordingToneOutput tone;
-  PlayerIo io{screen, terminal, tone};
+  JukeboxIo io{screen, terminal, tone};
 
   JukeboxEnd Run() {
     return RunJukebox(io, [] { return 7u; });
@@ -280,7 +280,7 @@ TEST_F(ProgramTest, AWorldsLongBoardTitleIsCutSoTheObjectShows) {
   testing::BoardSpec hall{"The Great Hall of the Mountain King Below", {}, "", 0};
   hall.objects.push_back(testing::ObjectSpec{10, 5, "@organist\r#play cdefgab\r", std::nullopt});
   testing::writeFile("hall.zzt", testing::WorldWriter(testing::WorldFormat::Zzt).write("HALL", {hall}));
-  PlayerState state;
+  JukeboxState state;
   ASSERT_EQ(LoadCollectionForPlayback(state, io, "hall.zzt"), StartUpOutcome::Ready);
   LineLoop loop(state, io);
   loop.Run(1);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 #include "jukebox/MainLoop.h"
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
@@ -49,8 +49,8 @@ class JukeboxFixture : public ::testing::Test {
   TextScreen screen;
   MemoryTerminal terminal;
   RecordingToneOutput tone;
-  PlayerIo io{screen, terminal, tone};
-  std::unique_ptr<PlayerState> state = std::make_unique<PlayerState>();
+  JukeboxIo io{screen, terminal, tone};
+  std::unique_ptr<JukeboxState> state = std::make_unique<JukeboxState>();
   std::unique_ptr<LineLoop> loop;
 
   // Writes songs.tun and loads it as the start-up does after the browser.

@@ -246,7 +246,7 @@ TEST(PlayerMouseTest, ClicksStandForTheButtonsKeysAndTheSongNumbersShown) {
   };
   for (const auto& c : cells) EXPECT_EQ(SongNumberAt(18, 1, c.row, c.col), c.song) << c.row << "," << c.col;
 
-  PlayerState state;
+  JukeboxState state;
   const struct {
     int row, col;
     std::string key;
@@ -366,7 +366,7 @@ TEST_F(LoopTest, EndOfFileEndsTheLastSongLikeItsEndMarker) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tone.clearCalls();
-    state = std::make_unique<PlayerState>();
+    state = std::make_unique<JukeboxState>();
     Load(c.contents);
     ASSERT_EQ(Passes(12), LoopExit::PassLimit);
     auto strings = tone.musicStrings();
@@ -548,7 +548,7 @@ TEST_F(LoopTest, PageKeysHomeEndAndQ) {
 TEST(ShuffleTest, EverySongOnceInARandomOrderThenAgain) {
   for (const std::int32_t count : {1, 2, 5}) {
     SCOPED_TRACE(count);
-    PlayerState state;
+    JukeboxState state;
     state.library.setSongCount(count);
     state.currentSong = count;  // turned on while the last song plays
     TextScreen screen;
@@ -606,7 +606,7 @@ TEST_F(LoopTest, LowerCaseKeysActAsUpperCase) {
 TEST_F(LoopTest, KeyHelpShowsOverThePlayingScreenAndTheNextKeyOnlyClosesIt) {
   for (const std::string_view helpKey : {keys::kF1, std::string_view("?")}) {
     SCOPED_TRACE(std::string(helpKey) == "?" ? "?" : "F1");
-    state = std::make_unique<PlayerState>();
+    state = std::make_unique<JukeboxState>();
     Load({Song{{"cdefgabcdefgab"}}});
     Passes(2);
     Press(helpKey, 3);
@@ -682,8 +682,8 @@ class SoundingLoopTest : public ::testing::Test {
   MemoryTerminal terminal;
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone{speaker};
-  PlayerIo io{screen, terminal, tone};
-  PlayerState state;
+  JukeboxIo io{screen, terminal, tone};
+  JukeboxState state;
 
   void Load(const std::vector<testing::Song>& songs) {
     testing::writeFile("songs.tun", testing::Collection(songs));
@@ -824,8 +824,8 @@ TEST(KeysAtLineEndTest, TheLatestKeyPressedWhileALineEndsActsAndEscapeIsNeverLos
     VirtualClockSpeaker speaker;
     QueuedToneOutput tone{speaker};
     TimedKeyTerminal terminal(speaker, c.presses);
-    PlayerIo io{screen, terminal, tone};
-    PlayerState state;
+    JukeboxIo io{screen, terminal, tone};
+    JukeboxState state;
     state.startDirectory = dir.path().string();
     ASSERT_EQ(LoadCollectionForPlayback(state, io, "songs.tun"), StartUpOutcome::Ready);
     LineLoop loop(state, io);
@@ -844,8 +844,8 @@ struct TimedJukebox {
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone{speaker};
   TimedKeyTerminal terminal;
-  PlayerIo io{screen, terminal, tone};
-  PlayerState state;
+  JukeboxIo io{screen, terminal, tone};
+  JukeboxState state;
   std::unique_ptr<LineLoop> loop;
 
   TimedJukebox(const std::vector<testing::Song>& songs, std::vector<TimedKeyTerminal::Press> presses)

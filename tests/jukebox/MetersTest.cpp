@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "jukebox/JukeboxState.h"
 #include "jukebox/Meters.h"
-#include "jukebox/PlayerState.h"
 #include "terminal/TextScreen.h"
 
 namespace melotar {
 namespace {
 
 struct MetersTest : ::testing::Test {
-  PlayerState state;
+  JukeboxState state;
   TextScreen screen;
   void SetUp() override {
     LoadMeterTables(state.meterTables);
@@ -134,7 +134,7 @@ TEST_F(MetersTest, StyleThreeSparkKeepsItsRowUntilTheMeterFallsSilent) {
 TEST_F(MetersTest, SparkRowsComeFromTheSeededGenerator) {
   std::vector<int> rows[2];
   for (auto& run : rows) {
-    PlayerState seeded;
+    JukeboxState seeded;
     LoadMeterTables(seeded.meterTables);
     seeded.random.seed(1234);
     seeded.meterStyle = 3;

@@ -41,7 +41,7 @@ TextScreen MarkedScreen() {
 
 TEST(SongGridTest, ALargeCollectionShowsAWindowAroundTheCurrentSongAndNothingElse) {
   for (const std::int32_t count : {100, 200, 500}) {
-    PlayerState state;
+    JukeboxState state;
     state.library.setSongCount(count);
     for (std::int32_t current = 1; current <= count; ++current) {
       SCOPED_TRACE(std::to_string(count) + " songs, song " + std::to_string(current));
@@ -86,7 +86,7 @@ TEST(SongGridTest, ALargeCollectionShowsAWindowAroundTheCurrentSongAndNothingEls
 
 TEST(SongGridTest, CollectionsThatFitAreDrawnAsEver) {
   // 99 songs: 17 to a row from 99 at row 21, column 55, up to 1 on row 16.
-  PlayerState state;
+  JukeboxState state;
   state.library.setSongCount(99);
   state.currentSong = 1;
   TextScreen screen;
@@ -118,7 +118,7 @@ TEST_F(GridLoopTest, SongsAdvanceAndTheRowsAroundTheGridStayAsTheyWere) {
     SCOPED_TRACE(count);
     std::vector<Song> songs;
     for (int k = 1; k <= count; ++k) songs.push_back(Song{{"c" + std::to_string(k)}});
-    state = std::make_unique<PlayerState>();
+    state = std::make_unique<JukeboxState>();
     Load(songs);
     ASSERT_EQ(Passes(1), LoopExit::PassLimit);
     // Rows that show nothing of the song playing: the rule and buttons, the

@@ -1,3 +1,3 @@
-melotar_add_test(test_jukebox_browser LABEL player
+melotar_add_test(test_jukebox_browser LABEL jukebox
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/JukeboxBrowserTest.cpp
   LIBS melotar_jukebox)

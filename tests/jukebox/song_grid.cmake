@@ -1,3 +1,3 @@
-melotar_add_test(test_song_grid LABEL player
+melotar_add_test(test_song_grid LABEL jukebox
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SongGridTest.cpp
   LIBS melotar_jukebox)

@@ -75,7 +75,7 @@ TEST(MelotarCommandLine, HelpCommandQuietVerboseAndNamesAfterDoubleDash) {
     EXPECT_EQ(help.exitCode, 0) << command;
     EXPECT_NE(help.out.find("Usage: melotar " + command), std::string::npos) << command << ": " << help.out;
   }
-  EXPECT_EQ(RunCli({"help", "bogus"}).exitCode, cli::kExitUsage);
+  EXPECT_EQ(RunCli({"help", "bogus"}).exitCode, melotar::kExitUsage);
 
   TempDirectory dir;
   const auto dashed = dir / "-dashed.tun";
@@ -110,8 +110,8 @@ TEST(MelotarCommandLine, HelpCommandQuietVerboseAndNamesAfterDoubleDash) {
 }
 
 TEST(MelotarCommandLine, UsageErrorsAndFailuresHaveDifferentCodes) {
-  EXPECT_EQ(RunCli({"info"}).exitCode, cli::kExitUsage);
-  EXPECT_EQ(RunCli({"info", "/nonexistent/x.tun"}).exitCode, cli::kExitFailure);
+  EXPECT_EQ(RunCli({"info"}).exitCode, melotar::kExitUsage);
+  EXPECT_EQ(RunCli({"info", "/nonexistent/x.tun"}).exitCode, melotar::kExitFailure);
 }
 
 }  // namespace

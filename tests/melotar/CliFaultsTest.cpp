@@ -60,7 +60,7 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
   };
   for (const Case& c : cases) {
     const CliRun info = RunCli({"info", c.input, good.string()});
-    EXPECT_EQ(info.exitCode, cli::kExitFailure) << c.input;
+    EXPECT_EQ(info.exitCode, melotar::kExitFailure) << c.input;
     EXPECT_NE(info.err.find(c.message), std::string::npos) << c.input << ": " << info.err;
     EXPECT_NE(info.out.find("Title:      Two"), std::string::npos) << c.input << ": " << info.out;
 
@@ -68,7 +68,7 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
     const std::string renderMessage =
         c.message.ends_with("is a directory") ? "folder.tun: holds no TUN file, world or ZIP archive" : c.message;
     const CliRun render = RunCli({"render", c.input, "-o", (dir / "out.wav").string()});
-    EXPECT_EQ(render.exitCode, cli::kExitFailure) << c.input;
+    EXPECT_EQ(render.exitCode, melotar::kExitFailure) << c.input;
     EXPECT_NE(render.err.find(renderMessage), std::string::npos) << c.input << ": " << render.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
 
@@ -77,7 +77,7 @@ TEST(CliFaults, OnlyRegularFilesWithContentAreRead) {
     const auto out = dir / "extracted";
     std::filesystem::create_directories(out);
     const CliRun extract = RunCli({"extract", "--force", "-d", out.string(), c.input, world.string()});
-    EXPECT_EQ(extract.exitCode, cli::kExitFailure) << c.input;
+    EXPECT_EQ(extract.exitCode, melotar::kExitFailure) << c.input;
     EXPECT_NE(extract.err.find(c.message), std::string::npos) << c.input << ": " << extract.err;
     EXPECT_NE(extract.out.find("Extracted 1 of 2 worlds"), std::string::npos) << extract.out;
   }
@@ -90,13 +90,13 @@ TEST(CliFaults, InfoOnSeveralFilesReportsEachGoodOneAndNamesTheBad) {
   const std::string missing = (dir / "missing.tun").string();
 
   const CliRun text = RunCli({"info", first.string(), missing, second.string()});
-  EXPECT_EQ(text.exitCode, cli::kExitFailure);
+  EXPECT_EQ(text.exitCode, melotar::kExitFailure);
   EXPECT_NE(text.out.find("Title:      Two"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Title:      Other"), std::string::npos) << text.out;
   EXPECT_EQ(text.err, "melotar: " + missing + ": file not found\n");
 
   const CliRun json = RunCli({"info", "--json", first.string(), missing, second.string()});
-  EXPECT_EQ(json.exitCode, cli::kExitFailure);
+  EXPECT_EQ(json.exitCode, melotar::kExitFailure);
   EXPECT_NE(json.out.find("\"title\": \"Two\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"title\": \"Other\""), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("{\"file\": \"" + missing + "\", \"kind\": \"collection\", \"error\": \"" + missing +
@@ -122,7 +122,7 @@ TEST(CliFaults, JsonStaysValidForNamesThatAreNotUtf8) {
       {"esc\x1b bel\a csi\xc2\x9b nel\xc2\x85", "\"esc\\u001b bel\\u0007 csi\\u009b nel\\u0085\""},  // C0 and C1
       {"nbsp\xc2\xa0", "\"nbsp\xc2\xa0\""},  // the first character after C1 stays
   };
-  for (const Case& c : cases) EXPECT_EQ(cli::JsonString(c.bytes), c.json) << c.bytes;
+  for (const Case& c : cases) EXPECT_EQ(melotar::JsonString(c.bytes), c.json) << c.bytes;
 
   TempDirectory dir;
   const auto file = dir.write("caf\xe9.tun", kTwoSongs);
@@ -208,7 +208,7 @@ TEST(CliFaults, ACollectionWithAGapIsDescribedAndRendered) {
   const auto file = dir.write("gap.tun", TunText({"; Melotar File v1.0", "; $TITLE Gap", "; $SONGS BEGIN", "; $SONG 1",
                                                   "tcde", "; $SONG ENDS", "; $SONG 3", "tgab", "tgab", "; $SONG ENDS",
                                                   "; $SONG 6", "x", "; $SONG ENDS", "; $SONGS END", "; $EOF"}));
-  const cli::CollectionInfo info = cli::DescribeCollection(file.string());
+  const melotar::CollectionInfo info = melotar::DescribeCollection(file.string());
   ASSERT_EQ(info.songs.size(), 3u);
   EXPECT_EQ(info.songs[1].number, 3);
   EXPECT_EQ(info.songs[1].lines, 2);
@@ -229,7 +229,7 @@ TEST(CliFaults, ACollectionWithAGapIsDescribedAndRendered) {
   const std::vector<Case> cases = {
       {{}, 0, "3 songs"},
       {{"-s", "3"}, 0, "1 song"},
-      {{"-s", "2"}, cli::kExitFailure, "there is no song 2"},
+      {{"-s", "2"}, melotar::kExitFailure, "there is no song 2"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"render", file.string(), "-f", "-o", (dir / "gap.wav").string()};
@@ -270,7 +270,7 @@ TEST(CliFaults, SongsPastWhatThePlayersHoldAreNotDroppedUnseen) {
 }
 
 // notedesk finds a song by its marker in any case, with one or two blanks.
-TEST(CliFaults, StudioFindsSongsByNotedesksRules) {
+TEST(CliFaults, NotedeskFindsSongsByNotedesksRules) {
   TempDirectory dir;
   const auto file = dir.write("studio.tun", TunText({"; Melotar File v1.0", "; $song 1", "cde", "; $song ends",
                                                      "  ; $SONG  2  ", "gab", "; $SONG ENDS", "; $SONG 02", "c"}));
@@ -325,7 +325,7 @@ TEST(CliFaults, AnExistingOutputIsKeptUnlessForcedAndAReadOnlyOneAlways) {
       }
       if (c.force) command.args.push_back("--force");
       const CliRun run = RunCli(command.args);
-      EXPECT_EQ(run.exitCode, c.replaced ? 0 : cli::kExitFailure) << c.name << " " << command.args[0] << run.err;
+      EXPECT_EQ(run.exitCode, c.replaced ? 0 : melotar::kExitFailure) << c.name << " " << command.args[0] << run.err;
       EXPECT_EQ(readFile(command.output) != "old", c.replaced) << c.name << " " << command.args[0];
       EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << " " << command.args[0] << ": " << run.err;
       if (c.exists && !c.replaced) {
@@ -379,7 +379,7 @@ TEST(CliFaults, AnUnprivilegedUserNeverReplacesAFileItMayNotWrite) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
     ASSERT_NE(WEXITSTATUS(status), 126) << "could not become nobody";
-    EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 0 : cli::kExitFailure) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 0 : melotar::kExitFailure) << c.name;
     EXPECT_EQ(readFile(target) != "old", c.replaced) << c.name;
     EXPECT_EQ(EntriesIn(dir.path()), 2) << c.name;
     std::filesystem::remove(target);
@@ -403,7 +403,7 @@ TEST(CliFaults, OutputsThatAreNoFileNorStreamAreRefused) {
   for (const auto& [output, says] : std::vector<std::pair<std::string, std::string>>{
            {(dir / "folder.wav").string(), "is a directory"}, {socketPath.string(), "is not a regular file"}}) {
     const CliRun run = RunCli({"render", collection.string(), "--force", "-o", output});
-    EXPECT_EQ(run.exitCode, cli::kExitFailure) << output;
+    EXPECT_EQ(run.exitCode, melotar::kExitFailure) << output;
     EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
   }
   EXPECT_TRUE(std::filesystem::is_socket(socketPath));
@@ -424,7 +424,7 @@ TEST(CliFaults, LongRendersGetAnRf64HeaderNeverAWrappedOne) {
     std::string magic;
     std::uint64_t riffSize, dataSize, ds64Data;
   };
-  const std::uint64_t most = cli::kMostRiffDataBytes;
+  const std::uint64_t most = melotar::kMostRiffDataBytes;
   const std::uint64_t twelveHours = 48000ull * 2 * 3600 * 13;
   const std::vector<Case> cases = {
       {0, "RIFF", 72, 0, 0},
@@ -435,7 +435,7 @@ TEST(CliFaults, LongRendersGetAnRf64HeaderNeverAWrappedOne) {
       {std::nullopt, "RIFF", 0xFFFFFFFFull, 0xFFFFFFFFull, 0},
   };
   for (const Case& c : cases) {
-    const auto header = cli::WavHeader(c.dataBytes, 48000);
+    const auto header = melotar::WavHeader(c.dataBytes, 48000);
     const std::string shown = c.dataBytes ? std::to_string(*c.dataBytes) : "pipe";
     EXPECT_EQ(std::string(header.data(), 4), c.magic) << shown;
     EXPECT_EQ(u32(header, 4), c.riffSize) << shown;

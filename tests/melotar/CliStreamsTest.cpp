@@ -111,7 +111,7 @@ TEST_F(CliStreams, ACollectionOnStandardInputIsReadLikeAFile) {
 
 TEST_F(CliStreams, StandardOutputNeedsAType) {
   const CliRun run = RunCli({"render", collection_.string(), "-o", "-"});
-  EXPECT_EQ(run.exitCode, cli::kExitUsage);
+  EXPECT_EQ(run.exitCode, melotar::kExitUsage);
   EXPECT_NE(run.err.find("standard output needs a type"), std::string::npos) << run.err;
 }
 

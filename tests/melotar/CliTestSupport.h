@@ -39,7 +39,7 @@ inline CliRun RunCli(std::vector<std::string> args) {
   std::ostringstream out;
   std::ostringstream err;
   CliRun run;
-  run.exitCode = cli::RunMelotar(static_cast<int>(argv.size()), argv.data(), out, err);
+  run.exitCode = melotar::RunMelotar(static_cast<int>(argv.size()), argv.data(), out, err);
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -36,7 +36,7 @@ void ExpectOwnWords(const std::string& err) {
 void ExpectUsageError(const std::vector<std::string>& args, const std::string& says, const TempDirectory& dir) {
   SCOPED_TRACE(Shown(args));
   const CliRun run = RunCli(args);
-  EXPECT_EQ(run.exitCode, cli::kExitUsage) << run.err;
+  EXPECT_EQ(run.exitCode, melotar::kExitUsage) << run.err;
   EXPECT_EQ(CountLines(run.err), 1) << run.err;
   EXPECT_EQ(run.err.rfind("melotar: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
@@ -178,10 +178,10 @@ TEST(CliUsage, SongListsAndRanges) {
       {{"4-4"}, {4}},
       {{"2147483646-2147483647"}, {2147483646, 2147483647}},
   };
-  for (const Case& c : taken) EXPECT_EQ(cli::SongSelection(c.values), c.songs) << c.values.front();
+  for (const Case& c : taken) EXPECT_EQ(melotar::SongSelection(c.values), c.songs) << c.values.front();
   for (const std::string refused :
        {"", ",", "1,", ",1", "0", "-3", "3-", "1-2-3", "a-b", "3-1", "2147483648", "1-100001", "1.5"}) {
-    EXPECT_THROW(cli::SongSelection({refused}), cli::UsageError) << refused;
+    EXPECT_THROW(melotar::SongSelection({refused}), melotar::UsageError) << refused;
   }
 
   // The songs render in the order the list gives them.

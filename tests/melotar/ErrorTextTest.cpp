@@ -7,7 +7,7 @@
 
 #include "melotar/ErrorText.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 std::string lineFor(const std::function<void()>& fail) {
@@ -29,4 +29,4 @@ TEST(CaughtFailureLineTest, NamesTheFailuresACommandReportsAndLetsOthersGoOn) {
 }
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

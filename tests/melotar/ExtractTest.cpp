@@ -73,7 +73,7 @@ TEST(MelotarExtract, AFailingWorldIsReportedAndTheOthersGoOn) {
 
   const CliRun run = RunCli({"extract", "-d", out.string(), good.string(), (dir / "missing.zzt").string(),
                              (dir / "empty.zzt").string(), (dir / "folder.zzt").string(), other.string()});
-  EXPECT_EQ(run.exitCode, cli::kExitFailure);
+  EXPECT_EQ(run.exitCode, melotar::kExitFailure);
   EXPECT_EQ(CountLines(run.err), 3) << run.err;
   EXPECT_NE(run.err.find("missing.zzt: file not found"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("empty.zzt: is empty"), std::string::npos) << run.err;
@@ -96,7 +96,7 @@ TEST(MelotarExtract, ExistingFilesAreKeptUnlessForced) {
   writeFile(dir / "town.tun", "precious");
 
   const CliRun refused = RunCli({"extract", "-d", dir.path().string(), world.string()});
-  EXPECT_EQ(refused.exitCode, cli::kExitFailure);
+  EXPECT_EQ(refused.exitCode, melotar::kExitFailure);
   EXPECT_NE(refused.err.find("town.tun: file already exists (use --force to overwrite)"), std::string::npos)
       << refused.err;
   EXPECT_EQ(readFile(dir / "town.tun"), "precious");
@@ -112,7 +112,7 @@ TEST(MelotarExtract, TheWorldItselfIsNeverTheOutputEvenWhenForced) {
   const std::string bytes = "#play cdefgab\r";
   writeFile(world, bytes);
   const CliRun run = RunCli({"extract", "--force", "-d", dir.path().string(), world.string()});
-  EXPECT_EQ(run.exitCode, cli::kExitFailure);
+  EXPECT_EQ(run.exitCode, melotar::kExitFailure);
   EXPECT_NE(run.err.find("is the input file itself"), std::string::npos) << run.err;
   EXPECT_EQ(readFile(world), bytes);
 }
@@ -125,14 +125,14 @@ TEST(MelotarExtract, TwoWorldsOfOneNameDoNotOverwriteEachOther) {
   writeFile(dir / "b" / "town.zzt", "#play gabcdef\r");
   const CliRun run = RunCli(
       {"extract", "-d", dir.path().string(), (dir / "a" / "town.zzt").string(), (dir / "b" / "town.zzt").string()});
-  EXPECT_EQ(run.exitCode, cli::kExitFailure);
+  EXPECT_EQ(run.exitCode, melotar::kExitFailure);
   EXPECT_NE(readFile(dir / "town.tun").find("\r\ncdefgab\r\n"), std::string::npos);
   EXPECT_NE(run.err.find("another world of this run also writes"), std::string::npos) << run.err;
 }
 
 TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
   TempDirectory dir;
-  cli::BatchOptions options;
+  melotar::BatchOptions options;
   for (int i = 0; i < 64; ++i) {
     const auto world = dir / ("w" + std::to_string(i) + ".zzt");
     std::string bytes;
@@ -144,7 +144,7 @@ TEST(MelotarExtract, ManyWorldsOverManyThreadsEachGetTheirOwnFile) {
   std::filesystem::create_directory(options.outputDirectory);
   options.threads = 8;
   std::atomic<std::int64_t> lastDone{0};
-  const cli::BatchSummary summary = cli::ExtractWorlds(options, [&](std::int64_t done) {
+  const melotar::BatchSummary summary = melotar::ExtractWorlds(options, [&](std::int64_t done) {
     std::int64_t seen = lastDone.load();
     while (done > seen && !lastDone.compare_exchange_weak(seen, done)) {
     }
@@ -180,12 +180,12 @@ TEST(ProgressBar, LineShowsCellsCountAndPercent) {
       {0, 4, "x [..........] 0/4 (0%)"},   {1, 4, "x [##........] 1/4 (25%)"},  {4, 4, "x [##########] 4/4 (100%)"},
       {9, 4, "x [##########] 4/4 (100%)"}, {0, 0, "x [##########] 0/0 (100%)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cli::ProgressBar::Line("x", c.done, c.total, 10), c.line);
+  for (const Case& c : cases) EXPECT_EQ(melotar::ProgressBar::Line("x", c.done, c.total, 10), c.line);
 }
 
 TEST(ProgressBar, OffATerminalItPrintsNothing) {
   std::ostringstream out;
-  cli::ProgressBar bar(out, false, "x", 3);
+  melotar::ProgressBar bar(out, false, "x", 3);
   bar.update(3);
   bar.finish();
   EXPECT_EQ(out.str(), "");
@@ -195,13 +195,13 @@ TEST(ProgressBar, OffATerminalItPrintsNothing) {
 // and shows the final state when that time has passed.
 TEST(ProgressBar, ABarThatWaitsShowsOnlyOnceItsTimeHasCome) {
   std::ostringstream quick;
-  cli::ProgressBar waiting(quick, true, "x", 3, std::chrono::hours(1));
+  melotar::ProgressBar waiting(quick, true, "x", 3, std::chrono::hours(1));
   waiting.update(3);
   waiting.finish();
   EXPECT_EQ(quick.str(), "");
 
   std::ostringstream slow;
-  cli::ProgressBar due(slow, true, "x", 3, std::chrono::milliseconds(0));
+  melotar::ProgressBar due(slow, true, "x", 3, std::chrono::milliseconds(0));
   due.update(1);
   due.update(3);
   due.finish();

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "jukebox/JukeboxIo.h"
+#include "jukebox/JukeboxState.h"
 #include "jukebox/MainLoop.h"
-#include "jukebox/PlayerIo.h"
-#include "jukebox/PlayerState.h"
 #include "jukebox/StartUp.h"
 #include "melotar/Cli.h"
 #include "melotar/CollectionInfo.h"
@@ -67,7 +67,7 @@ class SilentToneOutput : public ToneOutput {
   std::chrono::microseconds now() const override { return {}; }
 };
 
-class NoStrikes : public studio::NoteStriker {
+class NoStrikes : public notedesk::NoteStriker {
  public:
   void strike(std::string_view) override {}
 };
@@ -144,12 +144,12 @@ struct Program {
 
 // The collection as info describes it, or, for a file that holds no line of
 // the TUN format, its refusal as the error.
-cli::CollectionInfo DescribedOrNoCollection(const std::string& path) {
+melotar::CollectionInfo DescribedOrNoCollection(const std::string& path) {
   try {
-    return cli::DescribeCollection(path);
-  } catch (const cli::Refusal& refusal) {
+    return melotar::DescribeCollection(path);
+  } catch (const melotar::Refusal& refusal) {
     if (std::string(refusal.what()).find(": not a TUN collection") == std::string::npos) throw;
-    cli::CollectionInfo info;
+    melotar::CollectionInfo info;
     info.path = path;
     info.error = refusal.what();
     return info;
@@ -164,8 +164,8 @@ std::vector<Program> Programs(const fs::path& dir) {
          MemoryTerminal terminal;
          terminal.setIdleLimit(0);
          SilentToneOutput tone;
-         PlayerIo io{screen, terminal, tone};
-         PlayerState state;
+         JukeboxIo io{screen, terminal, tone};
+         JukeboxState state;
          // A file without songs is refused, as jukebox refuses it.
          if (LoadCollectionForPlayback(state, io, path) != StartUpOutcome::Ready) return;
          LineLoop loop(state, io);
@@ -174,14 +174,14 @@ std::vector<Program> Programs(const fs::path& dir) {
       {"notedesk",
        [](const std::string& path) {
          FileBytes entries(path);
-         const studio::LoadedCollection collection = studio::ReadCollectionEntries(entries);
+         const notedesk::LoadedCollection collection = notedesk::ReadCollectionEntries(entries);
          SilentToneOutput tone;
          NoStrikes striker;
          FileBytes numbers(path);
-         for (const int song : studio::SongNumbersInFile(numbers)) {
-           studio::MusicLinePlayer player(tone, striker);
+         for (const int song : notedesk::SongNumbersInFile(numbers)) {
+           notedesk::MusicLinePlayer player(tone, striker);
            FileBytes file(path);
-           studio::ForEachSongLineInPieces(
+           notedesk::ForEachSongLineInPieces(
                file, song, [&](std::string_view piece) { player.feed(piece); }, [&] { player.finish(); });
          }
        }},
@@ -203,7 +203,7 @@ std::vector<Program> Programs(const fs::path& dir) {
          const char* argv[] = {"melotar", "render", "-q", "-f", "-o", output.c_str(), path.c_str()};
          std::ostringstream out;
          std::ostringstream err;
-         cli::RunMelotar(7, argv, out, err);
+         melotar::RunMelotar(7, argv, out, err);
        }},
   };
 }
@@ -269,7 +269,7 @@ TEST(HostileFiles, MidiOfALongLineOfNotesStaysInBoundedMemory) {
       for (const std::string& arg : args) argv.push_back(arg.c_str());
       std::ostringstream out;
       std::ostringstream err;
-      if (cli::RunMelotar(static_cast<int>(argv.size()), argv.data(), out, err) != 0)
+      if (melotar::RunMelotar(static_cast<int>(argv.size()), argv.data(), out, err) != 0)
         throw std::runtime_error(err.str());
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

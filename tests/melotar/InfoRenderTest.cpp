@@ -19,7 +19,7 @@
 namespace melotar::testing {
 namespace {
 
-using cli::Translator;
+using melotar::Translator;
 
 constexpr int kRate = 48000;
 
@@ -76,9 +76,9 @@ TEST(InfoProgressTest, RisesToTheTotalOfTheLines) {
   for (const Translator translator : {Translator::Jukebox, Translator::Zzt}) {
     using Told = std::pair<std::int64_t, std::int64_t>;  // lines done, of the total
     std::vector<Told> told;
-    cli::DescribeCollection(collection.string(), translator,
-                            [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
-    SCOPED_TRACE(cli::TranslatorName(translator));
+    melotar::DescribeCollection(collection.string(), translator,
+                                [&](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+    SCOPED_TRACE(melotar::TranslatorName(translator));
     ASSERT_FALSE(told.empty());
     // Each song's end is told (song 2 has no lines), the last call the total.
     EXPECT_NE(std::find(told.begin(), told.end(), Told{9000, 9002}), told.end());
@@ -95,7 +95,7 @@ TEST(InfoProgressTest, RisesToTheTotalOfTheLines) {
 }
 
 TEST_F(CollectionTest, InfoGivesHeadersSongsLinesAndPlayingTimes) {
-  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string());
+  const melotar::CollectionInfo info = melotar::DescribeCollection(collection_.string());
   EXPECT_EQ(info.title, "Test tones");
   EXPECT_EQ(info.generationDate, "01-31-1999");
   EXPECT_EQ(info.generationTime, "13:45:00");
@@ -138,7 +138,7 @@ TEST_F(CollectionTest, InfoCommandWritesTextAndJson) {
 TEST(CollectionInfoText, SongColumnsStayUnderTheirHeadings) {
   struct Case {
     const char* name;
-    std::vector<cli::SongInfo> songs;
+    std::vector<melotar::SongInfo> songs;
     const char* heading;
   };
   const std::vector<Case> cases = {
@@ -148,11 +148,11 @@ TEST(CollectionInfoText, SongColumnsStayUnderTheirHeadings) {
       {"both", {{7, "A", 100000, 123 * 3600.0}}, "  Song   Lines          Time  Title"},
   };
   for (const Case& c : cases) {
-    cli::CollectionInfo info;
+    melotar::CollectionInfo info;
     info.path = "x.tun";
     info.songs = c.songs;
     std::ostringstream out;
-    cli::WriteInfoText(out, info);
+    melotar::WriteInfoText(out, info);
     std::istringstream lines(out.str());
     std::string line;
     while (std::getline(lines, line) && line.rfind("  Song ", 0) != 0) {
@@ -160,16 +160,16 @@ TEST(CollectionInfoText, SongColumnsStayUnderTheirHeadings) {
     ASSERT_EQ(line, c.heading) << c.name << "\n" << out.str();
     const std::size_t linesEnd = line.find("Lines") + 5;
     const std::size_t timeEnd = line.find("Time") + 4;
-    for (const cli::SongInfo& song : c.songs) {
+    for (const melotar::SongInfo& song : c.songs) {
       ASSERT_TRUE(std::getline(lines, line)) << c.name;
       EXPECT_EQ(line.substr(0, 6), std::string("  ") + std::string(4 - std::to_string(song.number).size(), ' ') +
                                        std::to_string(song.number))
           << c.name << ": " << line;
       EXPECT_NE(line[linesEnd - 1], ' ') << c.name << ": " << line;
       EXPECT_EQ(line[linesEnd], ' ') << c.name << ": " << line;
-      EXPECT_EQ(line.substr(timeEnd - cli::FormatPlayingTime(song.playingSeconds).size(),
-                            cli::FormatPlayingTime(song.playingSeconds).size()),
-                cli::FormatPlayingTime(song.playingSeconds))
+      EXPECT_EQ(line.substr(timeEnd - melotar::FormatPlayingTime(song.playingSeconds).size(),
+                            melotar::FormatPlayingTime(song.playingSeconds).size()),
+                melotar::FormatPlayingTime(song.playingSeconds))
           << c.name << ": " << line;
       EXPECT_EQ(line.substr(timeEnd, 2 + song.title.size()), "  " + song.title) << c.name << ": " << line;
     }
@@ -177,7 +177,7 @@ TEST(CollectionInfoText, SongColumnsStayUnderTheirHeadings) {
 }
 
 TEST_F(CollectionTest, InfoByTheGameEngineCountsItsTicks) {
-  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string(), Translator::Zzt);
+  const melotar::CollectionInfo info = melotar::DescribeCollection(collection_.string(), Translator::Zzt);
   const double tickSeconds = 65536.0 / 1193181.67;
   ASSERT_EQ(info.songs.size(), 3u);
   // q is 8 ticks: qc, qx, qe; five t notes of one tick; i0 is 4 ticks.
@@ -247,7 +247,7 @@ TEST(CollectionInfoWarnings, InfoCountsTheSongsJukeboxFinds) {
     jukebox.IndexAndMeasureSongs();
     EXPECT_EQ(jukebox.songCount(), c.jukeboxSongCount);
 
-    const cli::CollectionInfo info = cli::DescribeCollection(path.string());
+    const melotar::CollectionInfo info = melotar::DescribeCollection(path.string());
     EXPECT_EQ(info.songs.size(), c.infoSongs);
     EXPECT_EQ(static_cast<std::int32_t>(info.songs.size() + info.missingSongs.size()), jukebox.songCount());
     EXPECT_EQ(info.songsHeld, c.held);
@@ -265,7 +265,7 @@ TEST(CollectionInfoWarnings, InfoCountsTheSongsJukeboxFinds) {
   }
 }
 
-TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(cli::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
+TEST(CollectionJson, TextsAreEscaped) { EXPECT_EQ(melotar::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\""); }
 
 TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
   const auto wav = dir_ / "song1.wav";
@@ -289,7 +289,7 @@ TEST_F(CollectionTest, JukeboxRenderHasTheNotesPitchesAndLengths) {
               PlaybackTicksSeconds(31 + kQuarterRestTicks), 0.004);
 }
 
-TEST_F(CollectionTest, StudioAndGameEnginesRenderByTheirOwnRules) {
+TEST_F(CollectionTest, NotedeskAndGameEnginesRenderByTheirOwnRules) {
   struct Case {
     std::vector<std::string> options;
     double firstHz;
@@ -343,7 +343,7 @@ TEST_F(CollectionTest, GameEngineLineAndDrumRender) {
 TEST_F(CollectionTest, RenderedTimeIsInfosTimeAndTheRestBetweenSongs) {
   const auto wav = dir_ / "all.wav";
   ASSERT_EQ(RunCli({"render", collection_.string(), "-o", wav.string()}).exitCode, 0);
-  const cli::CollectionInfo info = cli::DescribeCollection(collection_.string());
+  const melotar::CollectionInfo info = melotar::DescribeCollection(collection_.string());
   // Jukebox's "p2" after each song but the last: 350 units at tempo 137, 525 ticks.
   const double expected = info.totalSeconds + 2 * PlaybackTicksSeconds(525);
   EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, expected, 0.002);
@@ -372,7 +372,7 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
   const auto collection = dir / "long.tun";
   writeFile(collection, TunText({"; Melotar File v1.0", "; $TITLE Long", "; $SONG 1", longLine, "qc", "; $SONG ENDS",
                                  "; $SONG 2", "tcde", "; $SONG ENDS"}));
-  const cli::CollectionInfo info = cli::DescribeCollection(collection.string());
+  const melotar::CollectionInfo info = melotar::DescribeCollection(collection.string());
   ASSERT_EQ(info.songs.size(), 2u);
   EXPECT_EQ(info.title, "Long");
   EXPECT_EQ(info.songs[0].lines, 2);
@@ -380,10 +380,10 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
 
   CollectionPlayState state;
   LoadDrumTable(state.drumTable);
-  EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
-  EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, cli::JukeboxLinesPlayingSeconds(state, {"tcde"}));
+  EXPECT_DOUBLE_EQ(info.songs[0].playingSeconds, melotar::JukeboxLinesPlayingSeconds(state, {longLine, "qc"}));
+  EXPECT_DOUBLE_EQ(info.songs[1].playingSeconds, melotar::JukeboxLinesPlayingSeconds(state, {"tcde"}));
   EXPECT_GT(info.songs[0].playingSeconds, 300);
-  const cli::CollectionInfo byTheGame = cli::DescribeCollection(collection.string(), Translator::Zzt);
+  const melotar::CollectionInfo byTheGame = melotar::DescribeCollection(collection.string(), Translator::Zzt);
   ASSERT_EQ(byTheGame.songs.size(), 2u);
   EXPECT_DOUBLE_EQ(byTheGame.songs[0].playingSeconds, static_cast<double>(zzt::TotalTicks(zzt::ParseZztLine(longLine)) +
                                                                           zzt::TotalTicks(zzt::ParseZztLine("qc"))) *
@@ -404,7 +404,7 @@ TEST(LongLines, InfoTimesALongLineAsTheWholeLineIsPlayed) {
 // notedesk's translator reads a song line of a few 64 KB pieces from the
 // file in pieces as well: the render is sample for sample the one of the
 // whole line, trimmed, played at once, and reports the same time.
-TEST(LongLines, StudioRenderOfALongLineIsTheWholeLinesRender) {
+TEST(LongLines, NotedeskRenderOfALongLineIsTheWholeLinesRender) {
   constexpr std::size_t kLineBytes = (4 << 16) + 1234;
   constexpr std::size_t kDenseBytes = 8 << 10;
   const std::string pattern = "c#d!E.3f+G-x1Y.3+-+-ab#C!s..q3i";
@@ -420,18 +420,18 @@ TEST(LongLines, StudioRenderOfALongLineIsTheWholeLinesRender) {
   writeFile(collection, TunText({"; Melotar File v1.0", "; $song 1", longLine, "; $Song Ends"}));
 
   const auto whole = dir / "whole.wav";
-  cli::RenderRequest request;
-  request.translator = Translator::Studio;
+  melotar::RenderRequest request;
+  request.translator = Translator::Notedesk;
   request.output = whole;
   request.sampleRate = 8000;
-  const cli::RenderReport wholeReport = cli::RenderLine(trimBlanks(longLine), request);
+  const melotar::RenderReport wholeReport = melotar::RenderLine(trimBlanks(longLine), request);
   EXPECT_GT(wholeReport.seconds, 60);
 
   const auto pieces = dir / "pieces.wav";
   const CliRun run =
       RunCli({"render", collection.string(), "--translator", "studio", "--rate", "8000", "-o", pieces.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(cli::FormatPlayingTime(wholeReport.seconds) + " of sound (studio)"), std::string::npos)
+  EXPECT_NE(run.out.find(melotar::FormatPlayingTime(wholeReport.seconds) + " of sound (studio)"), std::string::npos)
       << run.out;
   const auto piecesSamples = readSoundFile(pieces).samples;
   EXPECT_EQ(piecesSamples.size(), static_cast<std::size_t>(wholeReport.frames));
@@ -501,7 +501,7 @@ TEST_F(CollectionTest, VolumeScalesTheSamplesAndKeepsTheTiming) {
   }
   for (const char* refused : {"101", "-5", "half"}) {
     const CliRun run = RunCli({"render", collection_.string(), "--volume", refused, "-o", (dir_ / "x.wav").string()});
-    EXPECT_EQ(run.exitCode, cli::kExitUsage) << refused;
+    EXPECT_EQ(run.exitCode, melotar::kExitUsage) << refused;
   }
 }
 
@@ -509,7 +509,7 @@ TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
   const auto wav = dir_ / "keep.wav";
   writeFile(wav, "old contents");
   const CliRun run = RunCli({"render", collection_.string(), "--song", "9", "-o", wav.string()});
-  EXPECT_EQ(run.exitCode, cli::kExitFailure);
+  EXPECT_EQ(run.exitCode, melotar::kExitFailure);
   EXPECT_NE(run.err.find("no song 9"), std::string::npos) << run.err;
   EXPECT_EQ(readFile(wav), "old contents");
   int entries = 0;
@@ -519,7 +519,7 @@ TEST_F(CollectionTest, AFailedRenderLeavesTheOldFileAndNoTemporary) {
 
 TEST(RenderSamples, GameSegmentsLandOnTheirSamples) {
   const std::vector<zzt::SpeakerSegment> segments = {{440, 0.5}, {0, 0.25}, {880, 0.25}};
-  const auto samples = cli::RenderZztSamples(segments, kRate);
+  const auto samples = melotar::RenderZztSamples(segments, kRate);
   EXPECT_EQ(samples.size(), static_cast<std::size_t>(kRate));
   const auto sounding = SoundingRuns(SoundRuns(samples, kRate));
   ASSERT_EQ(sounding.size(), 2u);
@@ -535,19 +535,19 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
   if (!std::filesystem::is_directory(worlds)) GTEST_SKIP() << "no shared worlds at " << worlds;
   TempDirectory dir;
   TempDirectory renders;
-  cli::BatchOptions options;
+  melotar::BatchOptions options;
   for (const auto& entry : std::filesystem::directory_iterator(worlds)) {
     if (entry.path().extension() != ".md") options.worlds.push_back(entry.path());
   }
   options.outputDirectory = dir.path();
   options.dateText = "01-01-2000";
   options.timeText = "00:00:00";
-  ASSERT_EQ(cli::ExtractWorlds(options).failures, 0);
+  ASSERT_EQ(melotar::ExtractWorlds(options).failures, 0);
 
   int checkedRenders = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string text = readFile(entry.path());
-    const cli::CollectionInfo info = cli::DescribeCollection(entry.path().string());
+    const melotar::CollectionInfo info = melotar::DescribeCollection(entry.path().string());
     const std::regex songStart(R"(\r\n; \$SONG (\d+)\r\n)");
     int markers = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), songStart); it != std::sregex_iterator(); ++it) {
@@ -565,12 +565,12 @@ TEST(RealCollections, InfoMatchesTheFilesAndTheRenders) {
     EXPECT_EQ(info.songCount, markers) << entry.path();
     if (info.songs.empty() || checkedRenders >= 3) continue;
     const auto wav = renders / "check.wav";
-    cli::RenderRequest request;
+    melotar::RenderRequest request;
     request.collection = entry.path().string();
     request.songs = {1};
     request.output = wav;
     request.force = true;
-    cli::RenderSongs(request);
+    melotar::RenderSongs(request);
     EXPECT_NEAR(static_cast<double>(readSoundFile(wav).samples.size()) / kRate, info.songs[0].playingSeconds, 0.002)
         << entry.path();
     ++checkedRenders;

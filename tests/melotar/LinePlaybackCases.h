@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "jukebox/JukeboxState.h"
 #include "jukebox/MainLoop.h"
-#include "jukebox/PlayerState.h"
 #include "melotar/SongPlayback.h"
 #include "music/Drums.h"
 #include "sound/QueuedToneOutput.h"
 #include "sound/SquareWaveSynth.h"
 #include "sound/VirtualClockSpeaker.h"
 
-namespace melotar::cli::playback {
+namespace melotar::playback {
 
 struct PlaybackCase {
   const char* name;
@@ -36,10 +36,10 @@ inline std::vector<std::string> repeated(const std::string& line, int times) {
 
 inline const std::vector<PlaybackCase>& Cases() {
   static const std::vector<PlaybackCase> cases = {
-      {"StudioDrumsInARow", Translator::Studio, {"44444444"}},
-      {"StudioMixedDrums", Translator::Studio, {"0124", "0124"}},
-      {"StudioSharps", Translator::Studio, {"c#c#c#c#c#c#c#c#c#c#c#c#"}},
-      {"StudioCityDrumSong", Translator::Studio, {"s22229", "s44449", "s22229", "s44449", "s22229", "s44449"}},
+      {"StudioDrumsInARow", Translator::Notedesk, {"44444444"}},
+      {"StudioMixedDrums", Translator::Notedesk, {"0124", "0124"}},
+      {"StudioSharps", Translator::Notedesk, {"c#c#c#c#c#c#c#c#c#c#c#c#"}},
+      {"StudioCityDrumSong", Translator::Notedesk, {"s22229", "s44449", "s22229", "s44449", "s22229", "s44449"}},
       {"JukeboxLinesEndingInARest", Translator::Jukebox, repeated("tcdefgabx", 6)},
       {"JukeboxRepeatAllSongChange", Translator::Jukebox, {"tcdeg", "tgabx", "t+c-bag"}, true},
   };
@@ -49,11 +49,11 @@ inline const std::vector<PlaybackCase>& Cases() {
 inline std::string CaseName(const ::testing::TestParamInfo<PlaybackCase>& info) { return info.param.name; }
 
 inline void Play(const PlaybackCase& c, ToneOutput& tone) {
-  PlayerState state;
+  JukeboxState state;
   LoadDrumTable(state.drumTable);
   for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    if (c.translator == Translator::Studio) {
-      PlayLineAsStudio(tone, c.lines[i]);
+    if (c.translator == Translator::Notedesk) {
+      PlayLineAsNotedesk(tone, c.lines[i]);
       continue;
     }
     // As the line loop does at a song end in Repeat All: the rest between
@@ -133,4 +133,4 @@ inline ::testing::AssertionResult SameRuns(const std::vector<SoundRun>& expected
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace melotar::cli::playback
+}  // namespace melotar::playback

@@ -20,7 +20,7 @@
 #include "sound/TimingToneOutput.h"
 #include "sound/VirtualClockSpeaker.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 using melotar::testing::RandomMusicLine;
@@ -58,8 +58,8 @@ void PlaySongs(const std::vector<Song>& songs, Translator translator, ToneOutput
     TranslatorState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : song.lines) {
-      if (translator == Translator::Studio) {
-        PlayLineAsStudio(tone, line);
+      if (translator == Translator::Notedesk) {
+        PlayLineAsNotedesk(tone, line);
       } else {
         PlayLineAsJukebox(state, tone, line);
       }
@@ -115,7 +115,7 @@ Timing TicksOnly(Timing timing) {
   return timing;
 }
 
-const std::vector<Translator> kTranslators = {Translator::Jukebox, Translator::Studio};
+const std::vector<Translator> kTranslators = {Translator::Jukebox, Translator::Notedesk};
 
 TEST(PlayingTime, ComputedEqualsTheVirtualClockOnATableOfSongs) {
   const std::vector<std::vector<Song>> cases = {
@@ -434,4 +434,4 @@ TEST(PlayingTime, JukeboxSecondsAreTheComputedTicks) {
 }
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -17,7 +17,7 @@
 #include "sound/WavFileSpeaker.h"
 #include "support/BlockRenderingSpeaker.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 using playback::Cases;
@@ -118,4 +118,4 @@ TEST(BlockRenderingSpeakerTest, WithoutTheLeadTheQueueRunsDryBetweenLines) {
 }
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

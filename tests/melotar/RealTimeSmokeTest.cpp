@@ -22,7 +22,7 @@
 #include "sound/WavFileSpeaker.h"
 #include "support/TempDirectory.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 using playback::PlaybackCase;
@@ -160,4 +160,4 @@ TEST_P(RealTimeSmokeTest, TheRealTimeClocksKeepTickingWhileTheLinesPlay) {
 INSTANTIATE_TEST_SUITE_P(Lines, RealTimeSmokeTest, ::testing::ValuesIn(SmokeCases()), playback::CaseName);
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -49,7 +49,7 @@ std::map<std::string, std::string> FilesAndTags(const std::filesystem::path& fol
 }
 
 // Every byte a collection reads.
-std::string BytesOf(const cli::CollectionSource& collection) {
+std::string BytesOf(const melotar::CollectionSource& collection) {
   std::string bytes;
   const std::unique_ptr<ByteSource> source = collection.openBytes();
   char block[4096];
@@ -169,8 +169,8 @@ TEST_F(RenderInputs, AnArchiveIsWalkedOnceForAllItsWorlds) {
     std::vector<std::string> given;
     for (const std::string& name : c.given) given.push_back((dir_ / name).string());
     int walks = 0;
-    const std::vector<cli::RenderInput> inputs =
-        cli::GatherRenderInputs(given, false, [&](const std::string& path, const world::ArchiveVisitor& visitor) {
+    const std::vector<melotar::RenderInput> inputs =
+        melotar::GatherRenderInputs(given, false, [&](const std::string& path, const world::ArchiveVisitor& visitor) {
           ++walks;
           return world::ReadArchiveWorlds(path, visitor);
         });
@@ -240,7 +240,7 @@ TEST_F(RenderInputs, AWorldsCollectionIsHeldInMemoryUnderItsOwnName) {
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before != nullptr ? before : "";
   setenv("TMPDIR", temporary.path().c_str(), 1);
-  const std::vector<cli::RenderInput> inputs = cli::GatherRenderInputs(
+  const std::vector<melotar::RenderInput> inputs = melotar::GatherRenderInputs(
       {(dir_ / "HALL.ZZT").string(), (dir_ / "games.zip").string(), (dir_ / "live.tun").string()}, false);
   const bool temporaryEmpty = std::filesystem::is_empty(temporary.path());
   if (before != nullptr) {
@@ -258,12 +258,12 @@ TEST_F(RenderInputs, AWorldsCollectionIsHeldInMemoryUnderItsOwnName) {
     EXPECT_EQ(inputs[i].collection.isFile(), i == 3);
     EXPECT_EQ(inputs[i].madeOfWorld, i != 3);
   }
-  cli::RenderRequest request;
+  melotar::RenderRequest request;
   request.collection = inputs[0].collection;
   request.songs = {3};
   request.output = (dir_ / "none.wav").string();
   try {
-    cli::RenderSongs(request);
+    melotar::RenderSongs(request);
     ADD_FAILURE() << "song 3 rendered";
   } catch (const std::invalid_argument& error) {
     EXPECT_EQ(std::string(error.what()), shown[0] + ": there is no song 3 (2 songs)");
@@ -275,19 +275,20 @@ TEST_F(RenderInputs, AWorldsCollectionIsHeldInMemoryUnderItsOwnName) {
 // one song or several (the reader kept from song to song), and a held
 // collection takes no title.
 TEST_F(RenderInputs, ACollectionInMemoryRendersAsItsFile) {
-  const cli::CollectionSource held = cli::CollectionSource::Held(kTun, "live in memory");
-  for (const cli::Translator translator : {cli::Translator::Jukebox, cli::Translator::Studio, cli::Translator::Zzt}) {
+  const melotar::CollectionSource held = melotar::CollectionSource::Held(kTun, "live in memory");
+  for (const melotar::Translator translator :
+       {melotar::Translator::Jukebox, melotar::Translator::Notedesk, melotar::Translator::Zzt}) {
     for (const std::vector<std::int32_t>& songs : {std::vector<std::int32_t>{2}, std::vector<std::int32_t>{}}) {
-      SCOPED_TRACE(std::string(cli::TranslatorName(translator)) + " songs " + std::to_string(songs.size()));
+      SCOPED_TRACE(std::string(melotar::TranslatorName(translator)) + " songs " + std::to_string(songs.size()));
       std::string rendered[2];
       for (int k = 0; k < 2; ++k) {
-        cli::RenderRequest request;
-        request.collection = k == 0 ? cli::CollectionSource((dir_ / "live.tun").string()) : held;
+        melotar::RenderRequest request;
+        request.collection = k == 0 ? melotar::CollectionSource((dir_ / "live.tun").string()) : held;
         request.songs = songs;
         request.translator = translator;
         request.output = dir_ / ("out-" + std::to_string(k) + ".wav");
         request.force = true;
-        cli::RenderSongs(request);
+        melotar::RenderSongs(request);
         rendered[k] = readFile(request.output);
       }
       EXPECT_GT(rendered[0].size(), 10000u);

@@ -10,7 +10,7 @@
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 using melotar::testing::RecordingToneOutput;
@@ -96,10 +96,10 @@ TEST(SongPlayback, TheGameEngineOnTheSpeakerUsesClockTicksAndShortDrumTones) {
 
 TEST(SongPlayback, TranslatorNames) {
   EXPECT_EQ(TranslatorNamed("jukebox"), Translator::Jukebox);
-  EXPECT_EQ(TranslatorNamed("studio"), Translator::Studio);
+  EXPECT_EQ(TranslatorNamed("studio"), Translator::Notedesk);
   EXPECT_EQ(TranslatorNamed("zzt"), Translator::Zzt);
   EXPECT_EQ(TranslatorNamed("game"), std::nullopt);
 }
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

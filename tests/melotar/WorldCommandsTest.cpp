@@ -62,7 +62,7 @@ TEST(MelotarExtractTitles, TunemineBytesThenOneTitleLinePerSong) {
     EXPECT_EQ(library.songTitle(1), "Music Hall: piano");
     EXPECT_EQ(library.songTitle(2), "Music Hall (20,7)");
     FileBytes collectionBytes((dir / "out" / "HALL.tun").string());
-    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(collectionBytes);
+    const notedesk::LoadedCollection loaded = notedesk::ReadCollectionEntries(collectionBytes);
     ASSERT_EQ(loaded.entries.size(), 2u);
     EXPECT_EQ(loaded.entries[0].songNumber, 1);
     EXPECT_EQ(loaded.entries[1].songNumber, 2);
@@ -164,7 +164,7 @@ TEST(MelotarExtractTitles, EverySongOfTheSharedWorldsIsNamed) {
     library.ReadHeaders();
     library.IndexAndMeasureSongs();
     FileBytes file((dir / "titled" / name).string());
-    const studio::LoadedCollection loaded = studio::ReadCollectionEntries(file);
+    const notedesk::LoadedCollection loaded = notedesk::ReadCollectionEntries(file);
     EXPECT_EQ(static_cast<int>(loaded.entries.size()), std::min(library.songCount(), SongLibrary::kMaxSongs));
     for (int song = 1; song <= library.songCount(); ++song) {
       EXPECT_FALSE(library.songTitle(song).empty()) << "song " << song;

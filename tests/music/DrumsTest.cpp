@@ -40,7 +40,7 @@ TEST(PlayDrum, HandsOverTenTonesOfATenthTickAndLightsTheDrumsMeter) {
   const std::vector<Case> cases = {{0, 1, 8},  {1, 2, 9},  {2, 3, 10}, {4, 4, 11}, {5, 5, 12},
                                    {6, 6, 13}, {7, 7, 14}, {8, 8, 15}, {9, 9, 16}};
   for (const auto& c : cases) {
-    PlayerState state;
+    JukeboxState state;
     LoadDrumTable(state.drumTable);
     RecordingToneOutput tone;
     PlayDrum(state, tone, c.digit);
@@ -54,7 +54,7 @@ TEST(PlayDrum, HandsOverTenTonesOfATenthTickAndLightsTheDrumsMeter) {
 }
 
 struct DrumSymbol : ::testing::Test {
-  PlayerState state;
+  JukeboxState state;
   RecordingToneOutput tone;
   void SetUp() override {
     LoadDrumTable(state.drumTable);

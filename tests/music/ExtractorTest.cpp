@@ -5,7 +5,7 @@
 
 #include "common/RunTimeError.h"
 #include "music/Extractor.h"
-#include "tunemine/RipperTestSupport.h"
+#include "tunemine/TunemineTestSupport.h"
 
 namespace melotar {
 namespace {

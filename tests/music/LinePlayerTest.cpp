@@ -10,7 +10,7 @@
 #include "support/RecordingToneOutput.h"
 #include "support/TempDirectory.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 using melotar::testing::MusicCall;
@@ -188,4 +188,4 @@ TEST(MusicLinePlayerTest, LinesPlayedInPiecesPlayAsWholeLines) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

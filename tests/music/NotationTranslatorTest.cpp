@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "jukebox/JukeboxState.h"
 #include "jukebox/Meters.h"
-#include "jukebox/PlayerState.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
 #include "support/RecordingToneOutput.h"
@@ -27,7 +27,7 @@ bool lengthOutOfRange(const std::string& text) {
 }
 
 struct Fixture {
-  PlayerState state;
+  JukeboxState state;
   RecordingToneOutput tone;
   Fixture() {
     LoadDrumTable(state.drumTable);
@@ -155,7 +155,7 @@ TEST(PlaySymbol, ErrorsOtherThanARejectedStringStillReachTheCaller) {
   struct FailingDevice : RecordingToneOutput {
     void playMusic(std::string_view) override { throw RunTimeError(err::kDeviceIoError, "speaker"); }
   } tone;
-  PlayerState state;
+  JukeboxState state;
   std::int32_t position = 1;
   EXPECT_THROW(PlaySymbol(state, tone, "c", position, {}), RunTimeError);
 }
@@ -184,7 +184,7 @@ class DrainingToneOutput : public RecordingToneOutput {
 
 TEST(PlaySymbol, RedrawsTheMetersOncePerClockTickWhileNotesArePending) {
   DrainingToneOutput tone(kClockTick * 5 + kClockTick / 2);
-  PlayerState state;
+  JukeboxState state;
   int redraws = 0;
   std::vector<std::chrono::microseconds> redrawTimes;
   std::int32_t position = 1;

@@ -10,12 +10,12 @@
 #include "platform/TextFile.h"
 #include "support/TempDirectory.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const std::string& name) { return std::string(STUDIO_FIXTURES) + "/" + name; }
+std::string fixture(const std::string& name) { return std::string(NOTEDESK_FIXTURES) + "/" + name; }
 
 // The collection read from a file, opened as notedesk opens it.
 LoadedCollection entriesOf(const std::string& path) {
@@ -181,8 +181,8 @@ TEST(ForEachSongLineTest, UnopenablePathPlaysNothing) {
   EXPECT_FALSE(opened);
   EXPECT_TRUE(songLines(fixture("no-such.tun"), 1, &opened).empty());
   EXPECT_FALSE(opened);
-  EXPECT_TRUE(songLines(STUDIO_FIXTURES, 1).empty());
+  EXPECT_TRUE(songLines(NOTEDESK_FIXTURES, 1).empty());
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

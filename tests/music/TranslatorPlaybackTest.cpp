@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jukebox/PlayerState.h"
+#include "jukebox/JukeboxState.h"
 #include "music/Drums.h"
 #include "music/NotationTranslator.h"
 #include "sound/QueuedToneOutput.h"
@@ -17,7 +17,7 @@ namespace {
 struct Playback {
   VirtualClockSpeaker speaker;
   QueuedToneOutput tone{speaker};
-  PlayerState state;
+  JukeboxState state;
   int redraws = 0;
 
   Playback() { LoadDrumTable(state.drumTable); }

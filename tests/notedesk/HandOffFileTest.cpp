@@ -11,7 +11,7 @@
 #include "notedesk/HandOffFile.h"
 #include "support/TempDirectory.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,4 +100,4 @@ TEST_F(HandOffFileTest, AFileOfAnotherUserIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

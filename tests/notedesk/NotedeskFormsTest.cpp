@@ -10,8 +10,8 @@
 
 #include "common/NumberText.h"
 #include "forms/Forms.h"
+#include "notedesk/NotedeskState.h"
 #include "notedesk/SongTime.h"
-#include "notedesk/Studio.h"
 #include "notedesk/frmMain.h"
 #include "platform/TextFile.h"
 #include "sound/QueuedToneOutput.h"
@@ -24,7 +24,7 @@
 #include "terminal/MemoryTerminal.h"
 #include "terminal/TextScreen.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ using melotar::testing::WorldWriter;
 constexpr double kTenPastTwo = 14 * 3600 + 10 * 60 + 5.4;
 
 void copyFixture(const std::string& name, const fs::path& to) {
-  fs::copy_file(fs::path(STUDIO_FIXTURES) / name, to, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(NOTEDESK_FIXTURES) / name, to, fs::copy_options::overwrite_existing);
 }
 
 class NotedeskFormsTest : public ::testing::Test {
@@ -48,9 +48,9 @@ class NotedeskFormsTest : public ::testing::Test {
     copyFixture("titled.tun", music() / "Town.TUN");
     copyFixture("named-twice.tun", music() / "twice.tun");
     copyFixture("fresh.tun", music() / "zfresh.tun");
-    studio_.handOff = HandOffPlace(handOffFile());
-    studio_.secondsSinceMidnight = [] { return kTenPastTwo; };
-    frmMain_ = &BuildNotedesk(studio_);
+    desk_.handOff = HandOffPlace(handOffFile());
+    desk_.secondsSinceMidnight = [] { return kTenPastTwo; };
+    frmMain_ = &BuildNotedesk(desk_);
     form("frmOpen").find<DirList>("dirMain")->setPath(music().string());
     terminal_.setIdleLimit(1000);
     frmMain_->show();
@@ -97,7 +97,7 @@ class NotedeskFormsTest : public ::testing::Test {
   ManualClock clock_;
   Application app_{terminal_, screen_, clock_.eventClock()};
   melotar::testing::RecordingToneOutput tones_;
-  Studio studio_{app_, tones_};
+  NotedeskState desk_{app_, tones_};
   Form* frmMain_ = nullptr;
 };
 
@@ -143,7 +143,7 @@ TEST_F(NotedeskFormsTest, AClickOnTheVmuFormLeavesTheKeyboardWithTheMainForm) {
 TEST_F(NotedeskFormsTest, OpenThenOkLoadsTheFirstFileKeepingTheCaseOfItsPath) {
   openAndConfirm();
   EXPECT_FALSE(form("frmOpen").visible());
-  EXPECT_EQ(studio_.collectionPath, (music() / "Town.TUN").string());
+  EXPECT_EQ(desk_.collectionPath, (music() / "Town.TUN").string());
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
   EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Town theme", " 2. Evening walk", " 3. Night"}));
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
@@ -181,11 +181,11 @@ TEST_F(NotedeskAmpersandTest, TheTitleAndThePlayingLineShowAsTyped) {
 TEST_F(NotedeskFormsTest, OpenThenCancelChangesNothing) {
   openAndConfirm();
   const auto entries = listEntries();
-  const auto path = studio_.collectionPath;
+  const auto path = desk_.collectionPath;
   openMenuEntry('F', "o", {keys::kEsc});
   EXPECT_FALSE(form("frmOpen").visible());
   EXPECT_EQ(listEntries(), entries);
-  EXPECT_EQ(studio_.collectionPath, path);
+  EXPECT_EQ(desk_.collectionPath, path);
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
   EXPECT_FALSE(fs::exists(handOffFile()));
 }
@@ -207,7 +207,7 @@ TEST_F(NotedeskFormsTest, FileOpenFormRemembersDirectoryAndSelection) {
   keys({keys::kEsc});
   openMenuEntry('F', "o", {keys::altKey('O')});
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Pair");
-  EXPECT_EQ(studio_.collectionPath, (music() / "twice.tun").string());
+  EXPECT_EQ(desk_.collectionPath, (music() / "twice.tun").string());
 }
 
 TEST_F(NotedeskFormsTest, TheFileOpenFormReadsTheFolderAgainEachTimeItIsShown) {
@@ -268,20 +268,20 @@ TEST_F(NotedeskFormsTest, NamesInUtf8ShowInCp437GlyphsAndOpenByTheirRealNames) {
 }
 
 TEST_F(NotedeskFormsTest, LoadingTwiceGivesTheSameListAndANewFileReplacesIt) {
-  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
-  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
+  LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
   EXPECT_EQ(listEntries().size(), 3u);
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
-  LoadCollectionIntoList(studio_, (music() / "twice").string());
+  LoadCollectionIntoList(desk_, (music() / "twice").string());
   EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. Second", " 2. First", " 3. Second again"}));
-  EXPECT_EQ(studio_.entrySongNumbers, (std::vector<int>{2, 1, 2}));
+  EXPECT_EQ(desk_.entrySongNumbers, (std::vector<int>{2, 1, 2}));
   // A collection without titles and a title line empties the list but keeps the title.
-  LoadCollectionIntoList(studio_, (music() / "zfresh.tun").string());
+  LoadCollectionIntoList(desk_, (music() / "zfresh.tun").string());
   EXPECT_TRUE(listEntries().empty());
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 0");
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Fresh Set");
   copyFixture("empty-title.tun", music() / "untitled.tun");
-  LoadCollectionIntoList(studio_, (music() / "untitled").string());
+  LoadCollectionIntoList(desk_, (music() / "untitled").string());
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Fresh Set");
 }
 
@@ -295,7 +295,7 @@ TEST_F(NotedeskFormsTest, OkInADirectoryWithoutFilesFailsWithAMessageAndKeepsThe
   keys({keys::kEnter});
   EXPECT_FALSE(screenShows("Error in program!"));
   // The path stays that of the songs listed.
-  EXPECT_EQ(studio_.collectionPath, (music() / "Town.TUN").string());
+  EXPECT_EQ(desk_.collectionPath, (music() / "Town.TUN").string());
   EXPECT_EQ(listEntries().size(), 3u);
   EXPECT_EQ(main<ListBox>("lstSongs").tag(), " 3");
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
@@ -319,7 +319,7 @@ TEST_F(NotedeskFormsTest, AnyNameOpensFromTheOpenForm) {
     terminal_.pushKey(keys::altKey('O'));
     app_.runUntilIdle();
     EXPECT_FALSE(screenShows("Error in program!"));
-    EXPECT_EQ(studio_.collectionPath, (dir / names[k]).string());
+    EXPECT_EQ(desk_.collectionPath, (dir / names[k]).string());
     EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Set " + std::to_string(k));
   }
 }
@@ -332,14 +332,14 @@ TEST_F(NotedeskFormsTest, AUtf8MemberNameShowsByTheScreensRuleForNames) {
       "e_\xe4\xb8\x96\xe7\x95\x8c.ZZT";
   melotar::testing::WriteZip(root_ / "u.zip", {{utf8Name, world}}, /*utf8=*/true);
   melotar::testing::WriteZip(root_ / "one.zip", {{utf8Name, world}}, /*utf8=*/true);
-  LoadCollectionIntoList(studio_, (root_ / "u.zip").string());
+  LoadCollectionIntoList(desk_, (root_ / "u.zip").string());
   // The letters CP437 has as theirs, a stand-in for the two it lacks.
   const std::string shown =
       "\x90p\x82"
       "e_??";
   EXPECT_EQ(listEntries(), (std::vector<std::string>{" 1. " + shown + ": Hall: organ"}));
   // A world without a name of its own is titled by its file's name, so.
-  LoadCollectionIntoList(studio_, (root_ / "one.zip" / utf8Name).string());
+  LoadCollectionIntoList(desk_, (root_ / "one.zip" / utf8Name).string());
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), shown);
 }
 
@@ -352,7 +352,7 @@ TEST_F(NotedeskFormsTest, AWorldsEntryKeepsItsObjectWholeInTheList) {
         ObjectSpec{k + 2, 3, "@organ" + std::to_string(k) + "\r\r\r\r\r\r#play cdefgab\r", std::nullopt});
   }
   melotar::testing::writeFile(root_ / "hall.zzt", WorldWriter(WorldFormat::Zzt).write("HALL", {hall}));
-  LoadCollectionIntoList(studio_, (root_ / "hall.zzt").string());
+  LoadCollectionIntoList(desk_, (root_ / "hall.zzt").string());
   const std::vector<std::string> entries = listEntries();
   ASSERT_EQ(entries.size(), 10u);
   EXPECT_EQ(entries[0], " 1. " + std::string(40, 'B') + ": organ0");
@@ -390,7 +390,7 @@ TEST_F(NotedeskFormsTest, WhatALoadSkipsOrFailsOnIsNamedWithWhy) {
   form("frmOpen").find<DirList>("dirMain")->setPath(dir.string());
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].name);
-    LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+    LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
     terminal_.pushKeys({keys::altKey('F'), "o", keys::altKey('F'), keys::kHome});
     for (std::size_t down = 0; down < k; ++down) terminal_.pushKey(keys::kDown);
     terminal_.pushKey(keys::altKey('O'));
@@ -488,7 +488,7 @@ TEST_F(NotedeskFormsTest, AnUnwritableFolderHandsOffThroughTheFallbackFolder) {
   fs::create_directories(fallback);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not stop this user (root)";
-  studio_.handOff = HandOffPlace(locked / "lala.tmp", {root_ / "Missing", fallback});
+  desk_.handOff = HandOffPlace(locked / "lala.tmp", {root_ / "Missing", fallback});
   openAndConfirm();
   EXPECT_FALSE(screenShows("Error in program!"));
   EXPECT_EQ(main<Label>("lblMusicTitle").caption(), "Town");
@@ -526,7 +526,7 @@ TEST_F(NotedeskFormsTest, AboutShowsAndEscDoesNotCloseIt) {
 }
 
 TEST_F(NotedeskFormsTest, PlayPlaysTheSongItsTitleLineNamesAndKeepsTheLastLine) {
-  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
   main<ListBox>("lstSongs").setSelectedIndex(1);  // " 2. Evening walk", song 12
   main<CommandButton>("cmdPlay").click();
   EXPECT_EQ(tones_.musicStrings(), (std::vector<std::string>{"MF L11 O3c", "MF L11 O3e", "MF L11 O3g", "MF L11 O3c",
@@ -540,7 +540,7 @@ TEST_F(NotedeskFormsTest, PlayPlaysTheSongItsTitleLineNamesAndKeepsTheLastLine) 
 }
 
 TEST_F(NotedeskFormsTest, DoubleClickOnAnEntryPlaysIt) {
-  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
   keys({keys::kTab, keys::kTab});  // txtPlayLine -> cmdTestLine -> lstSongs
   ASSERT_EQ(frmMain_->focused(), frmMain_->findControl("lstSongs"));
   keys({keys::kEnd, keys::kEnter});
@@ -551,7 +551,7 @@ TEST_F(NotedeskFormsTest, DoubleClickOnAnEntryPlaysIt) {
 TEST_F(NotedeskFormsTest, PlayWithoutCollectionOrSelectionDoesNothing) {
   main<Label>("lblPlaying").setCaption("before");
   main<CommandButton>("cmdPlay").click();
-  LoadCollectionIntoList(studio_, (music() / "Town.TUN").string());
+  LoadCollectionIntoList(desk_, (music() / "Town.TUN").string());
   main<CommandButton>("cmdPlay").click();  // no entry selected
   EXPECT_TRUE(tones_.calls().empty());
   EXPECT_EQ(main<Label>("lblPlaying").caption(), "before");
@@ -582,7 +582,7 @@ TEST_F(NotedeskFormsTest, PlayAfterTheFileChangedUnderItSaysWhyAndKeepsTheList) 
     SCOPED_TRACE(c.name);
     fs::remove_all(town);
     copyFixture("titled.tun", town);
-    LoadCollectionIntoList(studio_, town.string());
+    LoadCollectionIntoList(desk_, town.string());
     const auto entries = listEntries();
     main<ListBox>("lstSongs").setSelectedIndex(0);
     main<Label>("lblPlaying").setCaption("before");
@@ -648,9 +648,9 @@ TEST(FormatTimeOfDayTest, RoundsToTheNearestSecond) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 // notedesk playing on a virtual clock: the waits of the tone output run the
@@ -658,15 +658,15 @@ namespace {
 class NotedeskPlayingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frmMain_ = &BuildNotedesk(studio_);
+    frmMain_ = &BuildNotedesk(desk_);
     terminal_.setIdleLimit(1000);
     frmMain_->show();
     app_.runUntilIdle();
   }
-  forms::Label& lblPlaying() { return *studio_.forms.lblPlaying; }
+  forms::Label& lblPlaying() { return *desk_.forms.lblPlaying; }
   std::string vmuBars() {
     std::string bars;
-    for (const forms::Label* bar : studio_.forms.frmVmu.lblVMU) bars += bar->caption();
+    for (const forms::Label* bar : desk_.forms.frmVmu.lblVMU) bars += bar->caption();
     return bars;
   }
 
@@ -676,13 +676,13 @@ class NotedeskPlayingTest : public ::testing::Test {
   forms::Application app_{terminal_, screen_, clock_.eventClock()};
   VirtualClockSpeaker speaker_;
   QueuedToneOutput tones_{speaker_};
-  Studio studio_{app_, tones_};
+  NotedeskState desk_{app_, tones_};
   forms::Form* frmMain_ = nullptr;
 };
 
 TEST_F(NotedeskPlayingTest, EscStopsATestLineAtOnceAndOtherKeysWaitTheirTurn) {
   // Five whole notes: ten seconds of music.
-  studio_.forms.txtPlayLine->setText("wcdefg");
+  desk_.forms.txtPlayLine->setText("wcdefg");
   terminal_.pushKeys({keys::altKey('T'), keys::altKey('F'), keys::kEsc});
   app_.runUntilIdle();
   // The Esc was seen within the first watch: no more than a tenth of a second
@@ -697,28 +697,28 @@ TEST_F(NotedeskPlayingTest, EscStopsATestLineAtOnceAndOtherKeysWaitTheirTurn) {
 }
 
 TEST_F(NotedeskPlayingTest, PlusAndMinusStepTheLevelWhilePlayingAndWhereNoFieldTakesThem) {
-  studio_.forms.txtPlayLine->setText("wcdefg");
+  desk_.forms.txtPlayLine->setText("wcdefg");
   terminal_.pushKeys({keys::altKey('T'), "-", "-", "-", "+", keys::kEsc});
   app_.runUntilIdle();
-  EXPECT_EQ(studio_.volume.percent(), 80);
-  EXPECT_EQ(studio_.forms.lblVolume->caption(), "Volume 80%");
+  EXPECT_EQ(desk_.volume.percent(), 80);
+  EXPECT_EQ(desk_.forms.lblVolume->caption(), "Volume 80%");
   // Not typed into the field afterwards.
-  EXPECT_EQ(studio_.forms.txtPlayLine->text(), "wcdefg");
+  EXPECT_EQ(desk_.forms.txtPlayLine->text(), "wcdefg");
   // It goes after two seconds.
   clock_.advance(std::chrono::milliseconds(2000));
   app_.runUntilIdle();
-  EXPECT_EQ(studio_.forms.lblVolume->caption(), "");
+  EXPECT_EQ(desk_.forms.lblVolume->caption(), "");
 
   // Idle, in the test field they are typed; on a button they step the level.
-  studio_.forms.txtPlayLine->setText("");
-  frmMain_->setFocus(studio_.forms.txtPlayLine);
+  desk_.forms.txtPlayLine->setText("");
+  frmMain_->setFocus(desk_.forms.txtPlayLine);
   terminal_.pushKeys({"+", "c", "-"});
   app_.runUntilIdle();
-  EXPECT_EQ(studio_.forms.txtPlayLine->text(), "+c-");
-  EXPECT_EQ(studio_.volume.percent(), 80);
+  EXPECT_EQ(desk_.forms.txtPlayLine->text(), "+c-");
+  EXPECT_EQ(desk_.volume.percent(), 80);
   terminal_.pushKeys({keys::kTab, "="});  // to the Test button
   app_.runUntilIdle();
-  EXPECT_EQ(studio_.volume.percent(), 90);
+  EXPECT_EQ(desk_.volume.percent(), 90);
 }
 
 TEST_F(NotedeskPlayingTest, ThePlayingSongShowsHowLongItHasPlayed) {
@@ -728,10 +728,10 @@ TEST_F(NotedeskPlayingTest, ThePlayingSongShowsHowLongItHasPlayed) {
   for (int k = 0; k < 12; ++k) tun += "t120qcdefgabc\r\n";
   tun += "; $SONG ENDS\r\n; $SONG TITLE 1 Long one\r\n";
   melotar::testing::writeFile(dir.path() / "long.tun", tun);
-  LoadCollectionIntoList(studio_, (dir.path() / "long.tun").string());
-  ASSERT_EQ(studio_.forms.lstSongs->listCount(), 1);
+  LoadCollectionIntoList(desk_, (dir.path() / "long.tun").string());
+  ASSERT_EQ(desk_.forms.lstSongs->listCount(), 1);
   terminal_.setIdleLimit(0);  // the playing looks at the keys every 20 ms for half a minute
-  studio_.forms.lstSongs->setSelectedIndex(0);
+  desk_.forms.lstSongs->setSelectedIndex(0);
   EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(), "");
   terminal_.pushKeys({keys::altKey('P')});
   app_.runUntilIdle();
@@ -741,14 +741,14 @@ TEST_F(NotedeskPlayingTest, ThePlayingSongShowsHowLongItHasPlayed) {
   // And how long the song plays, timed before it starts by notedesk's own
   // line player: what the clock then ran.
   FileBytes file((dir.path() / "long.tun").string());
-  const double total = StudioSongSeconds(file, 1);
+  const double total = NotedeskSongSeconds(file, 1);
   EXPECT_NEAR(total, played, 0.1);
   EXPECT_EQ(frmMain_->find<Label>("lblSongTime")->caption(),
             "Time " + MinutesAndSeconds(played) + " / " + MinutesAndSeconds(total));
 }
 
 TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
-  studio_.forms.txtPlayLine->setText("qcd");
+  desk_.forms.txtPlayLine->setText("qcd");
   terminal_.pushKeys({keys::altKey('T'), keys::altKey('F')});
   app_.runUntilIdle();
   // Two quarter notes at tempo 120, 0.4 s each: the line returns as the last
@@ -759,4 +759,4 @@ TEST_F(NotedeskPlayingTest, WithoutEscTheLinePlaysToItsEndBeforeAnyKeyActs) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

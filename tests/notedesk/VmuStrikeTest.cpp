@@ -6,7 +6,7 @@
 
 #include "notedesk/VmuLevels.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 // Blocks in each bar's buffer as one digit per bar, bars in the order
@@ -64,4 +64,4 @@ TEST(VmuStrikeTest, BarNamesFollowTheLabelRow) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

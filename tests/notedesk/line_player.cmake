@@ -1,3 +1,3 @@
-melotar_add_test(test_studio_vmu_strike
+melotar_add_test(test_notedesk_vmu_strike
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VmuStrikeTest.cpp
   LIBS melotar_notedesk)

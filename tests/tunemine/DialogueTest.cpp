@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RipperTestSupport.h"
+#include "TunemineTestSupport.h"
 #include "common/AsciiText.h"
 #include "support/TempDirectory.h"
 #include "tunemine/Dialogue.h"
@@ -520,7 +520,7 @@ TEST_F(TunemineDialogue, WithoutColoursATerminalGetsCursorMovesButNoColourCodes)
   EXPECT_NE(r.screen.find("\x1b[4A\rMinimum line length? "), std::string::npos);
 }
 
-TEST(RipperErrorMessage, ChosenByErrorNumber) {
+TEST(TunemineErrorMessage, ChosenByErrorNumber) {
   const struct {
     int number;
     const char* message;
@@ -533,7 +533,7 @@ TEST(RipperErrorMessage, ChosenByErrorNumber) {
                {57, "Internal error 57 "},
                {70, "Internal error 70 "},
                {5, "Internal error 5 "}};
-  for (const auto& c : cases) EXPECT_EQ(RipperErrorMessage(c.number), c.message) << c.number;
+  for (const auto& c : cases) EXPECT_EQ(TunemineErrorMessage(c.number), c.message) << c.number;
 }
 
 TEST(TunemineAnswers, TrimAndNumbers) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "RipperTestSupport.h"
+#include "TunemineTestSupport.h"
 #include "music/Extractor.h"
-#include "tunemine/RipperFiles.h"
+#include "tunemine/TunFile.h"
 
 namespace melotar {
 namespace {

@@ -1,2 +1,2 @@
-melotar_add_test(test_tunemine_binary LABEL ripper SOURCES ${CMAKE_CURRENT_LIST_DIR}/BinaryTest.cpp)
+melotar_add_test(test_tunemine_binary LABEL tunemine SOURCES ${CMAKE_CURRENT_LIST_DIR}/BinaryTest.cpp)
 add_dependencies(test_tunemine_binary tunemine)

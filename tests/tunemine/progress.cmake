@@ -1,1 +1,1 @@
-melotar_add_test(test_tunemine_progress LABEL ripper SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgressLineTest.cpp LIBS melotar_tunemine)
+melotar_add_test(test_tunemine_progress LABEL tunemine SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgressLineTest.cpp LIBS melotar_tunemine)

@@ -1,1 +1,1 @@
-melotar_add_test(test_tunemine_worlds LABEL ripper SOURCES ${CMAKE_CURRENT_LIST_DIR}/WorldsTest.cpp LIBS melotar_tunemine)
+melotar_add_test(test_tunemine_worlds LABEL tunemine SOURCES ${CMAKE_CURRENT_LIST_DIR}/WorldsTest.cpp LIBS melotar_tunemine)

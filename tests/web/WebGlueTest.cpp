@@ -25,13 +25,13 @@ std::string FileText(const std::string& path) {
 const std::string kSamples = std::string(MELOTAR_SOURCE_DIR) + "/samples/";
 
 // The samples melotar render makes of one song, at full scale.
-std::vector<std::int16_t> RenderedSamples(const cli::CollectionSource& collection, std::int32_t song,
-                                          cli::Translator translator, int rate, int volumePercent) {
+std::vector<std::int16_t> RenderedSamples(const melotar::CollectionSource& collection, std::int32_t song,
+                                          melotar::Translator translator, int rate, int volumePercent) {
   std::vector<std::int16_t> samples;
-  cli::JobCollection reader;
-  const cli::JobSound sound{translator, rate, static_cast<float>(volumePercent) / 100.0f};
-  for (const cli::SongJob& job : SongJobsOf(collection, {song}, translator)) {
-    cli::RenderJobSamples(job, sound, reader, [&](std::span<const std::int16_t> block) {
+  melotar::JobCollection reader;
+  const melotar::JobSound sound{translator, rate, static_cast<float>(volumePercent) / 100.0f};
+  for (const melotar::SongJob& job : SongJobsOf(collection, {song}, translator)) {
+    melotar::RenderJobSamples(job, sound, reader, [&](std::span<const std::int16_t> block) {
       samples.insert(samples.end(), block.begin(), block.end());
     });
   }
@@ -43,20 +43,20 @@ TEST(WebSongStream, BlocksOfAnySizeAreTheSamplesOfTheRender) {
   ASSERT_EQ(collection.openFile("ballads.tun", FileText(kSamples + "ballads.tun")), "");
   struct Case {
     const char* translator;
-    cli::Translator chosen;
+    melotar::Translator chosen;
     std::int32_t song;
     int rate;
     int volume;
     int block;
   };
   const Case cases[] = {
-      {"jukebox", cli::Translator::Jukebox, 1, 48000, 100, 8192},
-      {"jukebox", cli::Translator::Jukebox, 2, 44100, 100, 1},
-      {"jukebox", cli::Translator::Jukebox, 1, 22050, 40, 16 * 1024 + 1},
-      {"studio", cli::Translator::Studio, 1, 48000, 100, 777},
-      {"studio", cli::Translator::Studio, 2, 44100, 100, 1 << 20},
-      {"zzt", cli::Translator::Zzt, 1, 48000, 100, 4096},
-      {"zzt", cli::Translator::Zzt, 2, 8000, 70, 3},
+      {"jukebox", melotar::Translator::Jukebox, 1, 48000, 100, 8192},
+      {"jukebox", melotar::Translator::Jukebox, 2, 44100, 100, 1},
+      {"jukebox", melotar::Translator::Jukebox, 1, 22050, 40, 16 * 1024 + 1},
+      {"studio", melotar::Translator::Notedesk, 1, 48000, 100, 777},
+      {"studio", melotar::Translator::Notedesk, 2, 44100, 100, 1 << 20},
+      {"zzt", melotar::Translator::Zzt, 1, 48000, 100, 4096},
+      {"zzt", melotar::Translator::Zzt, 2, 8000, 70, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.translator) + " song " + std::to_string(c.song) + " block " + std::to_string(c.block));

@@ -26,7 +26,7 @@ auto Guarded(Call call) {
   try {
     return call();
   } catch (const RunTimeError& error) {
-    ThrowToPage(cli::ErrorLine(error));
+    ThrowToPage(melotar::ErrorLine(error));
   } catch (const std::exception& error) {
     ThrowToPage(error.what());
   }

@@ -35,10 +35,10 @@ std::string Prefixed(const std::string& name, const std::string& message) {
 }  // namespace
 
 void WebCollection::hold(std::string text) {
-  source_ = cli::CollectionSource::Held(std::move(text), name_);
+  source_ = melotar::CollectionSource::Held(std::move(text), name_);
   // Read once here so that a file the reader refuses says so now.
   CollectionPlayState state;
-  cli::LoadCollectionAsJukebox(state, source_);
+  melotar::LoadCollectionAsJukebox(state, source_);
 }
 
 std::string WebCollection::openFile(const std::string& name, const std::string& bytes) {
@@ -62,7 +62,7 @@ std::string WebCollection::openFile(const std::string& name, const std::string& 
     }
     return {};
   } catch (const RunTimeError& error) {
-    return Prefixed(name, cli::ErrorLine(error));
+    return Prefixed(name, melotar::ErrorLine(error));
   } catch (const std::exception& error) {
     return Prefixed(name, error.what());
   }
@@ -90,23 +90,23 @@ std::string WebCollection::finishArchive(const std::string& title) {
     hold(collection.text());
     return {};
   } catch (const RunTimeError& error) {
-    return Prefixed(title, cli::ErrorLine(error));
+    return Prefixed(title, melotar::ErrorLine(error));
   } catch (const std::exception& error) {
     return Prefixed(title, error.what());
   }
 }
 
 std::string WebCollection::describeJson(const std::string& translator) const {
-  const cli::Translator chosen = TranslatorOf(translator);
+  const melotar::Translator chosen = TranslatorOf(translator);
   // notedesk's times are jukebox's in the list, as melotar info gives them.
-  const cli::CollectionInfo info =
-      cli::DescribeCollection(source_, chosen == cli::Translator::Zzt ? chosen : cli::Translator::Jukebox);
+  const melotar::CollectionInfo info =
+      melotar::DescribeCollection(source_, chosen == melotar::Translator::Zzt ? chosen : melotar::Translator::Jukebox);
   std::ostringstream out;
-  cli::WriteCollectionJson(out, info);
+  melotar::WriteCollectionJson(out, info);
   std::string json = out.str();
   // The page's own fields after melotar info's: the note and, for an
   // archive, the world of each song (by song order).
-  std::string extra = ", \"note\": " + cli::JsonString(note_) + ", \"worlds\": [";
+  std::string extra = ", \"note\": " + melotar::JsonString(note_) + ", \"worlds\": [";
   if (!members_.empty()) {
     std::vector<std::string> stems;
     for (const std::string& member : members_) stems.push_back(std::filesystem::path(member).stem().string());
@@ -117,7 +117,7 @@ std::string WebCollection::describeJson(const std::string& translator) const {
     }
   }
   extra += "], \"members\": [";
-  for (std::size_t i = 0; i < members_.size(); ++i) extra += (i ? ", " : "") + cli::JsonString(members_[i]);
+  for (std::size_t i = 0; i < members_.size(); ++i) extra += (i ? ", " : "") + melotar::JsonString(members_[i]);
   extra += "]";
   const std::size_t close = json.rfind('}');
   if (close == std::string::npos) return json;
@@ -130,7 +130,7 @@ std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator)
 
 std::string WebCollection::renderWav(const std::vector<std::int32_t>& songs, const std::string& translator,
                                      int sampleRate, int volumePercent) const {
-  const cli::JobSound sound{TranslatorOf(translator), sampleRate, static_cast<float>(volumePercent) / 100.0f};
+  const melotar::JobSound sound{TranslatorOf(translator), sampleRate, static_cast<float>(volumePercent) / 100.0f};
   return RenderWavFile(source_, songs, sound);
 }
 

@@ -33,7 +33,7 @@ class WebCollection {
   std::string renderWav(const std::vector<std::int32_t>& songs, const std::string& translator, int sampleRate,
                         int volumePercent) const;
 
-  const cli::CollectionSource& source() const { return source_; }
+  const melotar::CollectionSource& source() const { return source_; }
   const std::string& name() const { return name_; }
   const std::string& note() const { return note_; }
 
@@ -41,7 +41,7 @@ class WebCollection {
   // Holds `text` as the collection, named as the file opened.
   void hold(std::string text);
 
-  cli::CollectionSource source_;
+  melotar::CollectionSource source_;
   std::string name_;
   std::string note_;  // a line on damage that did not stop the opening
   // For an archive: each world read, by its member name, in archive order.

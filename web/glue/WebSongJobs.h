@@ -11,18 +11,19 @@
 
 namespace melotar::web {
 
-cli::Translator TranslatorOf(const std::string& name);
+melotar::Translator TranslatorOf(const std::string& name);
 
 // One job per song, in order, as melotar render makes them.
-std::vector<cli::SongJob> SongJobsOf(const cli::CollectionSource& collection, const std::vector<std::int32_t>& songs,
-                                     cli::Translator translator);
+std::vector<melotar::SongJob> SongJobsOf(const melotar::CollectionSource& collection,
+                                         const std::vector<std::int32_t>& songs, melotar::Translator translator);
 
 // The song numbers the translator plays, in the order it finds them.
-std::vector<std::int32_t> SongsTheTranslatorPlays(const cli::CollectionSource& collection, cli::Translator translator);
+std::vector<std::int32_t> SongsTheTranslatorPlays(const melotar::CollectionSource& collection,
+                                                  melotar::Translator translator);
 
 // A WAV file of the songs: the header melotar render writes (with its tags)
 // and the samples of its render path.
-std::string RenderWavFile(const cli::CollectionSource& collection, const std::vector<std::int32_t>& songs,
-                          const cli::JobSound& sound);
+std::string RenderWavFile(const melotar::CollectionSource& collection, const std::vector<std::int32_t>& songs,
+                          const melotar::JobSound& sound);
 
 }  // namespace melotar::web

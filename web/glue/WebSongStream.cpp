@@ -19,38 +19,39 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 
 }  // namespace
 
-WebSongStream::WebSongStream(const cli::CollectionSource& collection, std::int32_t song, const std::string& translator,
-                             int sampleRate, int volumePercent)
+WebSongStream::WebSongStream(const melotar::CollectionSource& collection, std::int32_t song,
+                             const std::string& translator, int sampleRate, int volumePercent)
     : translator_(TranslatorOf(translator)), sampleRate_(sampleRate), collection_(collection), song_(song) {
-  const cli::SongJob job = SongJobsOf(collection, {song}, translator_).front();
-  const cli::JobSound sound{translator_, sampleRate, static_cast<float>(volumePercent) / 100.0f};
-  cli::JobCollection reader;
-  const cli::SampleSink sink = [this](std::span<const std::int16_t> block) {
+  const melotar::SongJob job = SongJobsOf(collection, {song}, translator_).front();
+  const melotar::JobSound sound{translator_, sampleRate, static_cast<float>(volumePercent) / 100.0f};
+  melotar::JobCollection reader;
+  const melotar::SampleSink sink = [this](std::span<const std::int16_t> block) {
     pending_.insert(pending_.end(), block.begin(), block.end());
   };
-  if (translator_ == cli::Translator::Zzt) {
-    cli::ForEachZztNotes(job, reader, [&](std::span<const zzt::ZztNote> notes) {
+  if (translator_ == melotar::Translator::Zzt) {
+    melotar::ForEachZztNotes(job, reader, [&](std::span<const zzt::ZztNote> notes) {
       for (const zzt::SpeakerSegment& segment : zzt::ZztSegments(notes)) zztSegments_.push_back(segment);
     });
   } else {
-    endTick_ = cli::PlayJobTimeline(job, translator_, reader,
-                                    [&](const ToneStretch& stretch) { segments_.push_back(cli::SegmentOf(stretch)); });
+    endTick_ = melotar::PlayJobTimeline(job, translator_, reader, [&](const ToneStretch& stretch) {
+      segments_.push_back(melotar::SegmentOf(stretch));
+    });
   }
   // The song's length is what the renderer makes of the timeline: counted
   // from a first pass, so that no rule of where the samples end is kept here.
-  const cli::SampleSink count = [this](std::span<const std::int16_t> block) {
+  const melotar::SampleSink count = [this](std::span<const std::int16_t> block) {
     total_ += static_cast<std::int64_t>(block.size());
   };
-  if (translator_ == cli::Translator::Zzt) {
-    cli::ZztSampleRenderer counter(sampleRate, count, sound.gain);
+  if (translator_ == melotar::Translator::Zzt) {
+    melotar::ZztSampleRenderer counter(sampleRate, count, sound.gain);
     for (const zzt::SpeakerSegment& segment : zztSegments_) counter.add(segment);
     counter.finish();
-    zztRenderer_ = std::make_unique<cli::ZztSampleRenderer>(sampleRate, sink, sound.gain);
+    zztRenderer_ = std::make_unique<melotar::ZztSampleRenderer>(sampleRate, sink, sound.gain);
   } else {
-    cli::SegmentSampleRenderer counter(sampleRate, count, sound.gain);
+    melotar::SegmentSampleRenderer counter(sampleRate, count, sound.gain);
     for (const SoundSegment& segment : segments_) counter.add(segment);
     counter.finish(endTick_);
-    renderer_ = std::make_unique<cli::SegmentSampleRenderer>(sampleRate, sink, sound.gain);
+    renderer_ = std::make_unique<melotar::SegmentSampleRenderer>(sampleRate, sink, sound.gain);
   }
 }
 
@@ -101,13 +102,13 @@ struct LineMarks {
 
 // jukebox's lines through its note-length timer, symbol by symbol as its
 // line loop goes.
-std::vector<LineMarks> JukeboxLineMarks(const cli::CollectionSource& collection, std::int32_t song,
+std::vector<LineMarks> JukeboxLineMarks(const melotar::CollectionSource& collection, std::int32_t song,
                                         std::int64_t& endTick) {
   CollectionPlayState state;
-  cli::LoadCollectionAsJukebox(state, collection);
+  melotar::LoadCollectionAsJukebox(state, collection);
   JukeboxTimer timer;
   std::vector<LineMarks> lines;
-  cli::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
+  melotar::ForEachJukeboxSongLineInPieces(state, song, [&](SongLibrary& library) {
     LineMarks& line = lines.emplace_back();
     line.text = library.ReadLine();
     line.start = timer.soundEndTick();
@@ -122,7 +123,7 @@ std::vector<LineMarks> JukeboxLineMarks(const cli::CollectionSource& collection,
   return lines;
 }
 
-class SilentStriker : public studio::NoteStriker {
+class SilentStriker : public notedesk::NoteStriker {
  public:
   void strike(std::string_view) override {}
 };
@@ -131,17 +132,17 @@ class SilentStriker : public studio::NoteStriker {
 // line fed one character at a time, so that a symbol is acted on as the one
 // after it arrives, and starts where the sound before it ends (notedesk
 // plays in the foreground).
-std::vector<LineMarks> StudioLineMarks(const cli::CollectionSource& collection, std::int32_t song) {
+std::vector<LineMarks> NotedeskLineMarks(const melotar::CollectionSource& collection, std::int32_t song) {
   TimingToneOutput tone;
   SilentStriker striker;
-  studio::MusicLinePlayer player(tone, striker);
+  notedesk::MusicLinePlayer player(tone, striker);
   const std::unique_ptr<ByteSource> bytes = collection.openBytes();
   std::vector<LineMarks> lines;
   LineMarks line;
   const auto markLast = [&] {
     if (!line.text.empty()) line.marks.emplace_back(static_cast<std::int32_t>(line.text.size()), tone.soundEndTick());
   };
-  studio::ForEachSongLineInPieces(
+  notedesk::ForEachSongLineInPieces(
       *bytes, song,
       [&](std::string_view piece) {
         for (const char symbol : piece) {
@@ -165,12 +166,12 @@ std::vector<LineMarks> StudioLineMarks(const cli::CollectionSource& collection, 
 
 std::string WebSongStream::lineMarksJson() const {
   std::int64_t jukeboxEndTick = 0;
-  const std::vector<LineMarks> lines = translator_ == cli::Translator::Studio
-                                           ? StudioLineMarks(collection_, song_)
+  const std::vector<LineMarks> lines = translator_ == melotar::Translator::Notedesk
+                                           ? NotedeskLineMarks(collection_, song_)
                                            : JukeboxLineMarks(collection_, song_, jukeboxEndTick);
   // Ticks become samples; the game's timeline is jukebox's stretched to fit.
   const std::int64_t jukeboxTotal = samplesForTicks(jukeboxEndTick, sampleRate_);
-  const double scale = translator_ != cli::Translator::Zzt || jukeboxTotal == 0
+  const double scale = translator_ != melotar::Translator::Zzt || jukeboxTotal == 0
                            ? 1.0
                            : static_cast<double>(total_) / static_cast<double>(jukeboxTotal);
   const auto sampleOf = [&](std::int64_t tick) {
@@ -179,8 +180,8 @@ std::string WebSongStream::lineMarksJson() const {
   std::string json = "[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     json += (i ? ", " : "");
-    json += "{\"text\": " + cli::JsonString(cp437ToUtf8(lines[i].text)) + ", \"start\": " + sampleOf(lines[i].start) +
-            ", \"marks\": [";
+    json += "{\"text\": " + melotar::JsonString(cp437ToUtf8(lines[i].text)) +
+            ", \"start\": " + sampleOf(lines[i].start) + ", \"marks\": [";
     for (std::size_t m = 0; m < lines[i].marks.size(); ++m) {
       json += (m ? "," : "");
       json += "[" + std::to_string(lines[i].marks[m].first) + "," + sampleOf(lines[i].marks[m].second) + "]";

@@ -16,7 +16,7 @@ namespace melotar::web {
 
 class WebSongStream {
  public:
-  WebSongStream(const cli::CollectionSource& collection, std::int32_t song, const std::string& translator,
+  WebSongStream(const melotar::CollectionSource& collection, std::int32_t song, const std::string& translator,
                 int sampleRate, int volumePercent);
 
   // Up to `count` next samples, scaled to -1..1; fewer only at the end.
@@ -34,9 +34,9 @@ class WebSongStream {
  private:
   void renderMore();
 
-  cli::Translator translator_;
+  melotar::Translator translator_;
   int sampleRate_;
-  cli::CollectionSource collection_;
+  melotar::CollectionSource collection_;
   std::int32_t song_;
   std::vector<SoundSegment> segments_;
   std::vector<zzt::SpeakerSegment> zztSegments_;
@@ -47,8 +47,8 @@ class WebSongStream {
   std::vector<std::int16_t> pending_;
   std::size_t pendingFrom_ = 0;
   std::vector<float> out_;
-  std::unique_ptr<cli::SegmentSampleRenderer> renderer_;
-  std::unique_ptr<cli::ZztSampleRenderer> zztRenderer_;
+  std::unique_ptr<melotar::SegmentSampleRenderer> renderer_;
+  std::unique_ptr<melotar::ZztSampleRenderer> zztRenderer_;
 };
 
 }  // namespace melotar::web

@@ -5,7 +5,7 @@
 
 #include "sound/DrumSounds.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // A drum step of either player lasts three playback ticks (0.1 or 0.09 clock
@@ -213,4 +213,4 @@ void MidiTrackEvents::flush() {
   pending_.clear();
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -18,7 +18,7 @@
 #include "music/ZztEngine.h"
 #include "sound/SquareWaveSynth.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // Ticks per quarter note and microseconds per quarter: 6121 x 2048/1193180 s
 // is 10506217 us to within a few parts in 10^12.
@@ -116,4 +116,4 @@ class MidiTrackEvents {
   MidiByteSink sink_;
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -3,7 +3,7 @@
 #include "melotar/render/RenderOutput.h"
 #include "platform/WriteAll.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // The name of a job's track: its title, else "Song N", else "Line".
@@ -57,4 +57,4 @@ double WriteMidi(const std::vector<SongJob>& jobs, const RenderRequest& request,
   return PlaybackTicksToSeconds(songStartTick);
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

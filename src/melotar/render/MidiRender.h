@@ -11,11 +11,11 @@
 #include "melotar/render/Render.h"
 #include "melotar/render/SongJob.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // Writes the jobs as one MIDI file, each track starting where the one before
 // ended; returns the seconds of music. `jobWritten` hears of each job in order.
 double WriteMidi(const std::vector<SongJob>& jobs, const RenderRequest& request,
                  const std::function<void(const SongJob&)>& jobWritten);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -9,7 +9,7 @@
 #include "melotar/render/SongTags.h"
 #include "music/SongNavigation.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 float GainOf(const RenderRequest& request) { return static_cast<float>(request.volumePercent) / 100.0f; }
@@ -102,4 +102,4 @@ std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> 
   return samples;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

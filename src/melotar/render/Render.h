@@ -19,7 +19,7 @@
 #include "melotar/render/SoundWriter.h"
 #include "music/ZztEngine.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 inline constexpr int kDefaultSampleRate = 48000;
 
@@ -63,4 +63,4 @@ RenderReport RenderLine(std::string_view musicLine, const RenderRequest& request
 // on the nearest sample of its exact time.
 std::vector<std::int16_t> RenderZztSamples(std::span<const zzt::SpeakerSegment> segments, int sampleRate);
 
-}  // namespace melotar::cli
+}  // namespace melotar

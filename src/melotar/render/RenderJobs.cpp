@@ -8,14 +8,14 @@
 #include "melotar/render/SongTags.h"
 #include "music/SongData.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 std::vector<std::int32_t> SongsTheTranslatorFinds(const CollectionSource& collection, Translator translator,
                                                   const std::vector<IndexedSong>& indexed) {
   std::vector<std::int32_t> present;
-  if (translator == Translator::Studio) {
+  if (translator == Translator::Notedesk) {
     const std::unique_ptr<ByteSource> bytes = collection.openBytes();
-    for (const int song : studio::SongNumbersInFile(*bytes)) present.push_back(song);
+    for (const int song : notedesk::SongNumbersInFile(*bytes)) present.push_back(song);
   } else {
     for (const IndexedSong& song : indexed) present.push_back(song.number);
   }
@@ -49,7 +49,7 @@ std::vector<SongJob> SongJobsFor(const CollectionSource& collection, const Colle
     job.collection = collection;
     job.title = SongTitleOrFallback(state.library, job.song);
     job.lineCount = found != indexed.end() ? found->lines : 0;
-    if (translator != Translator::Studio) job.startLine = state.library.songStartLine(job.song);
+    if (translator != Translator::Notedesk) job.startLine = state.library.songStartLine(job.song);
     // Jukebox rests a half note before the next song.
     job.restAfter = i + 1 < songs.size();
     jobs.push_back(std::move(job));
@@ -57,4 +57,4 @@ std::vector<SongJob> SongJobsFor(const CollectionSource& collection, const Colle
   return jobs;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

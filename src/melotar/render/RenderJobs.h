@@ -10,7 +10,7 @@
 #include "melotar/SongPlayback.h"
 #include "melotar/render/SongJob.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // The songs of the collection, in file order, as the translator finds them:
 // notedesk's by its own rules, the others by jukebox's index.
@@ -31,4 +31,4 @@ std::vector<SongJob> SongJobsFor(const CollectionSource& collection, const Colle
                                  const std::vector<IndexedSong>& indexed, const std::vector<std::int32_t>& songs,
                                  Translator translator);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -4,7 +4,7 @@
 #include "melotar/ErrorText.h"
 #include "platform/StandardStreams.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 RenderTarget::RenderTarget(const RenderRequest& request) {
   if (request.output == "-") {
@@ -39,4 +39,4 @@ std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd, con
   return MakeSoundWriter(OutputTypeFor(request.output, request.type), fd, settings, OutputNameInErrors(request));
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

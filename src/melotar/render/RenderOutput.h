@@ -10,7 +10,7 @@
 #include "melotar/render/SoundWriter.h"
 #include "platform/StreamTarget.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 class RenderTarget {
  public:
@@ -31,4 +31,4 @@ std::string OutputNameInErrors(const RenderRequest& request);
 // The writer of the request's type and settings on `fd`.
 std::unique_ptr<SoundWriter> WriterFor(const RenderRequest& request, int fd, const SoundTags& tags);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace melotar::cli {
+namespace melotar {
 
 SampleBlock::SampleBlock(SampleSink sink) : sink_(std::move(sink)), samples_(kBlockSamples) {}
 
@@ -69,4 +69,4 @@ void ZztSampleRenderer::add(const zzt::SpeakerSegment& segment) {
   samples_ = endSample;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

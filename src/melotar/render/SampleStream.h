@@ -11,7 +11,7 @@
 #include "music/ZztEngine.h"
 #include "sound/SquareWaveSynth.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 using SampleSink = std::function<void(std::span<const std::int16_t>)>;
 
@@ -82,4 +82,4 @@ class ZztSampleRenderer {
   std::int64_t samples_ = 0;
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

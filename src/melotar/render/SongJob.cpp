@@ -6,7 +6,7 @@
 #include "music/SongNavigation.h"
 #include "sound/TimingToneOutput.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 SoundSegment SegmentOf(const ToneStretch& stretch) {
   return SoundSegment{stretch.frequencyHz, stretch.startTick, stretch.durationTicks};
@@ -42,9 +42,9 @@ void PlayJobAsJukebox(const SongJob& job, Player& player, JobCollection& collect
 }  // namespace
 
 void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOutput& tone, JobCollection& collection) {
-  if (translator == Translator::Studio) {
-    for (const std::string& line : job.lines) PlayLineAsStudio(tone, line);
-    if (!job.collection.empty()) PlayStudioSongInPieces(tone, job.collection, job.song);
+  if (translator == Translator::Notedesk) {
+    for (const std::string& line : job.lines) PlayLineAsNotedesk(tone, line);
+    if (!job.collection.empty()) PlayNotedeskSongInPieces(tone, job.collection, job.song);
   } else {
     PlayJobAsJukebox(job, tone, collection);
   }
@@ -52,7 +52,7 @@ void PlayJobThroughTranslator(const SongJob& job, Translator translator, ToneOut
 
 std::int64_t PlayJobTimeline(const SongJob& job, Translator translator, JobCollection& collection,
                              const std::function<void(const ToneStretch&)>& stretchEnded) {
-  if (translator == Translator::Studio) {
+  if (translator == Translator::Notedesk) {
     TimingToneOutput tone(stretchEnded);
     PlayJobThroughTranslator(job, translator, tone, collection);
     tone.runUntilIdle();
@@ -86,4 +86,4 @@ void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& 
   renderer.finish(endTick);
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -15,7 +15,7 @@
 #include "sound/TimingToneOutput.h"
 #include "sound/ToneOutput.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // A song's lines, read in the order of the file, and whether jukebox's rest
 // before the next song follows.
@@ -77,4 +77,4 @@ void ForEachZztNotes(const SongJob& job, JobCollection& collection,
 // fresh state, so its samples do not depend on the songs before it.
 void RenderJobSamples(const SongJob& job, const JobSound& sound, JobCollection& collection, const SampleSink& sink);
 
-}  // namespace melotar::cli
+}  // namespace melotar

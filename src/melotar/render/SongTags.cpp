@@ -3,7 +3,7 @@
 #include "common/AsciiText.h"
 #include "common/Cp437.h"
 
-namespace melotar::cli {
+namespace melotar {
 std::string SongTitleOrFallback(const SongLibrary& library, std::int32_t song) {
   std::string title = std::string(trimBlanks(cp437ToUtf8(library.songTitle(song))));
   if (!title.empty()) return title;
@@ -25,4 +25,4 @@ SoundTags TagsForSongs(const SongLibrary& library, const std::vector<std::int32_
   return tags;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

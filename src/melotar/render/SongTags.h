@@ -8,7 +8,7 @@
 #include "music/SongLibrary.h"
 #include "sound/SoundEncoder.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 inline constexpr char kSoftwareName[] = "Melotar";
 
@@ -21,4 +21,4 @@ std::string SongTitleOrFallback(const SongLibrary& library, std::int32_t song);
 // collection title.
 SoundTags TagsForSongs(const SongLibrary& library, const std::vector<std::int32_t>& songs);
 
-}  // namespace melotar::cli
+}  // namespace melotar

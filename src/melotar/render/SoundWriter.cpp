@@ -9,7 +9,7 @@
 #include "common/RunTimeError.h"
 #include "platform/WriteAll.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
@@ -200,4 +200,4 @@ std::unique_ptr<SoundWriter> MakeSoundWriter(OutputType type, int fd, const Soun
   return std::make_unique<WavWriter>(fd, settings.sampleRate, settings.tags, std::move(name));
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -16,7 +16,7 @@
 
 #include "sound/SoundEncoder.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 enum class OutputType { Wav, Flac, Ogg, Opus, Mp3, Midi };
 
@@ -68,4 +68,4 @@ struct SoundWriterSettings {
 std::unique_ptr<SoundWriter> MakeSoundWriter(OutputType type, int fd, const SoundWriterSettings& settings,
                                              std::string name);
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -6,7 +6,7 @@
 
 #include "common/PortableFileName.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 constexpr std::string_view kAlbumField = "{album}";
@@ -77,4 +77,4 @@ std::string SplitOutputName(const std::string& pattern, const SplitFields& field
   return name;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace melotar::cli {
+namespace melotar {
 
 // What a song gives the template.
 struct SplitFields {
@@ -26,4 +26,4 @@ bool NamesEverySong(const std::string& pattern);
 // cut to leave room for the rest of its part.
 std::string SplitOutputName(const std::string& pattern, const SplitFields& fields);
 
-}  // namespace melotar::cli
+}  // namespace melotar

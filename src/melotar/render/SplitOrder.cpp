@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace melotar::cli {
+namespace melotar {
 
 void SplitOrder::awaitTurn(std::size_t file) {
   std::unique_lock lock(mutex_);
@@ -22,4 +22,4 @@ void SplitOrder::resolve(std::size_t file, State state) {
   changed_.notify_all();
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

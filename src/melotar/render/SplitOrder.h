@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace melotar::cli {
+namespace melotar {
 
 // A file not put in place because one before it failed.
 struct SplitCancelled : std::runtime_error {
@@ -36,4 +36,4 @@ class SplitOrder {
   std::size_t firstFailed_ = static_cast<std::size_t>(-1);
 };
 
-}  // namespace melotar::cli
+}  // namespace melotar

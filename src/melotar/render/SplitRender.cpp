@@ -20,7 +20,7 @@
 #include "music/SongData.h"
 #include "platform/ProcessorCount.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 int DigitsOf(std::int32_t number) { return static_cast<int>(std::to_string(number).size()); }
@@ -146,4 +146,4 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
   return files;
 }
 
-}  // namespace melotar::cli
+}  // namespace melotar

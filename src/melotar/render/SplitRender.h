@@ -12,7 +12,7 @@
 
 #include "melotar/render/Render.h"
 
-namespace melotar::cli {
+namespace melotar {
 
 // One collection of the run.
 struct SplitInput {
@@ -52,4 +52,4 @@ std::vector<SplitFile> RenderSplit(const RenderRequest& request, const std::vect
                                    std::vector<SplitFile> files,
                                    const std::function<void(const SplitFile&)>& fileWritten = {});
 
-}  // namespace melotar::cli
+}  // namespace melotar

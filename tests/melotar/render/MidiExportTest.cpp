@@ -122,7 +122,7 @@ std::vector<ReadNote> NotesOfSegments(const std::vector<SoundSegment>& segments,
     }
     const SoundSegment& s = segments[i];
     if (s.frequencyHz > 0)
-      notes.push_back({offset + s.startTick, s.durationTicks, 0, cli::MidiKeyOfFrequency(s.frequencyHz)});
+      notes.push_back({offset + s.startTick, s.durationTicks, 0, melotar::MidiKeyOfFrequency(s.frequencyHz)});
   }
   return notes;
 }
@@ -143,15 +143,15 @@ std::string Fixture() {
 
 // The segments of lines played on the virtual clock, and where they end.
 std::pair<std::vector<SoundSegment>, std::int64_t> Segments(const std::vector<std::string>& lines,
-                                                            cli::Translator translator, bool restAfter) {
+                                                            melotar::Translator translator, bool restAfter) {
   VirtualClockSpeaker speaker;
   {
     QueuedToneOutput tone(speaker);
     CollectionPlayState state;
     LoadDrumTable(state.drumTable);
     for (const std::string& line : lines) {
-      translator == cli::Translator::Studio ? cli::PlayLineAsStudio(tone, line)
-                                            : cli::PlayLineAsJukebox(state, tone, line);
+      translator == melotar::Translator::Notedesk ? melotar::PlayLineAsNotedesk(tone, line)
+                                                  : melotar::PlayLineAsJukebox(state, tone, line);
     }
     if (restAfter) tone.playMusic("p2");
     speaker.runUntilIdle();
@@ -184,19 +184,19 @@ TEST_F(MidiExport, OneTickIsOnePlaybackTick) {
 
 TEST_F(MidiExport, NotesAndDrumsAreTheSegmentsOfEachTranslator) {
   struct Case {
-    cli::Translator translator;
+    melotar::Translator translator;
     std::vector<std::string> options;
     // Drum keys and the steps each sounds in this player: 0, 1, 9 and 0 again.
     std::vector<std::pair<int, std::size_t>> song1Drums, song2Drums;
   };
   const std::vector<Case> cases = {
-      {cli::Translator::Jukebox, {}, {{42, 10}, {71, 10}, {36, 10}}, {{42, 10}}},
-      {cli::Translator::Studio, {"--translator", "studio"}, {{42, 4}, {71, 8}, {36, 10}}, {{42, 4}}},
+      {melotar::Translator::Jukebox, {}, {{42, 10}, {71, 10}, {36, 10}}, {{42, 10}}},
+      {melotar::Translator::Notedesk, {"--translator", "studio"}, {{42, 4}, {71, 8}, {36, 10}}, {{42, 4}}},
   };
   for (const Case& c : cases) {
     const ReadMidi midi = Render(c.options);
     ASSERT_EQ(midi.tracks.size(), 2u);
-    const bool rest = c.translator == cli::Translator::Jukebox;
+    const bool rest = c.translator == melotar::Translator::Jukebox;
     const auto [first, firstEnd] = Segments(kSong1, c.translator, rest);
     const auto [second, secondEnd] = Segments(kSong2, c.translator, false);
     const auto expected1 = NotesOfSegments(first, 0, c.song1Drums);
@@ -224,7 +224,7 @@ TEST_F(MidiExport, TheGameEngineWritesItsTicksThirtyTwoToATick) {
 TEST(MidiDrums, EveryDrumDigitHasItsOwnPercussionKey) {
   std::set<int> keys;
   for (const int digit : {0, 1, 2, 4, 5, 6, 7, 8, 9}) {
-    const int key = cli::MidiDrumKey(digit);
+    const int key = melotar::MidiDrumKey(digit);
     EXPECT_GE(key, 35) << digit;  // the General MIDI percussion map is keys 35 to 81
     EXPECT_LE(key, 81) << digit;
     keys.insert(key);

@@ -17,7 +17,7 @@
 #include "sound/SquareWaveSynth.h"
 #include "sound/TimerClock.h"
 
-namespace melotar::cli {
+namespace melotar {
 namespace {
 
 // The square wave as it was made one sample at a time, a call per sample.
@@ -296,4 +296,4 @@ TEST(SampleStream, PcmRoundsHalvesAwayFromZeroAndClips) {
 }
 
 }  // namespace
-}  // namespace melotar::cli
+}  // namespace melotar

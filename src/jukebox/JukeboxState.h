@@ -28,7 +28,7 @@ struct MeterTables {
 
 // The translator state, the collection and the current song come from
 // CollectionPlayState.
-struct PlayerState : CollectionPlayState {
+struct JukeboxState : CollectionPlayState {
   PlayMode playMode = PlayMode::Play;
   RepeatMode repeatMode = RepeatMode::All;
   // Shuffle: in Repeat All, every song once in a random order, then again

@@ -1,6 +1,6 @@
 #pragma once
 // notedesk's program-wide state and the construction of its four forms on a
-// forms Application. main() makes one Studio; tests make one over a
+// forms Application. main() makes one NotedeskState; tests make one over a
 // MemoryTerminal, a manual clock and a recording tone output.
 #include <filesystem>
 #include <functional>
@@ -26,7 +26,7 @@ class Timer;
 }  // namespace forms
 }  // namespace melotar
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 
 // Seconds since local midnight, with fraction.
 using TimeOfDaySource = std::function<double()>;
@@ -49,8 +49,8 @@ struct NotedeskForms {
   forms::Form* frmAbout = nullptr;
 };
 
-struct Studio {
-  Studio(forms::Application& application, ToneOutput& toneOutput) : app(application), tones(toneOutput) {}
+struct NotedeskState {
+  NotedeskState(forms::Application& application, ToneOutput& toneOutput) : app(application), tones(toneOutput) {}
 
   forms::Application& app;
   ToneOutput& tones;
@@ -76,8 +76,8 @@ struct Studio {
   NotedeskForms forms;
 };
 
-// Adds frmMain, frmVmu, frmOpen and frmAbout to the studio's application and
+// Adds frmMain, frmVmu, frmOpen and frmAbout to notedesk's application and
 // returns frmMain, the start-up form (run it with Application::run).
-forms::Form& BuildNotedesk(Studio& studio);
+forms::Form& BuildNotedesk(NotedeskState& desk);
 
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -1,11 +1,11 @@
-#include "jukebox/PlayerIo.h"
+#include "jukebox/JukeboxIo.h"
 
 #include "jukebox/KeyHelp.h"
 #include "jukebox/Widgets.h"
 
 namespace melotar {
 
-void PlayerIo::present() {
+void JukeboxIo::present() {
   if (!keyHelpShown) {
     terminal.present(screen);
     return;
@@ -17,7 +17,7 @@ void PlayerIo::present() {
   terminal.present(withHelp);
 }
 
-std::string PlayerIo::readWaitingKey() {
+std::string JukeboxIo::readWaitingKey() {
   while (const auto event = terminal.waitEvent(std::chrono::milliseconds(0))) {
     if (event->kind == InputEvent::Kind::Key) return event->key;
     if (clickKey) {
@@ -27,23 +27,23 @@ std::string PlayerIo::readWaitingKey() {
   return {};
 }
 
-void PlayerIo::takeWaitingKeys() {
+void JukeboxIo::takeWaitingKeys() {
   for (std::string key = readWaitingKey(); !key.empty(); key = readWaitingKey()) typedAhead.push_back(key);
 }
 
-std::string PlayerIo::nextKey() {
+std::string JukeboxIo::nextKey() {
   if (typedAhead.empty()) return readWaitingKey();
   std::string key = std::move(typedAhead.front());
   typedAhead.pop_front();
   return key;
 }
 
-void PlayerIo::showVolume() {
+void JukeboxIo::showVolume() {
   ShowVolume(screen, volume.percent());
   volumeHideAt = tone.now() + kVolumeShownFor;
 }
 
-void PlayerIo::hideVolumeWhenDue() {
+void JukeboxIo::hideVolumeWhenDue() {
   if (volumeHideAt.count() >= 0) {
     if (tone.now() < volumeHideAt) return;
     HideVolume(screen);

@@ -1,4 +1,4 @@
-#include "tunemine/RipperFiles.h"
+#include "tunemine/TunFile.h"
 
 namespace melotar {
 

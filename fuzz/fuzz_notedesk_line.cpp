@@ -14,7 +14,7 @@ using namespace melotar;
 
 namespace {
 
-class CountingStriker : public studio::NoteStriker {
+class CountingStriker : public notedesk::NoteStriker {
  public:
   void strike(std::string_view value) override {
     ++strikes;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QueuedToneOutput tone(speaker);
   CountingStriker striker;
   const std::string line(reinterpret_cast<const char*>(data), size);
-  studio::PlayMusicLine(line, tone, striker);
+  notedesk::PlayMusicLine(line, tone, striker);
   fuzz::check(striker.strikes <= static_cast<int>(size) + 1, "at most one strike per symbol and a last one");
   speaker.runUntilIdle();
   fuzz::check(tone.queuedEntries() == 0, "the queue runs dry");

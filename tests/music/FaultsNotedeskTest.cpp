@@ -10,7 +10,7 @@
 #include "sound/QueuedToneOutput.h"
 #include "sound/VirtualClockSpeaker.h"
 
-namespace melotar::studio {
+namespace melotar::notedesk {
 namespace {
 
 class CountingStriker : public NoteStriker {
@@ -47,4 +47,4 @@ TEST(FaultsLinePlayer, OneMegabyteLinePlaysToItsEnd) {
 }
 
 }  // namespace
-}  // namespace melotar::studio
+}  // namespace melotar::notedesk

@@ -17,7 +17,7 @@ namespace melotar {
 // How long the level stays on the screen after + or -.
 inline constexpr std::chrono::seconds kVolumeShownFor{2};
 
-struct PlayerIo {
+struct JukeboxIo {
   TextScreen& screen;
   Terminal& terminal;
   ToneOutput& tone;
@@ -61,12 +61,12 @@ struct PlayerIo {
 // The keys typed ahead, then the terminal's: what a prompt reads from.
 class TypedAheadKeySource : public KeySource {
  public:
-  explicit TypedAheadKeySource(PlayerIo& io) : io_(io) {}
+  explicit TypedAheadKeySource(JukeboxIo& io) : io_(io) {}
   std::string readKey() override { return io_.nextKey(); }
   std::string waitKey() override;
 
  private:
-  PlayerIo& io_;
+  JukeboxIo& io_;
 };
 
 }  // namespace melotar

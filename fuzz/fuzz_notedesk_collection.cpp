@@ -43,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   FileBytes entries(path);
-  studio::LoadedCollection loaded = studio::ReadCollectionEntries(entries);
+  notedesk::LoadedCollection loaded = notedesk::ReadCollectionEntries(entries);
   fuzz::check(loaded.entries.size() == titleLines, "one list entry per title line");
 
   int songNumber = size > 0 ? data[0] % 8 : 1;
   std::size_t handed = 0;
   FileBytes song(path);
-  studio::ForEachSongLine(song, songNumber, [&](const std::string& line) {
+  notedesk::ForEachSongLine(song, songNumber, [&](const std::string& line) {
     ++handed;
     fuzz::check(line.find('\n') == std::string::npos, "no LF inside a played line");
     fuzz::check(line.empty() || (line.front() != ' ' && line.back() != ' '), "played lines are trimmed");
