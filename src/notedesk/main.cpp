@@ -24,11 +24,12 @@
 
 namespace {
 
-constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN | WORLD]",
+constexpr melotar::ProgramHelp kHelp{"notedesk", "[FILE.TUN | WORLD | GAME.ZIP]",
                                      "A forms-based player for ZZT song collections (TUN files): File > Open\n"
                                      "picks a collection, its titled songs are listed and Play plays one.\n"
                                      "FILE.TUN is loaded at start as if chosen in the Open form; a ZZT or\n"
-                                     "Super ZZT world lists its songs by board and object.\n"
+                                     "Super ZZT world lists its songs by board and object, a ZIP those of\n"
+                                     "every world in it.\n"
                                      "Sound goes where MELOTAR_AUDIO says: auto (default), none or wav:PATH;\n"
                                      "MELOTAR_VOLUME=0..100 sets its level in percent (+ and - change it).\n"
                                      "Esc stops a song that plays. Keys and the rest: man notedesk.\n"};

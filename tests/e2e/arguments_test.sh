@@ -28,7 +28,7 @@ while IFS='|' read -r program argument status stream first; do
   [ "$stream" = err ] && [ "$(wc -l <"$work/err")" != 1 ] && fail "$program $argument: the error is not one line"
 done <<TABLE
 jukebox|--help|0|out|Usage: jukebox [DIR | FILE.TUN | WORLD | GAME.ZIP
-notedesk|--help|0|out|Usage: notedesk [FILE.TUN | WORLD]
+notedesk|--help|0|out|Usage: notedesk [FILE.TUN | WORLD | GAME.ZIP]
 tunemine|--help|0|out|Usage: tunemine [WORLD [OUT [SET-NAME [MIN-LENGTH]]]]
 melotar|--help|0|out|Usage: melotar COMMAND [OPTIONS]
 jukebox|--version|0|out|jukebox $version
