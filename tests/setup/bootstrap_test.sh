@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 everything="g++ cmake make pkg-config libncurses-dev libsdl2-dev libasound2-dev libsndfile1-dev libflac-dev nettle-dev libcli11-dev libarchive-dev libtag1-dev
-clang clang-tidy clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux python3 dpkg-dev file debhelper pulseaudio pulseaudio-utils sox flac vorbis-tools opus-tools mpg123 ffmpeg lintian mandoc fish zsh emscripten chromium chromium-driver"
+clang clang-tidy clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev tmux valgrind python3 dpkg-dev file debhelper build-essential pulseaudio pulseaudio-utils sox flac vorbis-tools opus-tools mpg123 ffmpeg lintian mandoc fish zsh emscripten chromium chromium-driver"
 
 # installed: lines "PACKAGE [PROVIDES]" installed, or "rc PACKAGE" removed
 # with its configuration left; uid; candidates: names apt-cache offers.
