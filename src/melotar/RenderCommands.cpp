@@ -61,7 +61,7 @@ std::string FirstInputs(const std::vector<RenderInput>& inputs) {
 // notedesk's rules find songs past 500). A file that cannot be read is left
 // to the render, which reports it.
 void WarnOfSongsPastTheTables(const RenderRequest& request, const std::vector<RenderInput>& inputs, std::ostream& err) {
-  if (!request.songs.empty() || request.translator == Translator::Studio) return;
+  if (!request.songs.empty() || request.translator == Translator::Notedesk) return;
   for (const RenderInput& input : inputs) {
     if (input.madeOfWorld) continue;
     CollectionPlayState state;
