@@ -57,6 +57,8 @@ class ArchiveCollection {
   void addWorld(std::string_view member, std::string_view worldBytes, const std::function<void()>& heartbeat = {});
   // The whole TUN text.
   std::string text() const;
+  // The songs of the worlds added so far (the last song's number).
+  std::int64_t songCount() const { return songs_; }
 
  private:
   std::string title_;

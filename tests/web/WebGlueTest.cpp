@@ -123,19 +123,25 @@ TEST(WebCollection, OpeningSaysWhatIsWrongWithAFile) {
 
 TEST(WebCollection, AnArchiveNamesEachSongsWorld) {
   const std::string world = FileText(kSamples + "SAMPLE.ZZT");
-  WebCollection collection;
-  collection.addArchiveWorld("FIRST.ZZT", world);
-  collection.addArchiveWorld("DOCS/SECOND.ZZT", world);
-  ASSERT_EQ(collection.finishArchive("PAIR"), "");
-  const std::string json = collection.describeJson("jukebox");
   WebCollection single;
   ASSERT_EQ(single.openFile("SAMPLE.ZZT", world), "");
   const std::int64_t songs = static_cast<std::int64_t>(single.songsFor("jukebox").size());
   ASSERT_GT(songs, 0);
   std::string worlds = "\"worlds\": [";
   for (std::int64_t i = 0; i < 2 * songs; ++i) worlds += (i ? ", " : "") + std::string(i < songs ? "0" : "1");
-  EXPECT_NE(json.find(worlds + "]"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"members\": [\"FIRST.ZZT\", \"DOCS/SECOND.ZZT\"]"), std::string::npos) << json;
+  // Two worlds of one file name in two folders are two worlds too.
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"FIRST.ZZT", "DOCS/SECOND.ZZT"},
+                                                                  {"A/SAME.ZZT", "B/SAME.ZZT"}};
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(second);
+    WebCollection collection;
+    collection.addArchiveWorld(first, world);
+    collection.addArchiveWorld(second, world);
+    ASSERT_EQ(collection.finishArchive("PAIR"), "");
+    const std::string json = collection.describeJson("jukebox");
+    EXPECT_NE(json.find(worlds + "]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"members\": [\"" + first + "\", \"" + second + "\"]"), std::string::npos) << json;
+  }
 
   WebCollection empty;
   EXPECT_EQ(empty.finishArchive("NONE"), "NONE: it holds no world that can be read");

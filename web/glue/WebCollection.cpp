@@ -1,5 +1,6 @@
 #include "WebCollection.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -17,15 +18,6 @@
 
 namespace melotar::web {
 namespace {
-
-// The world an archive's song comes from: the first world from `from` on
-// whose file name begins its title ("WORLD: Board: object").
-std::size_t WorldOfTitle(const std::vector<std::string>& stems, std::size_t from, const std::string& title) {
-  for (std::size_t world = from; world < stems.size(); ++world) {
-    if (title.rfind(stems[world] + ": ", 0) == 0) return world;
-  }
-  return from;
-}
 
 // "name: message", unless the message already begins with the name.
 std::string Prefixed(const std::string& name, const std::string& message) {
@@ -84,6 +76,7 @@ std::string WebCollection::finishArchive(const std::string& title) {
       }
       collection.addWorld(member, bytes);
       members_.push_back(member);
+      lastSongs_.push_back(collection.songCount());
     }
     pendingWorlds_.clear();
     if (members_.empty()) return title + ": it holds no world that can be read";
@@ -108,13 +101,8 @@ std::string WebCollection::describeJson(const std::string& translator) const {
   // archive, the world of each song (by song order).
   std::string extra = ", \"note\": " + melotar::JsonString(note_) + ", \"worlds\": [";
   if (!members_.empty()) {
-    std::vector<std::string> stems;
-    for (const std::string& member : members_) stems.push_back(std::filesystem::path(member).stem().string());
-    std::size_t world = 0;
-    for (std::size_t i = 0; i < info.songs.size(); ++i) {
-      world = WorldOfTitle(stems, world, info.songs[i].title);
-      extra += (i ? ", " : "") + std::to_string(world);
-    }
+    for (std::size_t i = 0; i < info.songs.size(); ++i)
+      extra += (i ? ", " : "") + std::to_string(WorldOfSong(info.songs[i].number));
   }
   extra += "], \"members\": [";
   for (std::size_t i = 0; i < members_.size(); ++i) extra += (i ? ", " : "") + melotar::JsonString(members_[i]);
@@ -122,6 +110,11 @@ std::string WebCollection::describeJson(const std::string& translator) const {
   const std::size_t close = json.rfind('}');
   if (close == std::string::npos) return json;
   return json.substr(0, close) + extra + json.substr(close);
+}
+
+std::size_t WebCollection::WorldOfSong(std::int64_t number) const {
+  const auto last = std::lower_bound(lastSongs_.begin(), lastSongs_.end(), number);
+  return last == lastSongs_.end() ? lastSongs_.size() - 1 : static_cast<std::size_t>(last - lastSongs_.begin());
 }
 
 std::vector<std::int32_t> WebCollection::songsFor(const std::string& translator) const {

@@ -40,12 +40,17 @@ class WebCollection {
  private:
   // Holds `text` as the collection, named as the file opened.
   void hold(std::string text);
+  // For an archive: the index in members_ of the world song `number` came from.
+  std::size_t WorldOfSong(std::int64_t number) const;
 
   melotar::CollectionSource source_;
   std::string name_;
   std::string note_;  // a line on damage that did not stop the opening
   // For an archive: each world read, by its member name, in archive order.
   std::vector<std::string> members_;
+  // For each of members_, the number of its last song (songs are numbered
+  // on from world to world; a world without songs repeats the one before).
+  std::vector<std::int64_t> lastSongs_;
   std::vector<std::pair<std::string, std::string>> pendingWorlds_;
 };
 
