@@ -39,7 +39,7 @@ for command in render line
     complete -c melotar -n "__melotar_in $command" -l rate -x -d 'Sample rate in Hz'
     complete -c melotar -n "__melotar_in $command" -l quality -x -d 'Quality of ogg, opus and mp3, 0 to 10'
     complete -c melotar -n "__melotar_in $command" -s f -l force -d 'Replace an existing output file'
-    complete -c melotar -n "__melotar_in $command" -l translator -x -a 'jukebox studio' -d 'Whose notation rules'
+    complete -c melotar -n "__melotar_in $command" -l translator -x -a 'jukebox notedesk studio' -d 'Whose notation rules'
     complete -c melotar -n "__melotar_in $command" -l volume -x -d 'Level in percent'
 end
 complete -c melotar -n '__melotar_in render' -s s -l song -x -d 'Song number'

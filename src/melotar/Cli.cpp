@@ -108,9 +108,9 @@ CommandLine::CommandLine() {
 }
 
 void CommandLine::addTranslator(CLI::App& command, TranslatorChoice& choice) {
-  CLI::Option* translator =
-      checks.choice(command, "--translator", choice.translator, {"jukebox", "studio"}, "jukebox|studio",
-                    "Whose notation rules to play by: jukebox (default) or studio (notedesk)");
+  CLI::Option* translator = checks.choice(
+      command, "--translator", choice.translator, {"jukebox", "notedesk", "studio"}, "jukebox|notedesk|studio",
+      "Whose notation rules to play by: jukebox (default) or notedesk (also called studio)");
   CLI::Option* engine =
       checks.choice(command, "--engine", choice.engine, {"zzt"}, "zzt", "Play the lines as the game itself did");
   checks.exclusive(command, translator, engine);

@@ -69,6 +69,25 @@ TEST(MelotarCommandLine, MistakesAreOneLineOnStderrWithANonZeroExit) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.mp3"));
 }
 
+// notedesk's translator answers to the program's name and to its older
+// name, studio, which scripts keep; both play by notedesk's rules, not
+// jukebox's.
+TEST(MelotarCommandLine, NotedesksTranslatorAnswersToBothItsNames) {
+  TempDirectory dir;
+  // A blank before the notes and upper case: notedesk trims and lowers a
+  // line, jukebox plays the blank as a rest.
+  const std::string line = " CDEFG";
+  std::vector<std::string> rendered;
+  for (const char* name : {"notedesk", "studio", "jukebox"}) {
+    const std::filesystem::path out = dir / (std::string(name) + ".wav");
+    const CliRun run = RunCli({"line", line, "--translator", name, "-o", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    rendered.push_back(readFile(out));
+  }
+  EXPECT_EQ(rendered[0], rendered[1]) << "notedesk and studio are one translator";
+  EXPECT_NE(rendered[0], rendered[2]) << "notedesk's rules are not jukebox's";
+}
+
 TEST(MelotarCommandLine, HelpCommandQuietVerboseAndNamesAfterDoubleDash) {
   for (const std::string command : {"info", "render", "line", "extract"}) {
     const CliRun help = RunCli({"help", command});

@@ -133,7 +133,7 @@ TEST(CliUsage, EveryCommandsUsageErrorsExitTwoInOwnWords) {
       {{"render", tun}, "render needs -o OUTPUT"},
       {{"render", tun, "-o"}, "--output needs a value"},
       {{"render", tun, tun, "-o", wav}, "2 collections were given"},
-      {{"render", tun, "-o", wav, "--translator", "nobody"}, "--translator 'nobody': must be jukebox or studio"},
+      {{"render", tun, "-o", wav, "--translator", "nobody"}, "--translator 'nobody': must be jukebox, notedesk or studio"},
       {{"render", tun, "-o", wav, "--engine", "zzt", "--translator", "studio"}, "cannot be given together"},
       {{"render", tun, "-o", wav, "-t", "aac"}, "--type 'aac': must be wav, flac, ogg, opus, mp3 or mid"},
       {{"render", tun, "-o", "-"}, "standard output needs a type"},

@@ -66,7 +66,7 @@ declare -A after=(
   [--split]=FILES [-r]=FILES [--recursive]=FILES [--titles]=FILES [--exact]=FILES
   [-o]="$outputs" [--output]="$outputs" [-d]=Tunes [--directory]=Tunes
   [-t]="flac mid mp3 ogg opus wav" [--type]="flac mid mp3 ogg opus wav"
-  [--translator]="jukebox studio" [--engine]=zzt
+  [--translator]="jukebox notedesk studio" [--engine]=zzt
   [-s]="" [--song]="" [--rate]="" [--quality]="" [-j]="" [--jobs]="" [--min-length]="" [--volume]=""
 )
 for command in info render line extract; do
