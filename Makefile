@@ -16,8 +16,9 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
 
-# Keeps the compiler's warnings and errors and drops make's progress lines.
-QUIET = grep -v -E '^\[ *[0-9]+%\] (Building|Linking|Built target)|^(Scanning|Consolidate) |^gmake|^make\[' || true
+# Keeps the compiler's warnings and errors and drops make's progress lines,
+# coloured too (CMake colours them when this make runs in a terminal).
+QUIET = grep -v -E '^\[ *[0-9]+%\] (.\[[0-9;]*m)*(Building|Linking|Built target)|^(.\[[0-9;]*m)*(Scanning|Consolidate) |^gmake|^make\[' || true
 
 # A user's build keeps warnings as warnings; make test and CI make them errors.
 CONFIGURE_PROGRAMS = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMELOTAR_TESTS=OFF -DMELOTAR_BENCH=OFF -DMELOTAR_FUZZ=OFF -DMELOTAR_WERROR=OFF
