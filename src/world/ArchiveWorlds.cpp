@@ -6,6 +6,23 @@
 
 namespace melotar::world {
 
+namespace {
+
+// A walk that lists the worlds met, the archives inside the archive and the
+// problems, each problem line naming its member.
+ArchiveVisitor ListingVisitor(std::vector<ArchiveMember>& members, std::vector<std::string>* problems,
+                              std::vector<ArchiveMember>* archives) {
+  ArchiveVisitor visitor;
+  visitor.member = [&members](const ArchiveMember& member) { members.push_back(member); };
+  if (archives) visitor.archive = [archives](const ArchiveMember& member) { archives->push_back(member); };
+  visitor.problem = [problems](const std::string& member, const std::string& problem) {
+    if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
+  };
+  return visitor;
+}
+
+}  // namespace
+
 int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visitor) {
   return WalkArchive(archivePath, visitor, {});
 }
@@ -13,13 +30,7 @@ int ReadArchiveWorlds(const std::string& archivePath, const ArchiveVisitor& visi
 std::vector<ArchiveMember> ListArchiveWorlds(const std::string& archivePath, std::vector<std::string>* problems,
                                              std::vector<ArchiveMember>* archives) {
   std::vector<ArchiveMember> members;
-  ArchiveVisitor visitor;
-  visitor.member = [&](const ArchiveMember& member) { members.push_back(member); };
-  if (archives) visitor.archive = [archives](const ArchiveMember& member) { archives->push_back(member); };
-  visitor.problem = [&](const std::string& member, const std::string& problem) {
-    if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
-  };
-  WalkArchive(archivePath, visitor, {});
+  WalkArchive(archivePath, ListingVisitor(members, problems, archives), {});
   return members;
 }
 
@@ -97,13 +108,7 @@ std::string ReadArchiveInArchive(const std::string& archivePath, const ArchiveMe
 std::vector<ArchiveMember> ListArchiveWorldsInBytes(std::string_view archiveBytes, std::vector<std::string>* problems,
                                                     std::vector<ArchiveMember>* archives) {
   std::vector<ArchiveMember> members;
-  ArchiveVisitor visitor;
-  visitor.member = [&](const ArchiveMember& member) { members.push_back(member); };
-  if (archives) visitor.archive = [archives](const ArchiveMember& member) { archives->push_back(member); };
-  visitor.problem = [&](const std::string& member, const std::string& problem) {
-    if (problems) problems->push_back(member.empty() ? problem : member + ": " + problem);
-  };
-  WalkArchiveBytes(archiveBytes, visitor, {});
+  WalkArchiveBytes(archiveBytes, ListingVisitor(members, problems, archives), {});
   return members;
 }
 
